@@ -36,3 +36,27 @@ function(add_client_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   client_target_options(${name})
 endfunction()
+
+# add_client_folder(<name>): the library of the current folder, from every .cpp
+# directly in it (backend sub-folders are added by the folder's own list).
+# Several engineers add files to one folder, so sources are not listed by hand.
+function(add_client_folder name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_client_library(${name} ${sources})
+endfunction()
+
+# add_client_tests(LIBS <targets>...): one test program per .cpp in the current
+# folder, named <folder target>_<file stem>, e.g. engine_core_LogTest.
+function(add_client_tests)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(test IN LISTS tests)
+    get_filename_component(stem ${test} NAME_WE)
+    add_client_test(${prefix}_${stem} SOURCES ${test} LIBS ${T_LIBS})
+  endforeach()
+endfunction()
