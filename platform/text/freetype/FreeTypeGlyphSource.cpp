@@ -83,9 +83,25 @@ bool HasStrike(FcPattern* font, int pixels) {
     return false;
 }
 
+// fontconfig's configuration lives from the first match to process exit.
+class FontconfigSession {
+public:
+    FontconfigSession() : m_ready(FcInit()) {}
+    ~FontconfigSession() {
+        if (m_ready) FcFini();
+    }
+    FontconfigSession(const FontconfigSession&) = delete;
+    FontconfigSession& operator=(const FontconfigSession&) = delete;
+    bool Ready() const { return m_ready; }
+
+private:
+    bool m_ready;
+};
+
 // Picks the font file for a request; false when fontconfig finds nothing.
 bool MatchFace(const LogFont& font, bool oneBit, int pixels, FaceFile* out) {
-    if (!FcInit()) return false;
+    static FontconfigSession session;
+    if (!session.Ready()) return false;
     std::string family = GbkToUtf8(
         std::string_view(font.lfFaceName, strnlen(font.lfFaceName, sizeof(font.lfFaceName))));
     FcPatternPtr pattern(FcPatternCreate());
