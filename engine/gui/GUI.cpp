@@ -2,12 +2,13 @@
 // Create family and the default virtual operations.
 #include "engine/gui/GUI.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "engine/core/GbkText.h"
 #include "engine/gui/GuiKernel.h"
+#include "platform/window/MessageBox.h"
 
 const GuiClassInfo GUI::classInfo = {"GUI", sizeof(GUI), nullptr};
 
@@ -15,11 +16,11 @@ namespace {
 
 GuiContentLibrary* g_contentLibrary = nullptr;
 
-bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
 }  // namespace
 
-GuiContentLibrary* GetGuiContentLibrary() { return g_contentLibrary; }
+GuiContentLibrary* GetGuiContentLibrary() {
+    return g_contentLibrary;
+}
 
 GuiContentLibrary* SetGuiContentLibrary(GuiContentLibrary* library) {
     GuiContentLibrary* previous = g_contentLibrary;
@@ -32,8 +33,7 @@ void GuiCopyName(char (&out)[kGuiNameSize], const char* text) {
     // written past the buffer, and never through the middle of a GBK character.
     size_t n = 0;
     while (text[n] != '\0') {
-        size_t charSize =
-            (IsGbkLeadByte(static_cast<unsigned char>(text[n])) && text[n + 1] != '\0') ? 2 : 1;
+        size_t charSize = static_cast<size_t>(GbkCharSize(text + n));
         if (n + charSize > kGuiNameSize - 1) break;
         n += charSize;
     }
@@ -43,8 +43,9 @@ void GuiCopyName(char (&out)[kGuiNameSize], const char* text) {
 
 GUI::GUI() : m_pImpl(new (std::nothrow) GuiImpl) {
     if (!m_pImpl) {
-        // Nothing can run without the block; there is no window to own a message.
-        std::fputs("严重错误: 无法构建UI属性系统!\n", stderr);
+        // Nothing can run without the block.
+        platform::window::ShowMessageBox(0, "无法构建UI属性系统!", "严重错误",
+                                         platform::window::MB_OK | platform::window::MB_ICONERROR);
         std::exit(-1);
     }
 }
@@ -74,7 +75,9 @@ void GUI::DeleteSubtree() {
     m_pImpl->moveSteps.clear();
 }
 
-const GuiClassInfo* GUI::GetClassInfo() const { return &classInfo; }
+const GuiClassInfo* GUI::GetClassInfo() const {
+    return &classInfo;
+}
 
 int GUI::IsKindOf(const GuiClassInfo* info) const {
     if (!info) return 0;
@@ -174,13 +177,27 @@ int GUI::AttachFirstTime() {
 
 // ---- default virtual operations ----
 
-GUI* GUI::HitTestSelf(int, int) { return this; }
-int GUI::QueryTooltip(int, int) { return 1; }
-int GUI::OnCreateEx(int width, int height, GuiContentRecord*) { return OnCreate(width, height); }
-int GUI::OnCreate(int, int) { return 1; }
-int GUI::CanAddChild(GUI* child, int, int) { return child && child->IsCreated(); }
-int GUI::OnMoving(int*, int*) { return 1; }
-int GUI::OnSizing(int*, int*) { return 1; }
+GUI* GUI::HitTestSelf(int, int) {
+    return this;
+}
+int GUI::QueryTooltip(int, int) {
+    return 1;
+}
+int GUI::OnCreateEx(int width, int height, GuiContentRecord*) {
+    return OnCreate(width, height);
+}
+int GUI::OnCreate(int, int) {
+    return 1;
+}
+int GUI::CanAddChild(GUI* child, int, int) {
+    return child && child->IsCreated();
+}
+int GUI::OnMoving(int*, int*) {
+    return 1;
+}
+int GUI::OnSizing(int*, int*) {
+    return 1;
+}
 void GUI::OnMove(int, int) {}
 
 void GUI::OnSize(int width, int height) {
@@ -189,10 +206,18 @@ void GUI::OnSize(int width, int height) {
     for (size_t i = 0; i < children.size(); ++i) children[i]->OnParentSize(width, height);
 }
 
-void GUI::OnMoveEnd() { Notify(UIN_MOVE_END, 0, 0); }
-void GUI::OnContentEnd() { Notify(UIN_CONTENT_END, 0, 0); }
-void GUI::OnMouseEnter() { Notify(UIN_MOUSE_ENTER, 0, 0); }
-void GUI::OnMouseLeave() { Notify(UIN_MOUSE_LEAVE, 0, 0); }
+void GUI::OnMoveEnd() {
+    Notify(UIN_MOVE_END, 0, 0);
+}
+void GUI::OnContentEnd() {
+    Notify(UIN_CONTENT_END, 0, 0);
+}
+void GUI::OnMouseEnter() {
+    Notify(UIN_MOUSE_ENTER, 0, 0);
+}
+void GUI::OnMouseLeave() {
+    Notify(UIN_MOUSE_LEAVE, 0, 0);
+}
 void GUI::OnMouseMove(int, int) {}
 void GUI::OnLButton(int x, int y, int state) {
     Notify(UIN_LBUTTON, static_cast<GuiWParam>(state), GuiMakeLong(x, y));
@@ -214,7 +239,7 @@ void GUI::OnMouseWheel(int x, int y, int up) {
         parent->OnMouseWheel(x + m_pImpl->pos.x, y + m_pImpl->pos.y, up);
 }
 
-void GUI::OnDragging(GuiPoint* pos) {
+void GUI::OnDragging(Point* pos) {
     if (GUI* owner = GetOwner()) owner->OnChildDragging(this, pos);
 }
 void GUI::OnDragged() {
@@ -237,13 +262,17 @@ void GUI::OnChar(unsigned, GuiLParam) {}
 void GUI::OnSysKey(unsigned, GuiLParam, int) {}
 void GUI::OnSysChar(unsigned, GuiLParam) {}
 void GUI::OnParentSize(int, int) {}
-void GUI::OnChildDragging(GUI*, GuiPoint*) {}
+void GUI::OnChildDragging(GUI*, Point*) {}
 void GUI::OnChildDragged(GUI*) {}
 void GUI::OnChildDragEnd(GUI*) {}
 void GUI::OnTooltip(GUI*) {}
 void GUI::OnTooltipRepeat(GUI*) {}
-int GUI::OnNotify(GUI*, int, GuiWParam, GuiLParam) { return 0; }
-int GUI::OnImeMessage(unsigned, GuiWParam, GuiLParam) { return 0; }
+int GUI::OnNotify(GUI*, int, GuiWParam, GuiLParam) {
+    return 0;
+}
+int GUI::OnImeMessage(unsigned, GuiWParam, GuiLParam) {
+    return 0;
+}
 
 GuiLResult GUI::WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam) {
     GuiKernel* root = m_pImpl->root;
@@ -251,4 +280,6 @@ GuiLResult GUI::WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam)
     return root->WindowProc(message, wParam, lParam);
 }
 
-int GUI::OnWindowDestroy() { return 0; }
+int GUI::OnWindowDestroy() {
+    return 0;
+}

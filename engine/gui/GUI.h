@@ -126,10 +126,10 @@ struct GuiImpl {
     void* subclassData = nullptr;
     uint8_t style = GUIS_VISIBLE | GUIS_ENABLED | GUIS_MOUSE;
     uint8_t state = 0;
-    GuiPoint pos;
-    GuiPoint absPos;
+    Point pos;
+    Point absPos;
     GuiSize size;
-    GuiRect clipRect;
+    Rect clipRect;
     char name[kGuiNameSize] = {};
     GuiCursor cursor = 0;
     void* userData = nullptr;
@@ -197,7 +197,7 @@ public:
     virtual void OnMButton(int x, int y, int state);
     virtual void OnMouseEvent(int x, int y, int code);
     virtual void OnMouseWheel(int x, int y, int up);
-    virtual void OnDragging(GuiPoint* pos);
+    virtual void OnDragging(Point* pos);
     virtual void OnDragged();
     virtual void OnDragEnd();
     virtual void OnShow(int visible);
@@ -209,7 +209,7 @@ public:
     virtual void OnSysKey(unsigned key, GuiLParam lParam, int down);
     virtual void OnSysChar(unsigned character, GuiLParam lParam);
     virtual void OnParentSize(int width, int height);
-    virtual void OnChildDragging(GUI* child, GuiPoint* pos);
+    virtual void OnChildDragging(GUI* child, Point* pos);
     virtual void OnChildDragged(GUI* child);
     virtual void OnChildDragEnd(GUI* child);
     virtual void OnTooltip(GUI* widget);
@@ -267,25 +267,25 @@ public:
     int SetStretch(int on);
 
     int SetPos(int x, int y);
-    int SetPosPt(const GuiPoint* pt) { return SetPos(pt->x, pt->y); }
+    int SetPosPt(const Point* pt) { return SetPos(pt->x, pt->y); }
     int SetAbsPos(int x, int y);
-    int SetAbsPosPt(const GuiPoint* pt) { return SetAbsPos(pt->x, pt->y); }
+    int SetAbsPosPt(const Point* pt) { return SetAbsPos(pt->x, pt->y); }
     void CenterIn(GUI* target, int dx, int dy);
-    void GetPos(GuiPoint* out) const { *out = m_pImpl->pos; }
+    void GetPos(Point* out) const { *out = m_pImpl->pos; }
     int GetX() const { return m_pImpl->pos.x; }
     int GetY() const { return m_pImpl->pos.y; }
-    void GetAbsPos(GuiPoint* out) const { *out = m_pImpl->absPos; }
+    void GetAbsPos(Point* out) const { *out = m_pImpl->absPos; }
     int GetAbsX() const { return m_pImpl->absPos.x; }
     int GetAbsY() const { return m_pImpl->absPos.y; }
     int SetSize(int width, int height);
     void GetSize(GuiSize* out) const { *out = m_pImpl->size; }
     int GetWidth() const { return m_pImpl->size.cx; }
     int GetHeight() const { return m_pImpl->size.cy; }
-    GuiRect GetAbsRect(GuiRect* out = nullptr) const;
+    Rect GetAbsRect(Rect* out = nullptr) const;
 
     void QueueMoveStep(int dx, int dy) { m_pImpl->moveSteps.push_back({dx, dy}); }
     void StopMoving() { m_pImpl->moveSteps.clear(); }
-    int GetMoveTarget(GuiPoint* out) const;
+    int GetMoveTarget(Point* out) const;
     int IsMoving() const;
 
     // ---- content, dirty rectangles, passes (GuiFrame.cpp) ----
@@ -303,12 +303,12 @@ public:
     GuiContentPlayer* GetContentPlayer() const { return m_pImpl->player; }
     const GuiContentRecord& GetContentRecord() const { return m_pImpl->content; }
 
-    int GetClipRect(const GuiRect* area, GuiRect* out, int force);
-    GuiRect Invalidate(const GuiRect* area, int recursive);
-    GuiRect InvalidateNow(const GuiRect* area, int recursive);
-    int SetPaintClipRect(const GuiRect* rect, GuiRect* previous);
+    int GetClipRect(const Rect* area, Rect* out, int force);
+    Rect Invalidate(const Rect* area, int recursive);
+    Rect InvalidateNow(const Rect* area, int recursive);
+    int SetPaintClipRect(const Rect* rect, Rect* previous);
     int SetPaintClip(int x, int y, int width, int height);
-    const GuiRect& GetStoredClipRect() const { return m_pImpl->clipRect; }
+    const Rect& GetStoredClipRect() const { return m_pImpl->clipRect; }
     int IsClipDirty() const { return (m_pImpl->state & GUIST_CLIP_DIRTY) != 0; }
 
     void UpdateTree(float dt);
@@ -319,7 +319,7 @@ public:
     // ---- input (GuiInput.cpp) ----
     GUI* SetRole(int role);
     GUI* ClearRole(int role);
-    GUI* HitTest(const GuiPoint* pt, int recursive);
+    GUI* HitTest(const Point* pt, int recursive);
     GUI* HitTestAt(int x, int y, int recursive);
     int ProcessMouseMessage() { return DispatchMouseMessage(); }
     int DispatchMouseMessage();
@@ -348,7 +348,7 @@ private:
     void DetachForRemoval(GUI* child, int release);
     void Synchronise();
     void RecomputeClipRects();
-    bool ContentArea(int x, int y, int width, int height, GuiRect* out);
+    bool ContentArea(int x, int y, int width, int height, Rect* out);
     int QueueMove(int x, int y, int steps, int append, int form);
     GUI* CallOwner() const { return GetOwner(); }
 

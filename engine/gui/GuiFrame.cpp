@@ -78,14 +78,14 @@ void GUI::SetContentAlpha(int value, int mode, int frame) {
 
 // ---- dirty rectangles ----
 
-int GUI::GetClipRect(const GuiRect* area, GuiRect* out, int force) {
+int GUI::GetClipRect(const Rect* area, Rect* out, int force) {
     GuiPainter* painter = GetPainter();
     if (!painter) return 0;
-    GuiRect clip;
+    Rect clip;
     painter->GetClipRect(&clip);
-    GuiRect visible = *area;
+    Rect visible = *area;
     int result = 1;
-    if (!GuiRectIsEmpty(clip)) result = GuiRectIntersect(&visible, *area, clip) ? 1 : 0;
+    if (!Rect::IsEmpty(&clip)) result = Rect::Intersect(&visible, area, &clip);
     if (!force && visible == m_pImpl->clipRect) {
         *out = visible;
         return result;
@@ -97,8 +97,12 @@ int GUI::GetClipRect(const GuiRect* area, GuiRect* out, int force) {
     return result;
 }
 
-GuiRect GUI::Invalidate(const GuiRect* area, int recursive) {
-    if (area) m_pImpl->clipRect = GuiRectUnion(m_pImpl->clipRect, *area);
+Rect GUI::Invalidate(const Rect* area, int recursive) {
+    if (area && !Rect::IsEmpty(area)) {
+        Rect widened;
+        Rect::Union(&widened, &m_pImpl->clipRect, area);
+        m_pImpl->clipRect = widened;
+    }
     m_pImpl->state |= GUIST_CLIP_DIRTY;
     if (recursive) {
         for (GUI* child : m_pImpl->children) child->Invalidate(nullptr, 1);
@@ -106,13 +110,13 @@ GuiRect GUI::Invalidate(const GuiRect* area, int recursive) {
     return m_pImpl->clipRect;
 }
 
-GuiRect GUI::InvalidateNow(const GuiRect* area, int recursive) {
+Rect GUI::InvalidateNow(const Rect* area, int recursive) {
     Invalidate(area, recursive);
     RecomputeClipRects();
     return m_pImpl->clipRect;
 }
 
-bool GUI::ContentArea(int x, int y, int width, int height, GuiRect* out) {
+bool GUI::ContentArea(int x, int y, int width, int height, Rect* out) {
     GuiContentPlayer* player = m_pImpl->player;
     GuiContentFrame* frame = player ? player->GetCurrentFrame() : nullptr;
     if (!frame) return false;
@@ -132,8 +136,8 @@ void GUI::RecomputeClipRects() {
     m_pImpl->state &= static_cast<uint8_t>(~GUIST_CLIP_DIRTY);
     if (GuiPainter* painter = GetPainter()) {
         painter->Invalidate(&m_pImpl->clipRect, nullptr);
-        GuiRect area;
-        GuiRect out;
+        Rect area;
+        Rect out;
         if (m_pImpl->player) {
             if (ContentArea(m_pImpl->absPos.x, m_pImpl->absPos.y, m_pImpl->size.cx,
                             m_pImpl->size.cy, &area))
@@ -149,7 +153,7 @@ void GUI::RecomputeClipRects() {
     }
 }
 
-int GUI::SetPaintClipRect(const GuiRect* rect, GuiRect* previous) {
+int GUI::SetPaintClipRect(const Rect* rect, Rect* previous) {
     if (GuiPainter* painter = GetPainter()) painter->SetClipRect(rect, previous);
     return 1;
 }
@@ -184,16 +188,16 @@ int GUI::OnDraw(int x, int y, int width, int height) {
     GuiContentPlayer* player = m_pImpl->player;
     GuiContentFrame* frame = player ? player->GetCurrentFrame() : nullptr;
     if (!frame) return 1;
-    GuiRect area;
+    Rect area;
     ContentArea(x, y, width, height, &area);
-    GuiRect visible;
+    Rect visible;
     if (!GetClipRect(&area, &visible, player->IsChanged())) return 1;
     GuiPainter* painter = GetPainter();
     const bool stretch = IsStretch();
     int previousMode = 0;
     const bool setMode = frame->method >= 1 && frame->method <= 4;
     if (setMode) previousMode = painter->SetBlendMode(frame->method);
-    GuiRect clip = {x, y, x + player->GetWidth(), y + player->GetHeight()};
+    Rect clip = {x, y, x + player->GetWidth(), y + player->GetHeight()};
     painter->DrawTexture(player->GetClip() ? &clip : nullptr, area.left, area.top,
                          stretch ? width : 0, stretch ? height : 0, 0, 0, &frame->quad);
     if (setMode) painter->SetBlendMode(previousMode);

@@ -15,14 +15,14 @@ GUI* GUI::ClearRole(int role) {
     return root ? root->SetRoleHolder(role, nullptr) : nullptr;
 }
 
-GUI* GUI::HitTest(const GuiPoint* pt, int recursive) {
+GUI* GUI::HitTest(const Point* pt, int recursive) {
     if (pt) return HitTestAt(pt->x, pt->y, recursive);
     return HitTestAt(GetMouseX(), GetMouseY(), recursive);
 }
 
 GUI* GUI::HitTestAt(int x, int y, int recursive) {
     GuiKernel* root = m_pImpl->root;
-    if (root && (root->IsCursorOutside() || !GuiRectContains(GetAbsRect(), x, y))) return nullptr;
+    if (root && (root->IsCursorOutside() || !RectContains(GetAbsRect(), x, y))) return nullptr;
     const int localX = x - m_pImpl->absPos.x;
     const int localY = y - m_pImpl->absPos.y;
     // The running bits let an override call HitTestAt on its own widget for the
@@ -54,7 +54,7 @@ int GUI::DispatchMouseMessage() {
     GuiKernel* root = m_pImpl->root;
     if (!root) return 0;
     const GuiMouseMessage& m = root->GetMouseMessage();
-    if (m.message == 0 || !GuiRectContains(GetAbsRect(), m.point.x, m.point.y)) return 0;
+    if (m.message == 0 || !RectContains(GetAbsRect(), m.point.x, m.point.y)) return 0;
     const bool draggedBefore = root->GetDragged() == this;
     const int x = m.point.x - m_pImpl->absPos.x;
     const int y = m.point.y - m_pImpl->absPos.y;
@@ -140,13 +140,21 @@ int GUI::DispatchMouseMessage() {
     return 0;
 }
 
-int GUI::GetMouseX() const { return m_pImpl->root ? m_pImpl->root->GetMousePos().x : 0; }
-int GUI::GetMouseY() const { return m_pImpl->root ? m_pImpl->root->GetMousePos().y : 0; }
-GUI* GUI::GetHoverWidget() const { return m_pImpl->root ? m_pImpl->root->GetHover() : nullptr; }
+int GUI::GetMouseX() const {
+    return m_pImpl->root ? m_pImpl->root->GetMousePos().x : 0;
+}
+int GUI::GetMouseY() const {
+    return m_pImpl->root ? m_pImpl->root->GetMousePos().y : 0;
+}
+GUI* GUI::GetHoverWidget() const {
+    return m_pImpl->root ? m_pImpl->root->GetHover() : nullptr;
+}
 GUI* GUI::GetLButtonCapture() const {
     return m_pImpl->root ? m_pImpl->root->GetLCapture() : nullptr;
 }
 GUI* GUI::GetRButtonCapture() const {
     return m_pImpl->root ? m_pImpl->root->GetRCapture() : nullptr;
 }
-int GUI::IsDragging() const { return m_pImpl->root && m_pImpl->root->GetDragged() == this; }
+int GUI::IsDragging() const {
+    return m_pImpl->root && m_pImpl->root->GetDragged() == this;
+}

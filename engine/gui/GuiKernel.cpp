@@ -2,6 +2,8 @@
 // window layer adds).
 #include "engine/gui/GuiKernel.h"
 
+#include "platform/window/Clock.h"
+
 const GuiClassInfo GuiKernel::classInfo = {"GuiKernel", sizeof(GuiKernel), &GUI::classInfo};
 
 GuiKernel::GuiKernel() = default;
@@ -15,7 +17,9 @@ GuiKernel::~GuiKernel() {
     DeleteSubtree();
 }
 
-const GuiClassInfo* GuiKernel::GetClassInfo() const { return &classInfo; }
+const GuiClassInfo* GuiKernel::GetClassInfo() const {
+    return &classInfo;
+}
 
 GuiLResult GuiKernel::WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam) {
     if (message >= GUI_WM_MOUSEMOVE && message <= GUI_WM_MOUSEWHEEL)
@@ -197,7 +201,9 @@ GUI* GuiKernel::SetMButtonCapture(GUI* w, int makeActive) {
     return SetButtonCapture(kMiddle, w, makeActive);
 }
 
-void GuiKernel::CancelCapture(Button button) { SetButtonCapture(button, nullptr, 0); }
+void GuiKernel::CancelCapture(Button button) {
+    SetButtonCapture(button, nullptr, 0);
+}
 
 void GuiKernel::ReleaseAllCaptures() {
     CancelCapture(kLeft);
@@ -218,9 +224,7 @@ GUI* GuiKernel::SetTooltipWidget(GUI* w) {
 }
 
 void GuiKernel::ForgetWidget(GUI* w) {
-    auto inside = [w](GUI* holder) {
-        return holder && (holder == w || holder->IsDescendantOf(w));
-    };
+    auto inside = [w](GUI* holder) { return holder && (holder == w || holder->IsDescendantOf(w)); };
     if (inside(m_pRole[UI_ROLE_ACTIVE])) {
         GUI* previous = m_pRole[UI_ROLE_ACTIVE];
         m_pRole[UI_ROLE_ACTIVE] = this;
@@ -242,8 +246,8 @@ void GuiKernel::ForgetWidget(GUI* w) {
 
 void GuiKernel::CheckHover() {
     if (!m_pHost) return;
-    const GuiPoint cursor = m_pHost->GetCursorScreenPos();
-    if (GuiRectContains(m_pHost->GetClientScreenRect(), cursor.x, cursor.y) &&
+    const Point cursor = m_pHost->GetCursorScreenPos();
+    if (RectContains(m_pHost->GetClientScreenRect(), cursor.x, cursor.y) &&
         m_pHost->IsWindowUnderCursor()) {
         m_cursorOutside = 0;
         return;
@@ -264,7 +268,10 @@ bool IsPress(unsigned message) {
 }  // namespace
 
 GuiLResult GuiKernel::OnMouseMessage(unsigned message, GuiWParam wParam, GuiLParam lParam) {
-    m_message = {message, wParam, lParam, m_pHost ? m_pHost->GetTickCount() : 0,
+    m_message = {message,
+                 wParam,
+                 lParam,
+                 platform::window::TickCount(),
                  {GuiSignedLowWord(lParam), GuiSignedHighWord(lParam)}};
     switch (message) {
         case GUI_WM_LBUTTONUP:
@@ -302,15 +309,15 @@ GuiLResult GuiKernel::OnMouseMessage(unsigned message, GuiWParam wParam, GuiLPar
         default:
             break;
     }
-    const GuiPoint point = m_message.point;
+    const Point point = m_message.point;
     m_mousePos = point;
 
     GUI* capture = m_pCapture[kLeft];
     if (message == GUI_WM_MOUSEMOVE && capture && capture->IsVisible()) {
-        const GuiPoint target = {point.x - m_dragOffset.x, point.y - m_dragOffset.y};
+        const Point target = {point.x - m_dragOffset.x, point.y - m_dragOffset.y};
         if (capture->IsMouseEnabled() && capture->IsDraggable() &&
             (target.x != capture->GetAbsX() || target.y != capture->GetAbsY())) {
-            GuiPoint pos = target;
+            Point pos = target;
             capture->OnDragging(&pos);
             capture->SetAbsPosPt(&pos);
             capture->OnDragged();

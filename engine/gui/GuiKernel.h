@@ -34,7 +34,7 @@ struct GuiMouseMessage {
     GuiWParam wParam = 0;
     GuiLParam lParam = 0;
     uint64_t tick = 0;
-    GuiPoint point;
+    Point point;
 };
 
 class GuiKernel : public GUI {
@@ -57,7 +57,7 @@ public:
     int IsSoundMuted() const { return m_soundMuted; }
     int EnableSound(int on);
     int IsCursorOutside() const { return m_cursorOutside; }
-    GuiPoint GetMousePos() const { return m_mousePos; }
+    Point GetMousePos() const { return m_mousePos; }
     const GuiMouseMessage& GetMouseMessage() const { return m_message; }
 
     // ---- roles ----
@@ -78,7 +78,7 @@ public:
     GUI* GetRCapture() const { return m_pCapture[1]; }
     GUI* GetMCapture() const { return m_pCapture[2]; }
     GUI* GetTooltipWidget() const { return m_pTooltip; }
-    GuiPoint GetDragOffset() const { return m_dragOffset; }
+    Point GetDragOffset() const { return m_dragOffset; }
     GUI* SetHoverWidget(GUI* w);
     GUI* SetLButtonCapture(GUI* w, int makeActive);
     GUI* SetRButtonCapture(GUI* w, int makeActive);
@@ -115,8 +115,8 @@ private:
     GUI* m_pHover = nullptr;
     GUI* m_pDragged = nullptr;
     GUI* m_pCapture[3] = {};
-    GuiPoint m_dragOffset;
-    GuiPoint m_mousePos;
+    Point m_dragOffset;
+    Point m_mousePos;
     int m_cursorOutside = 0;
     GuiMouseMessage m_message;
     GuiCursor m_windowCursor = 0;

@@ -1,6 +1,6 @@
 // The services the widget tree takes from the layers around it, each behind a
 // small interface of its own:
-//   GuiWindowHost      - the window: cursor, capture, focus, clock (platform/window);
+//   GuiWindowHost      - the window: cursor, capture, focus (platform/window);
 //   GuiPainter         - the window's render device: clip, dirty area, texture draws
 //                        (engine/gfx Painter);
 //   GuiContentPlayer   - a widget's content player (engine/res AniPlayer);
@@ -18,19 +18,17 @@ class GuiWindowHost {
 public:
     virtual ~GuiWindowHost() = default;
     // Cursor position in screen coordinates.
-    virtual GuiPoint GetCursorScreenPos() = 0;
+    virtual Point GetCursorScreenPos() = 0;
     // The window's client area in screen coordinates.
-    virtual GuiRect GetClientScreenRect() = 0;
+    virtual Rect GetClientScreenRect() = 0;
     // Whether the window under the cursor is this window (and not another one on top).
     virtual bool IsWindowUnderCursor() = 0;
-    virtual GuiPoint ScreenToClient(GuiPoint screen) = 0;
+    virtual Point ScreenToClient(Point screen) = 0;
     // Shows a cursor over the window; 0 shows the window's own cursor.
     virtual void ShowCursor(GuiCursor cursor) = 0;
     virtual void SetMouseCapture() = 0;
     virtual void ReleaseMouseCapture() = 0;
     virtual void SetKeyboardFocus() = 0;
-    // Milliseconds of the monotonic clock.
-    virtual uint64_t GetTickCount() = 0;
 };
 
 // The sprite record of a texture draw: a texture handle, a source rectangle and a fade.
@@ -47,18 +45,18 @@ class GuiPainter {
 public:
     virtual ~GuiPainter() = default;
     // The current target's clip; an empty rectangle means no clip.
-    virtual void GetClipRect(GuiRect* out) = 0;
+    virtual void GetClipRect(Rect* out) = 0;
     // Null clears the clip.
-    virtual void SetClipRect(const GuiRect* rect, GuiRect* previous) = 0;
+    virtual void SetClipRect(const Rect* rect, Rect* previous) = 0;
     // Width or height 0 clears the clip.
     virtual void SetClipXYWH(int x, int y, int width, int height) = 0;
     // Adds a rectangle to the dirty area; null makes everything dirty.
-    virtual void Invalidate(const GuiRect* rect, GuiRect* previous) = 0;
+    virtual void Invalidate(const Rect* rect, Rect* previous) = 0;
     // Modes 1 to 4; returns the previous mode, 0 when refused.
     virtual int SetBlendMode(int mode) = 0;
     // w = h = 0 draws the quad at its own size.
-    virtual bool DrawTexture(const GuiRect* clip, int x, int y, int width, int height,
-                             uint32_t tint, uint32_t background, const GuiQuad* quad) = 0;
+    virtual bool DrawTexture(const Rect* clip, int x, int y, int width, int height, uint32_t tint,
+                             uint32_t background, const GuiQuad* quad) = 0;
 };
 
 // One frame of a content player: the quad first, the rest of the record after it.

@@ -205,7 +205,7 @@ int GUI::SetStretch(int on) {
 // ---- positions and size ----
 
 void GUI::UpdateAbsPos() {
-    GuiPoint abs = m_pImpl->pos;
+    Point abs = m_pImpl->pos;
     if (GUI* parent = m_pImpl->parent) {
         abs.x += parent->m_pImpl->absPos.x;
         abs.y += parent->m_pImpl->absPos.y;
@@ -253,18 +253,18 @@ int GUI::SetSize(int width, int height) {
     return r;
 }
 
-GuiRect GUI::GetAbsRect(GuiRect* out) const {
-    GuiRect r = {m_pImpl->absPos.x, m_pImpl->absPos.y, m_pImpl->absPos.x + m_pImpl->size.cx,
-                 m_pImpl->absPos.y + m_pImpl->size.cy};
+Rect GUI::GetAbsRect(Rect* out) const {
+    Rect r = {m_pImpl->absPos.x, m_pImpl->absPos.y, m_pImpl->absPos.x + m_pImpl->size.cx,
+              m_pImpl->absPos.y + m_pImpl->size.cy};
     if (out) *out = r;
     return r;
 }
 
 // ---- movement ----
 
-int GUI::GetMoveTarget(GuiPoint* out) const {
+int GUI::GetMoveTarget(Point* out) const {
     if (out) {
-        GuiPoint target = m_pImpl->pos;
+        Point target = m_pImpl->pos;
         for (const GuiMoveStep& s : m_pImpl->moveSteps) {
             target.x += s.dx;
             target.y += s.dy;
@@ -274,7 +274,9 @@ int GUI::GetMoveTarget(GuiPoint* out) const {
     return static_cast<int>(m_pImpl->moveSteps.size());
 }
 
-int GUI::IsMoving() const { return IsEnabled() && !m_pImpl->moveSteps.empty(); }
+int GUI::IsMoving() const {
+    return IsEnabled() && !m_pImpl->moveSteps.empty();
+}
 
 int GUI::MoveTo(int x, int y, int steps, int append) {
     return QueueMove(x, y, steps, append, kUniform);
@@ -295,7 +297,7 @@ int GUI::QueueMove(int x, int y, int steps, int append, int form) {
         queue.push_back({0, 0});
         return 1;
     }
-    GuiPoint start = m_pImpl->pos;
+    Point start = m_pImpl->pos;
     if (append) {
         GetMoveTarget(&start);
     } else {

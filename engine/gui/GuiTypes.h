@@ -1,16 +1,11 @@
-// Plain value types of the widget tree: points, sizes, rectangles, cursor
-// handles and the pointer-sized message words. They carry the same fields as
-// the window-system types they stand for, so the layers below can hand theirs
-// over field for field.
+// Plain value types of the widget tree: sizes, cursor handles and the
+// pointer-sized message words. Points and rectangles are the engine's own
+// Point and Rect ({left, top, right, bottom}, right and bottom exclusive).
 #pragma once
 
 #include <cstdint>
 
-struct GuiPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const GuiPoint&, const GuiPoint&) = default;
-};
+#include "engine/core/Rect.h"
 
 struct GuiSize {
     int cx = 0;
@@ -18,21 +13,9 @@ struct GuiSize {
     friend bool operator==(const GuiSize&, const GuiSize&) = default;
 };
 
-// {left, top, right, bottom}; right and bottom are exclusive.
-struct GuiRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    friend bool operator==(const GuiRect&, const GuiRect&) = default;
-};
-
-bool GuiRectIsEmpty(const GuiRect& r);
-// The overlap of a and b; {0, 0, 0, 0} and false when they do not overlap.
-bool GuiRectIntersect(GuiRect* out, const GuiRect& a, const GuiRect& b);
-// The bounding rectangle of a and b; an empty side adds nothing.
-GuiRect GuiRectUnion(const GuiRect& a, const GuiRect& b);
-bool GuiRectContains(const GuiRect& r, int x, int y);
+inline bool RectContains(const Rect& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // A cursor of the window system; 0 = none.
 using GuiCursor = uintptr_t;
