@@ -9,8 +9,8 @@ uint32_t CreateXFont(const LogFont* logfont, uint32_t styleFlags, uint32_t reser
     if (!logfont) return 0;
     auto font = std::make_unique<XFont>();
     if (!font->Create(logfont, styleFlags)) return 0;
-    const uint32_t handle = GetHandlePool(POOL_XFONT).Add(font.get());
-    if (handle == HandlePool::FULL) return 0;
+    const uint32_t handle = GetHandlePools()[POOL_XFONT].Add(font.get());
+    if (handle == HandlePool::kNoHandle) return 0;
     font.release();
     return handle;
 }
@@ -25,12 +25,14 @@ uint32_t CreateXFontByName(const char* face, int height, uint32_t styleFlags, ui
     return CreateXFont(&logfont, styleFlags, reserved);
 }
 
-XFont* GetXFont(uint32_t font) { return static_cast<XFont*>(GetHandlePool(POOL_XFONT).Get(font)); }
+XFont* GetXFont(uint32_t font) {
+    return static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(font));
+}
 
 bool DestroyXFont(uint32_t font) {
     XFont* xfont = GetXFont(font);
     if (!xfont) return false;
-    GetHandlePool(POOL_XFONT).Remove(font);
+    GetHandlePools()[POOL_XFONT].Remove(font);
     delete xfont;
     return true;
 }

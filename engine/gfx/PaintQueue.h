@@ -57,7 +57,8 @@ public:
     // Element access checked against the capacity, as the engine's buffers
     // are: past it raises memory_exception INDEX_OUT_OF_RANGE.
     T& At(uint32_t index) {
-        if (!m_data) throw tolk::memory::memory_exception(tolk::memory::memory_exception::NO_BUFFER);
+        if (!m_data)
+            throw tolk::memory::memory_exception(tolk::memory::memory_exception::NO_BUFFER);
         if (index >= m_capacity) {
             throw tolk::memory::memory_exception(
                 tolk::memory::memory_exception::INDEX_OUT_OF_RANGE);

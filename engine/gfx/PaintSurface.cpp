@@ -2,19 +2,57 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GbkText.h"
 #include "engine/core/HandlePool.h"
+#include "engine/gfx/BlendModeBlits.h"
 #include "engine/gfx/XFont.h"
 
 namespace {
 
-int Width(const Rect& r) { return r.right - r.left; }
-int Height(const Rect& r) { return r.bottom - r.top; }
-bool HasAlpha(uint32_t colour) { return (colour >> 24) != 0; }
+int Width(const Rect& r) {
+    return r.right - r.left;
+}
+int Height(const Rect& r) {
+    return r.bottom - r.top;
+}
+bool HasAlpha(uint32_t colour) {
+    return (colour >> 24) != 0;
+}
 
-Rect XYWH(int x, int y, int w, int h) { return Rect{x, y, x + w, y + h}; }
+Rect XYWH(int x, int y, int w, int h) {
+    return Rect{x, y, x + w, y + h};
+}
+
+// Fills {x, y, w, h} with repeats of the quad's source rectangle, cut off at
+// the right and bottom (a smaller rectangle shows the sprite's top-left part,
+// never scaled), drawing only inside area.
+void DrawTiled(Texture& image, int mode, int x, int y, int w, int h, const Texture& source,
+               const Quad& quad, const Rect& area) {
+    if (quad.alpha == 0) return;
+    const int tileWidth = w >= quad.width ? quad.width : w;
+    const int tileHeight = h >= quad.height ? quad.height : h;
+    const int columns = (w + tileWidth - 1) / tileWidth;
+    const int rows = (h + tileHeight - 1) / tileHeight;
+    // Only the tiles that meet the area are visited.
+    const int firstRow = std::max(0, (area.top - y) / tileHeight);
+    const int firstColumn = std::max(0, (area.left - x) / tileWidth);
+    for (int row = firstRow; row < rows; ++row) {
+        const int top = y + row * tileHeight;
+        if (top >= area.bottom) break;
+        for (int column = firstColumn; column < columns; ++column) {
+            const int left = x + column * tileWidth;
+            if (left >= area.right) break;
+            const Rect tile = XYWH(left, top, tileWidth, tileHeight);
+            Rect piece;
+            if (!Rect::Intersect(&piece, &tile, &area)) continue;
+            BlitInMode(image, mode, piece.left, piece.top, source, quad.x + piece.left - left,
+                       quad.y + piece.top - top, Width(piece), Height(piece), quad.alpha);
+        }
+    }
+}
 
 }  // namespace
 
@@ -32,17 +70,17 @@ bool PaintLayer::CreateImage(int width, int height) {
 }
 
 PaintSurface::~PaintSurface() {
-    if (m_ownQuad.texture) GetHandlePool(POOL_TEXTURE).Remove(m_ownQuad.texture);
+    if (m_ownQuad.texture) GetHandlePools()[POOL_TEXTURE].Remove(m_ownQuad.texture);
 }
 
 bool PaintSurface::Resize(int width, int height) {
     if (width <= 0 || height <= 0) return false;
     if (width == m_full.right && height == m_full.bottom) return true;
     if (!CreateImage(width, height)) return false;
-    HandlePool& textures = GetHandlePool(POOL_TEXTURE);
+    HandlePool& textures = GetHandlePools()[POOL_TEXTURE];
     if (m_ownQuad.texture) textures.Remove(m_ownQuad.texture);
     const uint32_t handle = textures.Add(m_image.get());
-    m_ownQuad.texture = handle == HandlePool::FULL ? 0 : handle;
+    m_ownQuad.texture = handle == HandlePool::kNoHandle ? 0 : handle;
     m_full = Rect{0, 0, width, height};
     m_dirty = m_full;
     return true;
@@ -119,22 +157,6 @@ int PaintSurface::SetBlendMode(int mode) {
     return std::exchange(m_blendMode, mode);
 }
 
-bool PaintSurface::Save(const char* name, uint32_t code) const {
-    if (!m_image || !name) return false;
-    switch (code & 0xFF) {
-        case IMAGE_BMP:
-            return m_image->SaveBmp(name);
-        case IMAGE_PNG:
-            return m_image->SavePng(name);
-        case IMAGE_JPG:
-            return m_image->SaveJpeg(name);
-        case IMAGE_TGA:
-            return m_image->SaveTga(name);
-        default:
-            return m_image->SaveZgf(name, true);
-    }
-}
-
 bool PaintSurface::DrawOnto(PaintSurface* target, int x, int y, int sx, int sy, int w, int h) {
     if (!target) return false;
     m_ownQuad.x = sx;
@@ -206,8 +228,8 @@ bool PaintSurface::QueueTexture(const Rect* clip, int x, int y, int w, int h, ui
     if (!copy) return false;
     *copy = *quad;
     const int32_t p[6] = {x, y, int32_t(packed), w, h, int32_t(background)};
-    if (!QueueCommand(DRAW_TEXTURE, commandClip, int32_t(m_quads.Used()),
-                      tinted ? DRAW_TINTED : 0, p)) {
+    if (!QueueCommand(DRAW_TEXTURE, commandClip, int32_t(m_quads.Used()), tinted ? DRAW_TINTED : 0,
+                      p)) {
         m_quads.Drop();
         return false;
     }
@@ -216,12 +238,12 @@ bool PaintSurface::QueueTexture(const Rect* clip, int x, int y, int w, int h, ui
 }
 
 bool PaintSurface::QueueText(const Rect* clip, int x, int y, int widthLimit, uint32_t flags,
-                             uint32_t colour, uint32_t background, uint32_t font,
-                             const char* text, int maxChars) {
+                             uint32_t colour, uint32_t background, uint32_t font, const char* text,
+                             int maxChars) {
     if (colour == 0 || !text || !*text) return false;
     Rect commandClip;
     if (!CommandClip(clip, &commandClip)) return true;
-    XFont* xfont = static_cast<XFont*>(GetHandlePool(POOL_XFONT).Get(font));
+    XFont* xfont = static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(font));
     if (!xfont) return false;
     const int previousLimit = xfont->SetWidthLimit(widthLimit);
     const TextExtent extent = xfont->MeasureText(flags, text, maxChars);
@@ -243,8 +265,8 @@ bool PaintSurface::QueueText(const Rect* clip, int x, int y, int widthLimit, uin
     record->byteCount = uint32_t(length) + 1;
     record->widthLimit = widthLimit;
     record->flags = flags;
-    const int32_t p[6] = {x, y, int32_t(colour), x + extent.width, y + extent.height,
-                          int32_t(background)};
+    const int32_t p[6] = {
+        x, y, int32_t(colour), x + extent.width, y + extent.height, int32_t(background)};
     if (!QueueCommand(DRAW_TEXT, commandClip, int32_t(m_texts.Used()), 0, p)) {
         m_texts.Drop();
         m_textBytes.Drop();
@@ -272,8 +294,7 @@ bool PaintSurface::QueueRect(const Rect* clip, int x, int y, int w, int h, uint3
     return QueueCommand(DRAW_RECT, commandClip, 0, 0, p);
 }
 
-bool PaintSurface::QueueLine(const Rect* clip, int x0, int y0, int x1, int y1,
-                             uint32_t colour) {
+bool PaintSurface::QueueLine(const Rect* clip, int x0, int y0, int x1, int y1, uint32_t colour) {
     Rect commandClip;
     if (!CommandClip(clip, &commandClip)) return true;
     const int32_t p[6] = {x0, y0, int32_t(colour), x1, y1, int32_t(colour)};
@@ -316,18 +337,18 @@ bool PaintSurface::Flush() {
                 break;
             case DRAW_LINE:
                 // Lines are limited to the image only, not to the region.
-                if (HasAlpha(uint32_t(p[2]))) m_image->DrawLine(p[0], p[1], p[3], p[4], uint32_t(p[2]));
+                if (HasAlpha(uint32_t(p[2])))
+                    m_image->DrawLine(p[0], p[1], p[3], p[4], uint32_t(p[2]));
                 break;
         }
     }
     return true;
 }
 
-void PaintSurface::ReplayTexture(const DrawCommand& command, const int32_t* p,
-                                 const Rect& region) {
+void PaintSurface::ReplayTexture(const DrawCommand& command, const int32_t* p, const Rect& region) {
     const Quad& quad = m_quads.Data()[command.extra];
     const Texture* source =
-        static_cast<const Texture*>(GetHandlePool(POOL_TEXTURE).Get(quad.texture));
+        static_cast<const Texture*>(GetHandlePools()[POOL_TEXTURE].Get(quad.texture));
     if (!source) return;
     const int x = p[0], y = p[1], w = p[3], h = p[4];
     const uint32_t tint = uint32_t(p[2]);
@@ -343,65 +364,18 @@ void PaintSurface::ReplayTexture(const DrawCommand& command, const int32_t* p,
     const int mode = command.blendMode;
     if (tiled) {
         // Tiles are never tinted.
-        switch (mode) {
-            case BLEND_ADD:
-                image.DrawQuadAdd(x, y, w, h, *source, quad.x, quad.y, quad.width, quad.height,
-                                  quad.alpha, &area);
-                break;
-            case BLEND_SUBTRACT:
-                image.DrawQuadSubtract(x, y, w, h, *source, quad.x, quad.y, quad.width,
-                                       quad.height, quad.alpha, &area);
-                break;
-            case BLEND_GREY:
-                image.DrawQuadGrey(x, y, w, h, *source, quad.x, quad.y, quad.width, quad.height,
-                                   quad.alpha, &area);
-                break;
-            default:
-                image.DrawQuadAlpha(x, y, w, h, *source, quad.x, quad.y, quad.width,
-                                    quad.height, quad.alpha, &area);
-                break;
-        }
+        DrawTiled(image, mode, x, y, w, h, *source, quad, area);
         return;
     }
     const int sx = quad.x + area.left - x;
     const int sy = quad.y + area.top - y;
     const int aw = Width(area), ah = Height(area);
     if (command.flags & DRAW_TINTED) {
-        if (!HasAlpha(tint)) return;
-        switch (mode) {
-            case BLEND_ADD:
-                image.AddTint(area.left, area.top, *source, sx, sy, aw, ah, tint);
-                break;
-            case BLEND_SUBTRACT:
-                image.SubtractTint(area.left, area.top, *source, sx, sy, aw, ah, tint);
-                break;
-            case BLEND_GREY:
-                image.GreyTint(area.left, area.top, *source, sx, sy, aw, ah, tint);
-                break;
-            default:
-                image.AlphaTint(area.left, area.top, *source, sx, sy, aw, ah, tint);
-                break;
-        }
+        if (HasAlpha(tint))
+            TintInMode(image, mode, area.left, area.top, *source, sx, sy, aw, ah, tint);
         return;
     }
-    switch (mode) {
-        case BLEND_ADD:
-            image.AddBlit(area.left, area.top, *source, sx, sy, aw, ah, quad.alpha);
-            break;
-        case BLEND_SUBTRACT:
-            image.SubtractBlit(area.left, area.top, *source, sx, sy, aw, ah, quad.alpha);
-            break;
-        case BLEND_GREY:
-            image.GreyBlit(area.left, area.top, *source, sx, sy, aw, ah, quad.alpha);
-            break;
-        default:
-            if (quad.alpha == 255) {
-                image.AlphaBlit(area.left, area.top, *source, sx, sy, aw, ah);
-            } else {
-                image.AlphaBlitFaded(area.left, area.top, *source, sx, sy, aw, ah, quad.alpha);
-            }
-            break;
-    }
+    BlitInMode(image, mode, area.left, area.top, *source, sx, sy, aw, ah, quad.alpha);
 }
 
 void PaintSurface::ReplayText(const DrawCommand& command, const int32_t* p, const Rect& region) {
@@ -409,7 +383,7 @@ void PaintSurface::ReplayText(const DrawCommand& command, const int32_t* p, cons
     const Rect drawn{p[0], p[1], p[3], p[4]};
     if (!Rect::Intersect(&area, &drawn, &region)) return;
     const TextCommand& record = m_texts.Data()[command.extra];
-    XFont* font = static_cast<XFont*>(GetHandlePool(POOL_XFONT).Get(record.font));
+    XFont* font = static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(record.font));
     if (!font) return;
     const int limit = font->SetWidthLimit(record.widthLimit);
     const uint32_t colour = font->SetTextColour(uint32_t(p[2]));
@@ -422,7 +396,8 @@ void PaintSurface::ReplayText(const DrawCommand& command, const int32_t* p, cons
 }
 
 void PaintSurface::ReplaySurface(const DrawCommand& command, const int32_t* p) {
-    auto* item = static_cast<SurfaceItem*>(GetHandlePool(POOL_SURFACE).Get(uint32_t(command.extra)));
+    auto* item =
+        static_cast<SurfaceItem*>(GetHandlePools()[POOL_SURFACE].Get(uint32_t(command.extra)));
     if (!item) return;
     const int x = p[0], y = p[1];
     const uint32_t overlay = uint32_t(p[2]);

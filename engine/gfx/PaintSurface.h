@@ -26,13 +26,6 @@ public:
     virtual void Draw(Texture& target, int x, int y, int w, int h) = 0;
 };
 
-// Image format codes of PaintSurface::Save and Painter::SaveScreenshot.
-inline constexpr uint32_t IMAGE_ZGF = 0x12;
-inline constexpr uint32_t IMAGE_BMP = 0x13;
-inline constexpr uint32_t IMAGE_PNG = 0x14;
-inline constexpr uint32_t IMAGE_JPG = 0x15;
-inline constexpr uint32_t IMAGE_TGA = 0x16;
-
 enum DrawCommandKind : uint16_t {
     DRAW_TEXTURE = 0,
     DRAW_TEXT = 1,
@@ -119,7 +112,6 @@ public:
     int SetBlendMode(int mode);
     int GetBlendMode() const { return m_blendMode; }
     void SetPendingClear(uint32_t colour) { m_pendingClear = colour; }
-    bool Save(const char* name, uint32_t code) const;
     bool DrawOnto(PaintSurface* target, int x, int y, int sx, int sy, int w, int h);
 
     // Queueing. Each returns false for unusable arguments, a rectangle wholly
@@ -130,13 +122,11 @@ public:
     // colour that faded to transparent black then draws nothing).
     bool QueueTexture(const Rect* clip, int x, int y, int w, int h, uint32_t tint,
                       uint32_t background, const Quad* quad, bool tinted);
-    bool QueueText(const Rect* clip, int x, int y, int widthLimit, uint32_t flags,
-                   uint32_t colour, uint32_t background, uint32_t font, const char* text,
-                   int maxChars);
+    bool QueueText(const Rect* clip, int x, int y, int widthLimit, uint32_t flags, uint32_t colour,
+                   uint32_t background, uint32_t font, const char* text, int maxChars);
     bool QueueSurface(const Rect* clip, int x, int y, int w, int h, uint32_t overlay,
                       uint32_t background, uint32_t surface);
-    bool QueueRect(const Rect* clip, int x, int y, int w, int h, uint32_t outline,
-                   uint32_t fill);
+    bool QueueRect(const Rect* clip, int x, int y, int w, int h, uint32_t outline, uint32_t fill);
     bool QueueLine(const Rect* clip, int x0, int y0, int x1, int y1, uint32_t colour);
 
     uint32_t GetCommandCount() const { return m_commands.Used(); }

@@ -1,13 +1,13 @@
 #include "engine/gfx/Painter.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/core/HandlePool.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/FontHandles.h"
 #include "engine/gfx/PaintSurface.h"
 #include "engine/gfx/ParticleEmitter.h"
-#include "engine/gfx/Screenshot.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ public:
         }
         m_inScene = true;
         auto* surface =
-            scene ? static_cast<PaintSurface*>(GetHandlePool(POOL_SCENE).Get(scene)) : nullptr;
+            scene ? static_cast<PaintSurface*>(GetHandlePools()[POOL_SCENE].Get(scene)) : nullptr;
         m_target = surface ? surface : m_backBuffer.get();
         return m_target->Lock();
     }
@@ -48,16 +48,9 @@ public:
     }
 
     bool DrawScene(uint32_t scene, int x, int y, int sx, int sy, int w, int h) override {
-        auto* surface = static_cast<PaintSurface*>(GetHandlePool(POOL_SCENE).Get(scene));
+        auto* surface = static_cast<PaintSurface*>(GetHandlePools()[POOL_SCENE].Get(scene));
         if (!surface || !m_backBuffer) return false;
         return surface->DrawOnto(m_backBuffer.get(), x, y, sx, sy, w, h);
-    }
-
-    bool SaveScreenshot(const char* name, uint32_t code) override {
-        if (!m_backBuffer) return false;
-        if (name) return m_backBuffer->Save(name, code);
-        std::string path = NextScreenshotPath(&code);
-        return m_backBuffer->Save(path.c_str(), code);
     }
 
     bool CreateBackBuffer(int width, int height) override {

@@ -28,7 +28,6 @@ public:
     virtual bool EndScene(int present) = 0;
     virtual bool Present(PresentSink* window, const Rect* destination, const Rect* source) = 0;
     virtual bool DrawScene(uint32_t scene, int x, int y, int sx, int sy, int w, int h) = 0;
-    virtual bool SaveScreenshot(const char* name, uint32_t code) = 0;
     virtual bool CreateBackBuffer(int width, int height) = 0;
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
@@ -57,8 +56,7 @@ public:
     virtual bool DrawTintedTexture(const Rect* clip, int x, int y, uint32_t tint,
                                    const Quad* quad) = 0;
     virtual bool DrawText(const Rect* clip, int x, int y, int widthLimit, uint32_t flags,
-                          uint32_t colour, uint32_t background, const char* text,
-                          int maxChars) = 0;
+                          uint32_t colour, uint32_t background, const char* text, int maxChars) = 0;
     virtual bool DrawSurface(const Rect* clip, int x, int y, int w, int h, uint32_t overlay,
                              uint32_t background, uint32_t surface) = 0;
     virtual bool DrawRect(const Rect* clip, int x, int y, int w, int h, uint32_t outline,

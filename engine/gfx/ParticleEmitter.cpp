@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Random.h"
 #include "engine/gfx/Painter.h"
@@ -54,7 +55,9 @@ ParticleEmitter* NewParticleEmitter(Painter* painter, const void* info, uint32_t
     return new ParticleEmitter(painter, info, length, *sprite, hotSpotX, hotSpotY);
 }
 
-void ParticleEmitter::Release() { delete this; }
+void ParticleEmitter::Release() {
+    delete this;
+}
 
 void ParticleEmitter::InvalidateParticle(const Particle& p) {
     const Rect rect{p.drawX, p.drawY, p.drawX + p.sprite.width, p.drawY + p.sprite.height};
@@ -95,7 +98,9 @@ void ParticleEmitter::MoveTo(float x, float y, int moveParticles) {
     m_y = y;
 }
 
-void ParticleEmitter::Fire() { m_age = m_info.lifetime == kEndless ? kEndless : 0.0f; }
+void ParticleEmitter::Fire() {
+    m_age = m_info.lifetime == kEndless ? kEndless : 0.0f;
+}
 
 void ParticleEmitter::FireAt(float x, float y) {
     Stop(0);
@@ -194,6 +199,10 @@ void ParticleEmitter::Render() {
     m_painter->SetBlendMode(previousMode);
 }
 
-uint8_t ParticleEmitter::SetBlendMode(uint8_t mode) { return std::exchange(m_blendMode, mode); }
+uint8_t ParticleEmitter::SetBlendMode(uint8_t mode) {
+    return std::exchange(m_blendMode, mode);
+}
 
-int ParticleEmitter::SetValue(int value) { return std::exchange(m_value, value); }
+int ParticleEmitter::SetValue(int value) {
+    return std::exchange(m_value, value);
+}

@@ -15,12 +15,12 @@ class Painter;
 // The parameter block: 104 bytes of 32-bit little-endian fields in this order.
 struct ParticleInfo {
     uint32_t reserved;
-    int32_t emissionRate;    // particles per second
-    float lifetime;          // seconds of emission after Fire; -1 = endless
-    float lifeMin, lifeMax;  // a particle's lifetime in seconds
-    float direction;         // radians; 0 points up (y grows downward)
-    float spread;            // width of the emission cone, centred on direction
-    int32_t relative;        // turn the direction by the emitter's movement
+    int32_t emissionRate;      // particles per second
+    float lifetime;            // seconds of emission after Fire; -1 = endless
+    float lifeMin, lifeMax;    // a particle's lifetime in seconds
+    float direction;           // radians; 0 points up (y grows downward)
+    float spread;              // width of the emission cone, centred on direction
+    int32_t relative;          // turn the direction by the emitter's movement
     float speedMin, speedMax;  // pixels per update
     float gravityMin, gravityMax;
     float radialMin, radialMax;

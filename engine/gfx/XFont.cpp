@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/GbkText.h"
+#include "engine/gfx/BlendModeBlits.h"
 
 namespace {
 
@@ -19,7 +21,9 @@ uint32_t DecodeChar(const char* p, int* size) {
     return lead;
 }
 
-bool IsLineBreak(uint32_t code) { return code == '\r' || code == '\n'; }
+bool IsLineBreak(uint32_t code) {
+    return code == '\r' || code == '\n';
+}
 
 // The ellipsis of one-line mode is laid out from here, never written into the
 // caller's text.
@@ -69,9 +73,13 @@ int XFont::SetWidthLimit(int limit) {
     return previous;
 }
 
-uint32_t XFont::SetTextColour(uint32_t colour) { return std::exchange(m_textColour, colour); }
+uint32_t XFont::SetTextColour(uint32_t colour) {
+    return std::exchange(m_textColour, colour);
+}
 
-uint32_t XFont::SetBackColour(uint32_t colour) { return std::exchange(m_backColour, colour); }
+uint32_t XFont::SetBackColour(uint32_t colour) {
+    return std::exchange(m_backColour, colour);
+}
 
 void XFont::LoadGlyph(uint32_t code) {
     if (code >= GLYPH_SLOTS) return;
@@ -231,24 +239,8 @@ void XFont::DrawText(Texture* target, int x, int y, uint32_t flags, const char* 
                  top + glyph->top + glyph->boxHeight};
         Rect area;
         if (!Rect::Intersect(&area, &box, &clip)) return;
-        const int sx = area.left - box.left;
-        const int sy = area.top - box.top;
-        const int w2 = area.right - area.left;
-        const int h2 = area.bottom - area.top;
-        switch (blendMode) {
-            case BLEND_ADD:
-                target->AddTint(area.left, area.top, *glyph, sx, sy, w2, h2, colour);
-                break;
-            case BLEND_SUBTRACT:
-                target->SubtractTint(area.left, area.top, *glyph, sx, sy, w2, h2, colour);
-                break;
-            case BLEND_GREY:
-                target->GreyTint(area.left, area.top, *glyph, sx, sy, w2, h2, colour);
-                break;
-            default:
-                target->AlphaTint(area.left, area.top, *glyph, sx, sy, w2, h2, colour);
-                break;
-        }
+        TintInMode(*target, blendMode, area.left, area.top, *glyph, area.left - box.left,
+                   area.top - box.top, area.right - area.left, area.bottom - area.top, colour);
     });
 }
 

@@ -82,8 +82,8 @@ public:
 
     // Draws into target in the blend mode's tint (grey draws as alpha: text
     // is never greyed); every pixel written lies inside clip.
-    void DrawText(Texture* target, int x, int y, uint32_t flags, const char* text,
-                  const Rect& clip, int blendMode);
+    void DrawText(Texture* target, int x, int y, uint32_t flags, const char* text, const Rect& clip,
+                  int blendMode);
     TextExtent MeasureText(uint32_t flags, const char* text, int maxChars);
     int EllipsisReserve(const char* text) const;
     bool GetTextX(const char* text, int index, bool include, int* x) const;

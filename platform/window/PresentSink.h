@@ -22,8 +22,7 @@ public:
     // Copies w × h pixels of image, starting at (sx, sy), to (x, y) of the
     // window. The caller has clipped the source to the image. False when
     // nothing was copied.
-    virtual bool Present(const PresentImage& image, int x, int y, int w, int h, int sx,
-                         int sy) = 0;
+    virtual bool Present(const PresentImage& image, int x, int y, int w, int h, int sx, int sy) = 0;
 };
 
 }  // namespace platform::window

@@ -46,8 +46,8 @@ bool HeadlessPresentSink::SavePng(const std::string& path) const {
     png.width = m_width;
     png.height = m_height;
     png.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in memory order
-    return png_image_write_to_file(&png, path.c_str(), 0, m_pixels.data(), m_width * 4,
-                                   nullptr) != 0;
+    return png_image_write_to_file(&png, path.c_str(), 0, m_pixels.data(), m_width * 4, nullptr) !=
+           0;
 }
 
 }  // namespace platform::window

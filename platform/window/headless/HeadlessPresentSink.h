@@ -23,8 +23,7 @@ class HeadlessPresentSink final : public PresentSink {
 public:
     HeadlessPresentSink(int width, int height, uint32_t colour = 0);
 
-    bool Present(const PresentImage& image, int x, int y, int w, int h, int sx,
-                 int sy) override;
+    bool Present(const PresentImage& image, int x, int y, int w, int h, int sx, int sy) override;
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
