@@ -26,34 +26,6 @@ Rect XYWH(int x, int y, int w, int h) {
     return Rect{x, y, x + w, y + h};
 }
 
-// Fills {x, y, w, h} with repeats of the quad's source rectangle, cut off at
-// the right and bottom (a smaller rectangle shows the sprite's top-left part,
-// never scaled), drawing only inside area.
-void DrawTiled(Texture& image, int mode, int x, int y, int w, int h, const Texture& source,
-               const Quad& quad, const Rect& area) {
-    if (quad.alpha == 0) return;
-    const int tileWidth = w >= quad.width ? quad.width : w;
-    const int tileHeight = h >= quad.height ? quad.height : h;
-    const int columns = (w + tileWidth - 1) / tileWidth;
-    const int rows = (h + tileHeight - 1) / tileHeight;
-    // Only the tiles that meet the area are visited.
-    const int firstRow = std::max(0, (area.top - y) / tileHeight);
-    const int firstColumn = std::max(0, (area.left - x) / tileWidth);
-    for (int row = firstRow; row < rows; ++row) {
-        const int top = y + row * tileHeight;
-        if (top >= area.bottom) break;
-        for (int column = firstColumn; column < columns; ++column) {
-            const int left = x + column * tileWidth;
-            if (left >= area.right) break;
-            const Rect tile = XYWH(left, top, tileWidth, tileHeight);
-            Rect piece;
-            if (!Rect::Intersect(&piece, &tile, &area)) continue;
-            BlitInMode(image, mode, piece.left, piece.top, source, quad.x + piece.left - left,
-                       quad.y + piece.top - top, Width(piece), Height(piece), quad.alpha);
-        }
-    }
-}
-
 }  // namespace
 
 PaintLayer::~PaintLayer() = default;
@@ -364,7 +336,8 @@ void PaintSurface::ReplayTexture(const DrawCommand& command, const int32_t* p, c
     const int mode = command.blendMode;
     if (tiled) {
         // Tiles are never tinted.
-        DrawTiled(image, mode, x, y, w, h, *source, quad, area);
+        TileInMode(image, mode, x, y, w, h, *source, quad.x, quad.y, quad.width, quad.height,
+                   quad.alpha, area);
         return;
     }
     const int sx = quad.x + area.left - x;

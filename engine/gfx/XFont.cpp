@@ -244,25 +244,37 @@ void XFont::DrawText(Texture* target, int x, int y, uint32_t flags, const char* 
     });
 }
 
-bool XFont::GetTextX(const char* text, int index, bool include, int* x) const {
-    if (index < 0 || !x || !text) return false;
+// Walks one line of text: visit(n, pen, w) for each character until it
+// returns true. Returns the pen at the end, or -1 at a CR or LF (the callers
+// refuse multi-line text).
+template <class Visit>
+int XFont::WalkLine(const char* text, Visit&& visit) const {
     int pen = 0;
     int n = 0;
     for (const char* p = text; *p; ++n) {
         int size = 0;
         const uint32_t code = DecodeChar(p, &size);
-        if (IsLineBreak(code)) return false;
+        if (IsLineBreak(code)) return -1;
         const int w = Advance(code);
-        if (n == index) {
-            *x = pen + (include ? w : 0);
-            return true;
-        }
+        if (visit(n, pen, w)) return pen;
         pen += w;
         p += size;
     }
+    return pen;
+}
+
+bool XFont::GetTextX(const char* text, int index, bool include, int* x) const {
+    if (index < 0 || !x || !text) return false;
+    bool found = false;
+    const int end = WalkLine(text, [&](int n, int pen, int w) {
+        if (n != index) return false;
+        *x = pen + (include ? w : 0);
+        return found = true;
+    });
+    if (end < 0) return false;
     // At or past the end: the whole width, where the caret after the last
     // character stands.
-    *x = pen;
+    if (!found) *x = end;
     return true;
 }
 
@@ -273,22 +285,19 @@ bool XFont::HitTest(const char* text, int x, int* index, int* pastHalf) const {
         *pastHalf = 1;
         return true;
     }
-    int pen = 0;
-    int n = 0;
-    for (const char* p = text; *p; ++n) {
-        int size = 0;
-        const uint32_t code = DecodeChar(p, &size);
-        if (IsLineBreak(code)) return false;
-        const int w = Advance(code);
-        if (x < pen + w) {
-            *index = n;
-            *pastHalf = (x - pen) > w / 2 ? 1 : 0;
-            return true;
-        }
-        pen += w;
-        p += size;
+    int count = 0;
+    bool found = false;
+    const int end = WalkLine(text, [&](int n, int pen, int w) {
+        count = n + 1;
+        if (x >= pen + w) return false;
+        *index = n;
+        *pastHalf = (x - pen) > w / 2 ? 1 : 0;
+        return found = true;
+    });
+    if (end < 0) return false;
+    if (!found) {
+        *index = count;
+        *pastHalf = 1;
     }
-    *index = n;
-    *pastHalf = 1;
     return true;
 }

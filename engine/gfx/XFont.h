@@ -96,6 +96,8 @@ private:
     };
     template <class Place>
     LayoutEnd Layout(uint32_t flags, const char* text, int maxChars, Place&& place);
+    template <class Visit>
+    int WalkLine(const char* text, Visit&& visit) const;
     int Advance(uint32_t code) const {
         return code > 0x80 ? m_metrics.tmMaxCharWidth : m_metrics.tmAveCharWidth;
     }

@@ -1,11 +1,10 @@
-#include "engine/gfx/XFont.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "engine/gfx/BlendSpans.h"
+#include "engine/gfx/XFont.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"
 
 namespace {
@@ -45,9 +44,12 @@ TEST_F(XFontTest, StyleFlagsSetWeightItalicUnderlineAndGrey) {
         int underline;
         uint32_t format;
     } cases[] = {
-        {0x1, 300, 0, 0, text::GGO_BITMAP},      {0x2, 700, 0, 0, text::GGO_BITMAP},
-        {0x6, 900, 0, 0, text::GGO_BITMAP},      {0x8, 400, 1, 0, text::GGO_BITMAP},
-        {0x10, 400, 0, 1, text::GGO_BITMAP},     {0x10000000, 400, 0, 0, text::GGO_GRAY8_BITMAP},
+        {0x1, 300, 0, 0, text::GGO_BITMAP},
+        {0x2, 700, 0, 0, text::GGO_BITMAP},
+        {0x6, 900, 0, 0, text::GGO_BITMAP},
+        {0x8, 400, 1, 0, text::GGO_BITMAP},
+        {0x10, 400, 0, 1, text::GGO_BITMAP},
+        {0x10000000, 400, 0, 0, text::GGO_GRAY8_BITMAP},
         {0x1000000A, 700, 1, 0, text::GGO_GRAY8_BITMAP},
     };
     for (const Case& c : cases) {
@@ -153,7 +155,7 @@ TEST_F(XFontTest, GetTextXGivesOffsetsAndTheEndPastIt) {
         int index;
         bool include;
         int x;
-    } cases[] = {{0, false, 0}, {0, true, 6}, {2, false, 12}, {2, true, 24},
+    } cases[] = {{0, false, 0},  {0, true, 6},  {2, false, 12}, {2, true, 24},
                  {3, false, 24}, {3, true, 24}, {10, false, 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -266,7 +268,7 @@ TEST(XFontInstalled, RendersGbkText) {
             for (int x = left; x < right; ++x) n += target.Row(y)[x] != kWhite;
         return n;
     };
-    EXPECT_GT(inked(0, tm.tmMaxCharWidth), 15);  // 中
+    EXPECT_GT(inked(0, tm.tmMaxCharWidth), 15);                      // 中
     EXPECT_GT(inked(tm.tmMaxCharWidth, 2 * tm.tmMaxCharWidth), 15);  // 文
     EXPECT_GT(inked(2 * tm.tmMaxCharWidth, e.width), 8);
     EXPECT_EQ(inked(e.width + 1, 64), 0);
