@@ -8,6 +8,7 @@
 #include "engine/core/GbkText.h"
 #include "engine/core/HandlePool.h"
 #include "engine/gfx/BlendModeBlits.h"
+#include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/XFont.h"
 
 namespace {
@@ -127,6 +128,10 @@ int PaintSurface::SetVisible(int visible) {
 int PaintSurface::SetBlendMode(int mode) {
     if (mode <= 0 || mode > BLEND_GREY) return 0;
     return std::exchange(m_blendMode, mode);
+}
+
+bool PaintSurface::Save(const char* name, uint32_t code) const {
+    return m_image && name && SaveTexture(*m_image, name, int(code));
 }
 
 bool PaintSurface::DrawOnto(PaintSurface* target, int x, int y, int sx, int sy, int w, int h) {

@@ -112,6 +112,9 @@ public:
     int SetBlendMode(int mode);
     int GetBlendMode() const { return m_blendMode; }
     void SetPendingClear(uint32_t colour) { m_pendingClear = colour; }
+    // The image in the format of the code's low byte (ImageFormat); false
+    // without an image or when the file can't be written.
+    bool Save(const char* name, uint32_t code) const;
     bool DrawOnto(PaintSurface* target, int x, int y, int sx, int sy, int w, int h);
 
     // Queueing. Each returns false for unusable arguments, a rectangle wholly
