@@ -1,6 +1,7 @@
 // Card model: cards rebuilt from their ids, card lists and the id arrays
 // that the game messages carry.
 #include <algorithm>
+#include <vector>
 
 #include "rules/CardRules.h"
 
@@ -29,23 +30,45 @@ Card& Card::operator=(const Card& other) {
 
 Card::~Card() = default;
 
-void Card::SetCard(int newId) {
-    id = newId;
+namespace {
+
+void SetFields(int id, int* value, int* suit) {
     if (id == kSmallJokerId || id == kBigJokerId) {
-        value = id == kSmallJokerId ? 15 : 16;
-        suit = 0;
-        name = RankNames[value];
+        *value = id == kSmallJokerId ? 15 : 16;
+        *suit = 0;
     } else if (id >= 1 && id <= 4 * kCardsPerSuit) {
         const int r = id % kCardsPerSuit;
-        value = r != 0 ? r + 1 : 14;
-        suit = id / kCardsPerSuit + (r != 0 ? 1 : 0);
-        name = SuitNames[suit];
-        name += RankNames[value];
+        *value = r != 0 ? r + 1 : 14;
+        *suit = id / kCardsPerSuit + (r != 0 ? 1 : 0);
     } else {
-        value = 0;
-        suit = 0;
-        name = RankNames[0];
+        *value = 0;
+        *suit = 0;
     }
+}
+
+// The suit name followed by the rank name, for every id (index 0 the back;
+// jokers and the back have the empty suit name). Built once: cards are
+// rebuilt on every copy, and a copy then joins no texts.
+const std::string& NameOf(int id) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> built;
+        for (int i = 0; i <= kBigJokerId; ++i) {
+            int value = 0;
+            int suit = 0;
+            SetFields(i, &value, &suit);
+            built.push_back(std::string(SuitNames[suit]) + RankNames[value]);
+        }
+        return built;
+    }();
+    return names[id >= 1 && id <= kBigJokerId ? id : 0];
+}
+
+}  // namespace
+
+void Card::SetCard(int newId) {
+    id = newId;
+    SetFields(id, &value, &suit);
+    name = NameOf(id);
 }
 
 std::string Card::GetName() const {

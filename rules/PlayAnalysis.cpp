@@ -28,8 +28,20 @@ bool CardLess(const Card* a, const Card* b) {
 }
 
 void SortCards(CardList* list) {
-    std::sort(list->begin(), list->end(),
-              [](const Card& a, const Card& b) { return CardLess(&a, &b); });
+    // A card is its id, so the sort orders the ids and rebuilds each card once;
+    // sorting the cards themselves would rebuild them on every move.
+    auto less = [](const Card& a, const Card& b) { return CardLess(&a, &b); };
+    if (std::is_sorted(list->begin(), list->end(), less)) return;
+    struct Place {
+        int order;
+        int id;
+    };
+    std::vector<Place> places;
+    places.reserve(list->Count());
+    for (const Card& card : *list) places.push_back({RankKey(card.value) * 8 + card.suit, card.id});
+    std::sort(places.begin(), places.end(),
+              [](const Place& a, const Place& b) { return a.order < b.order; });
+    for (int i = 0; i < list->Count(); ++i) (*list)[i].SetCard(places[i].id);
 }
 
 bool GroupBySameValue(CardList cards, CardList buckets[12]) {

@@ -154,6 +154,8 @@ TEST(HasBeatingPlayTest, AnswersWhetherSomeSelectionBeatsTheLastPlay) {
         {"3d 3c 3h 4d 4c 4h 5d 5c 6d 6c", "3s 3s 3h 5s 5s 5h 7d 7c 8d 8c", false},
         {"3d 3c 3h 4d 4c 4h 5d 5c 6d 6c", "4s 4s 4h 5s 5s 5h 7d 7c 8d 8c", true},
         {"3d 3c 3h 4d 4c 4h 5d 5c 6d 6c", "Kd Kc Kh Ad Ac Ah Qd Qc Jd Jc", true},
+        {"3d 3c 3h 4d 4c 4h 5d 5c 6d 6c", "Ad Ac Ah 2d 2c 2h Qd Qc Kd Kc", false},
+        {"3d 3c 3h 4d 4c 4h 5d 5c 6d 6c", "Qd Qc Qh Kd Kc Kh Ad Ac 2d 2c", false},
         // runs, also from larger groups, never through the 2
         {"3d 3c 4d 4c 5d 5c", "4s 4s 4h 5s 5s 5h 6s 6h", true},
         {"3d 3c 4d 4c 5d 5c", "Qd Qc Kd Kc Ad Ac", true},
