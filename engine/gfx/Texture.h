@@ -104,6 +104,14 @@ public:
     bool DrawQuadGrey(int x, int y, int w, int h, const Texture& source, int sx, int sy, int sw,
                       int sh, int fade, const Rect* clip);
 
+    // Writers of the five file formats (ImageCodecs.h); false when the file
+    // can't be written.
+    bool SaveZgf(const char* name, bool compress) const;
+    bool SaveBmp(const char* name) const;
+    bool SavePng(const char* name) const;
+    bool SaveJpeg(const char* name) const;
+    bool SaveTga(const char* name) const;
+
 private:
     using ModeBlit = bool (Texture::*)(int, int, const Texture&, int, int, int, int, int);
     bool DrawQuad(ModeBlit blit, int x, int y, int w, int h, const Texture& source, int sx, int sy,
