@@ -26,6 +26,8 @@ function(add_client_test name)
   client_target_options(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  # Message boxes and windows must never wait for a user under ctest.
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT CLIENT_WINDOW_BACKEND=headless)
 endfunction()
 
 # add_client_bench(<name> SOURCES <files>... LIBS <targets>...): a Google

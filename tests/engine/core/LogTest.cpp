@@ -1,0 +1,246 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "platform/files/Files.h"
+#include "platform/window/Clock.h"
+#include "platform/window/MessageBox.h"
+
+namespace pw = platform::window;
+
+namespace {
+
+std::string LogPath(const std::string& name) {
+    return platform::files::ExecutableFolder() + name;
+}
+
+std::string ReadLog(const std::string& name) {
+    std::ifstream in(LogPath(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Lines as written: each ends in "\n\r".
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\n\r", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Strips "[hh:mm:ss] " after checking its shape.
+std::string Message(const std::string& line) {
+    static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\] )");
+    EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+    return line.size() >= 11 ? line.substr(11) : line;
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { pw::TakeRecordedMessageBoxes(); }
+    void TearDown() override {
+        ReleaseLog();
+        for (const std::string& name : m_files) std::remove(LogPath(name).c_str());
+        pw::SetRecordedAnswer(pw::MB_IDNO);
+    }
+    // Registers a log file for removal and returns its name.
+    std::string File(const std::string& name) {
+        m_files.push_back(name);
+        return name;
+    }
+
+private:
+    std::vector<std::string> m_files;
+};
+
+TEST_F(LogTest, LevelsChooseLineAndBox) {
+    std::string file = File("LogTestLevels~0.log");
+    ASSERT_EQ(CreateLog("LogTestLevels", 0, false), 1);
+    EXPECT_EQ(CreateLog("Other", 0, false), 1);  // one log per process
+    struct Case {
+        uint8_t level;
+        bool line;
+        const char* box;
+        unsigned icon;
+    } cases[] = {
+        {LOG_INFO, true, nullptr, 0},
+        {LOG_WARNING, true, "Warning", pw::MB_ICONWARNING},
+        {LOG_ALERT, false, "Warning", pw::MB_ICONWARNING},
+        {LOG_SILENT, false, nullptr, 0},
+        {LOG_ERROR, false, "Error", pw::MB_ICONERROR},
+        {7, false, "Error", pw::MB_ICONERROR},
+        {255, false, "Error", pw::MB_ICONERROR},
+    };
+    std::vector<std::string> expectedLines;
+    for (const Case& c : cases) {
+        std::string text = WriteLog(c.level, "level %d", c.level);
+        EXPECT_EQ(text, "level " + std::to_string(c.level));
+        if (c.line) expectedLines.push_back(text);
+        std::vector<pw::RecordedMessageBox> boxes = pw::TakeRecordedMessageBoxes();
+        if (c.box) {
+            ASSERT_EQ(boxes.size(), 1u) << int(c.level);
+            EXPECT_EQ(boxes[0], (pw::RecordedMessageBox{text, c.box, pw::MB_OK | c.icon}));
+        } else {
+            EXPECT_TRUE(boxes.empty()) << int(c.level);
+        }
+    }
+    std::vector<std::string> messages;
+    for (const std::string& line : SplitLines(ReadLog(file))) messages.push_back(Message(line));
+    EXPECT_EQ(messages, expectedLines);
+    EXPECT_EQ(ReadLog(file).substr(ReadLog(file).size() - 2), "\n\r");
+}
+
+TEST_F(LogTest, WithoutALogNothingHappens) {
+    ASSERT_EQ(GetLog(), nullptr);
+    EXPECT_STREQ(WriteLog(LOG_WARNING, "nobody %d", 1), "");
+    EXPECT_STREQ(WriteLog(LOG_ERROR, "nobody"), "");
+    EXPECT_TRUE(pw::TakeRecordedMessageBoxes().empty());
+}
+
+TEST_F(LogTest, CallerTextIsNeverAFormat) {
+    std::string file = File("LogTestFormat~0.log");
+    ASSERT_EQ(CreateLog("LogTestFormat", 0, false), 1);
+    EXPECT_STREQ(WriteLog(LOG_INFO, "%s", "100% %s %n %x"), "100% %s %n %x");
+    EXPECT_STREQ(WriteLog(LOG_INFO, "%d-%s", 42, "中文"), "42-中文");
+    std::vector<std::string> lines = SplitLines(ReadLog(file));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Message(lines[0]), "100% %s %n %x");
+    EXPECT_EQ(Message(lines[1]), "42-中文");
+}
+
+TEST_F(LogTest, EachRunInModeZeroStartsFileZeroAgain) {
+    std::string file = File("LogTestRuns~0.log");
+    for (const char* text : {"first run", "second run"}) {
+        LogSystem log;
+        ASSERT_EQ(log.Open(nullptr, "LogTestRuns", 0, true, false), 1);
+        EXPECT_EQ(log.CurrentFileName(), file);
+        log.Write(LOG_INFO, text);
+    }
+    std::vector<std::string> lines = SplitLines(ReadLog(file));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Message(lines[0]), "second run");
+}
+
+TEST_F(LogTest, EmptyNameFallsBackToTheExecutableName) {
+    std::string file = File("engine_core_LogTest~0.log");
+    LogSystem log;
+    ASSERT_EQ(log.Open(nullptr, "", 0, true, false), 1);
+    EXPECT_EQ(log.CurrentFileName(), file);
+}
+
+TEST_F(LogTest, DatedNamesUseSecondsSinceStart) {
+    pw::ManualClock clock(123456789);
+    pw::ScopedClock installed(clock);
+    struct Case {
+        int mode;
+        const char* pattern;
+    } cases[] = {
+        {1, R"(^\[\d\d-\d\d-\d\d\]LogTestDated~123456\.log$)"},
+        {3, R"(^\[\d\d-\d\d-\d\d \d\d\.\d\d\.\d\d\]LogTestDated~123456\.log$)"},
+    };
+    for (const Case& c : cases) {
+        LogSystem log;
+        ASSERT_EQ(log.Open(nullptr, "LogTestDated", c.mode, true, false), 1);
+        std::string name = File(log.CurrentFileName());
+        EXPECT_TRUE(std::regex_match(name, std::regex(c.pattern))) << name;
+        log.Write(LOG_INFO, "dated");
+        log.Close();
+        EXPECT_EQ(SplitLines(ReadLog(name)).size(), 1u);
+    }
+}
+
+TEST_F(LogTest, NewFileAfter3500Writes) {
+    std::string first = File("LogTestFull~0.log");
+    std::string second = File("LogTestFull~1.log");
+    LogSystem log;
+    ASSERT_EQ(log.Open(nullptr, "LogTestFull", 0, true, false), 1);
+    for (int i = 1; i <= 3501; ++i) log.Write(LOG_INFO, ("line " + std::to_string(i)).c_str());
+    EXPECT_EQ(log.CurrentFileName(), second);
+    log.Close();
+
+    std::vector<std::string> old = SplitLines(ReadLog(first));
+    ASSERT_EQ(old.size(), 3501u);
+    EXPECT_EQ(Message(old[0]), "line 1");
+    EXPECT_EQ(Message(old[3499]), "line 3500");
+    EXPECT_EQ(old[3500], "日志文件已满, 创建新文件 LogTestFull~1.log!");
+    std::vector<std::string> fresh = SplitLines(ReadLog(second));
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[0], "创建新文件 LogTestFull~1.log, 上一日志文件已满!");
+    EXPECT_EQ(Message(fresh[1]), "line 3501");
+}
+
+TEST_F(LogTest, BufferedTextIsWrittenWhenAHalfFillsAndOnClose) {
+    std::string file = File("LogTestHalves~0.log");
+    LogSystem log;
+    ASSERT_EQ(log.Open(nullptr, "LogTestHalves", 0, false, false), 1);
+    std::string big(400 * 1024, 'a');
+    log.Write(LOG_INFO, big.c_str());
+    log.Write(LOG_INFO, big.c_str());
+    EXPECT_EQ(ReadLog(file), "");  // still in the first half
+    log.Write(LOG_INFO, "third");  // fits: nothing written yet
+    EXPECT_EQ(ReadLog(file), "");
+    log.Write(LOG_INFO, big.c_str());  // does not fit: the half is written first
+    EXPECT_EQ(SplitLines(ReadLog(file)).size(), 3u);
+    log.Write(LOG_INFO, "last words");
+    log.Close();
+    std::vector<std::string> lines = SplitLines(ReadLog(file));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(Message(lines[3]), big);
+    EXPECT_EQ(Message(lines[4]), "last words");
+}
+
+TEST_F(LogTest, TextLongerThanAHalfIsCutOnACharacterBoundary) {
+    std::string file = File("LogTestLong~0.log");
+    LogSystem log;
+    ASSERT_EQ(log.Open(nullptr, "LogTestLong", 0, true, false), 1);
+    std::string huge;
+    huge.reserve(2 * LogSystem::HALF_SIZE);
+    huge += 'x';  // puts every double-byte character on an odd offset
+    while (huge.size() < 2 * LogSystem::HALF_SIZE) huge += "中";
+    log.Write(LOG_INFO, huge.c_str());
+    log.Write(LOG_INFO, "after");
+    log.Close();
+    std::string written = ReadLog(file);
+    std::vector<std::string> lines = SplitLines(written);
+    ASSERT_EQ(lines.size(), 2u);
+    std::string cut = Message(lines[0]);
+    EXPECT_LE(lines[0].size() + 2, LogSystem::HALF_SIZE);
+    EXPECT_GT(cut.size(), LogSystem::HALF_SIZE - 64);
+    EXPECT_EQ(cut.size() % 2, 1u);  // 'x' and whole characters only
+    EXPECT_EQ(cut, huge.substr(0, cut.size()));
+    EXPECT_EQ(Message(lines[1]), "after");
+}
+
+TEST_F(LogTest, ConsoleEchoesTheLines) {
+    std::string file = File("LogTestConsole~0.log");
+    LogSystem log;
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(log.Open(nullptr, "LogTestConsole", 0, true, true), 1);
+    log.Write(LOG_INFO, "to both");
+    log.Close();
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console, ReadLog(file));
+    EXPECT_THAT(console, ::testing::HasSubstr("to both\n\r"));
+}
+
+TEST_F(LogTest, FirstFileThatCannotBeCreatedFailsWithABox) {
+    LogSystem log;
+    std::string name = "missing-folder/LogTest";
+    EXPECT_EQ(log.Open(nullptr, name.c_str(), 0, true, false), 0);
+    EXPECT_EQ(pw::TakeRecordedMessageBoxes(),
+              (std::vector<pw::RecordedMessageBox>{
+                  {"无法创建日志文件, 程序结束!", "日志系统", pw::MB_OK | pw::MB_ICONERROR}}));
+}
+
+}  // namespace
