@@ -9,9 +9,12 @@ namespace {
 
 const EVP_CIPHER* CfbCipher(uint16_t keyLength) {
     switch (keyLength) {
-        case 16: return EVP_aes_128_cfb128();
-        case 24: return EVP_aes_192_cfb128();
-        default: return EVP_aes_256_cfb128();
+        case 16:
+            return EVP_aes_128_cfb128();
+        case 24:
+            return EVP_aes_192_cfb128();
+        default:
+            return EVP_aes_256_cfb128();
     }
 }
 

@@ -4,10 +4,14 @@
 
 const char* biosexception::what() const noexcept {
     switch (m_nCode) {
-        case 1: return "biosexception 1: read past the end of the body";
-        case 2: return "biosexception 2: write past the end of the send space";
-        case 3: return "biosexception 3: key longer than 32 bytes";
-        default: return "biosexception";
+        case 1:
+            return "biosexception 1: read past the end of the body";
+        case 2:
+            return "biosexception 2: write past the end of the send space";
+        case 3:
+            return "biosexception 3: key longer than 32 bytes";
+        default:
+            return "biosexception";
     }
 }
 

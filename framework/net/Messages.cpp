@@ -50,30 +50,42 @@ void WriteCount(BiosStream& s, uint8_t n) {
 
 const char* TraceTag(uint16_t id) {
     switch (id) {
-        case CMDT_ENCRYPTVER: return "[TRY]Protocol::V10::CMDT_ENCRYPTVER";
-        case CMDT_CHECKACT: return "[TRY]Protocol::V10::CMDT_CHECKACT";
-        case CMDT_RESPKEY: return "[TRY]Protocol::V10::Encrypt::CMDT_RESPKEY";
-        case CMDT_BATCHPROTOCOL: return "[TRY]Protocol::V10::CMDT_BATCHPROTOCOL";
-        case CMDT_RESPCHECKCLIENTVER: return "[TRY]Protocol::V10::CMDT_RESPCHECKCLIENTVER";
+        case CMDT_ENCRYPTVER:
+            return "[TRY]Protocol::V10::CMDT_ENCRYPTVER";
+        case CMDT_CHECKACT:
+            return "[TRY]Protocol::V10::CMDT_CHECKACT";
+        case CMDT_RESPKEY:
+            return "[TRY]Protocol::V10::Encrypt::CMDT_RESPKEY";
+        case CMDT_BATCHPROTOCOL:
+            return "[TRY]Protocol::V10::CMDT_BATCHPROTOCOL";
+        case CMDT_RESPCHECKCLIENTVER:
+            return "[TRY]Protocol::V10::CMDT_RESPCHECKCLIENTVER";
         case CMDT_RESPPLAYERPROPSDATA:
             return "[TRY]Protocol::V10::Game::RoomClient::CMDT_RESPPLAYERPROPSDATA";
-        case CMDT_RESPUSEPROPS: return "[TRY]Protocol::V10::Game::RoomClient::CMDT_RESPUSEPROPS";
-        case CMDT_RPTATTUPDATE: return "[TRY]Protocol::V10::Game::RoomClient::CMDT_RPTATTUPDATE";
+        case CMDT_RESPUSEPROPS:
+            return "[TRY]Protocol::V10::Game::RoomClient::CMDT_RESPUSEPROPS";
+        case CMDT_RPTATTUPDATE:
+            return "[TRY]Protocol::V10::Game::RoomClient::CMDT_RPTATTUPDATE";
         case CMDT_OTHERTIMEPROPS:
             return "[TRY]Protocol::V10::Game::RoomClient::CMDT_OTHERTIMEPROPS";
-        case CMDT_HINTUSEPROPS: return "[TRY]Protocol::V10::Game::RoomClient::CMDT_HINTUSEPROPS";
+        case CMDT_HINTUSEPROPS:
+            return "[TRY]Protocol::V10::Game::RoomClient::CMDT_HINTUSEPROPS";
         case CMDT_RESP_PLAYERCONNECT:
             return "[TRY]Protocol::V10::Game::GameClient::CMDT_RESP_PLAYERCONNECT";
         case CMDT_PLAYERLEAVEEX_TOCLIENT:
             return "[TRY]Protocol::V10::Game::GameClient::CMDT_PLAYERLEAVEEX_TOCLIENT";
-        case CMDT_GAME_TOCLIENT: return "[TRY]Protocol::V10::Game::GameClient::CMDT_GAME_TOCLIENT";
+        case CMDT_GAME_TOCLIENT:
+            return "[TRY]Protocol::V10::Game::GameClient::CMDT_GAME_TOCLIENT";
         case CMDT_GAME_BASESYSMSG:
             return "[TRY]Protocol::V10::Game::Game_Room_Stream::CMDT_GAME_BASESYSMSG";
         case CMDT_GAME_RSPPLAYERFACE_FRAME:
             return "[TRY]Protocol::V10::Game::Game_Room_Stream::CMDT_GAME_RSPPLAYERFACE_FRAME";
-        case CMDT_PLAYERLIST: return "[TRY]Protocol::V10::Game::RoomClient::CMDT_PLAYERLIST";
-        case CMDT_GAME_MATCHHINT: return "[TRY]Protocol::V10::Game::RoomClient::CMDT_GAME_MATCHHINT";
-        default: return nullptr;
+        case CMDT_PLAYERLIST:
+            return "[TRY]Protocol::V10::Game::RoomClient::CMDT_PLAYERLIST";
+        case CMDT_GAME_MATCHHINT:
+            return "[TRY]Protocol::V10::Game::RoomClient::CMDT_GAME_MATCHHINT";
+        default:
+            return nullptr;
     }
 }
 
@@ -117,7 +129,9 @@ BiosStream& Decode(BiosStream& s, ServerNotice& r) {
 }
 
 namespace {
-bool HasNotice(uint8_t result) { return result >= 1 && result <= 3; }
+bool HasNotice(uint8_t result) {
+    return result >= 1 && result <= 3;
+}
 }  // namespace
 
 void Encode(BiosStream& s, const CheckClientVerResult& r) {
@@ -206,7 +220,9 @@ BiosStream& Decode(BiosStream& s, MatchHint& r) {
     return s;
 }
 
-void Encode(BiosStream& s, const BaseSysMsg& r) { WriteText(s, r.text); }
+void Encode(BiosStream& s, const BaseSysMsg& r) {
+    WriteText(s, r.text);
+}
 
 BiosStream& Decode(BiosStream& s, BaseSysMsg& r) {
     Zero(r);

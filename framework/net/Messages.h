@@ -195,8 +195,8 @@ struct PropsHint {
     char text[504];
 };
 
-#define V10_RECORD_CODEC(Record)                   \
-    void Encode(BiosStream& s, const Record& r);   \
+#define V10_RECORD_CODEC(Record)                 \
+    void Encode(BiosStream& s, const Record& r); \
     BiosStream& Decode(BiosStream& s, Record& r);
 
 V10_RECORD_CODEC(KeyData)

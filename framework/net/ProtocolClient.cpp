@@ -1,17 +1,21 @@
 #include "framework/net/ProtocolClient.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "engine/core/Log.h"
+#include "platform/window/Clock.h"
+
 namespace {
 
-void LogDrop(const char* format, uint16_t id, const char* why) {
-    std::fprintf(stderr, format, id, why);
-    std::fputc('\n', stderr);
+// Only the id and the reason are logged: bodies may hold login data.
+void LogDrop(const char* what, uint16_t id, const char* why) {
+    WriteLog(LOG_INFO, "V10: %s %u: %s", what, id, why);
 }
 
-uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t LoadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 void StoreU16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -20,9 +24,8 @@ void StoreU16(uint8_t* p, uint16_t v) {
 
 }  // namespace
 
-ProtocolClient::ProtocolClient(const ProtocolSettings& settings, RXNInterfaceFn linkInterface,
-                               ProtocolClock clock)
-    : m_linkInterface(linkInterface), m_cipher(settings), m_clock(std::move(clock)) {
+ProtocolClient::ProtocolClient(const ProtocolSettings& settings, RXNInterfaceFn linkInterface)
+    : m_linkInterface(linkInterface), m_cipher(settings) {
     std::memset(m_sendBuffer, 0, sizeof m_sendBuffer);
     std::memset(&m_gameMessage, 0, sizeof m_gameMessage);
 }
@@ -106,7 +109,7 @@ void ProtocolClient::SplitPackets() {
         if (m_recv.used - offset - 4 < length) break;
         if (length > kPacketBodySize) {
             // Consumed whole so the stream stays in step with the frames after it.
-            LogDrop("V10: frame of message %u dropped: %s", id, "body longer than a packet block");
+            LogDrop("dropped frame of message", id, "body longer than a packet block");
         } else if (PacketBlock* block = AllocPacket()) {
             // The body beyond `length` is never read, so only the header is
             // cleared: clearing 16 KiB per frame would cost more than the cipher.
@@ -186,9 +189,9 @@ void ProtocolClient::OnPacket(uint16_t id, uint8_t* body, int length) {
     try {
         HandlePacket(id, body, length);
     } catch (const biosexception& e) {
-        LogDrop("V10: message %u dropped: %s", id, e.what());
+        LogDrop("dropped message", id, e.what());
     } catch (const agproexception& e) {
-        LogDrop("V10: message %u dropped: %s", id, e.what());
+        LogDrop("dropped message", id, e.what());
     }
 }
 
@@ -197,22 +200,53 @@ void ProtocolClient::HandlePacket(uint16_t id, const uint8_t* body, int length) 
     if (!tag) return;
     TracePacket(tag, id, body, length);
     switch (id) {
-        case CMDT_ENCRYPTVER: OnEncryptVer(body, length); break;
-        case CMDT_RESPKEY: OnRespKey(body, length); break;
-        case CMDT_RESPCHECKCLIENTVER: OnRespCheckClientVer(body, length); break;
-        case CMDT_RESP_PLAYERCONNECT: OnRespPlayerConnect(body, length); break;
-        case CMDT_GAME_TOCLIENT: OnGameToClient(body, length); break;
-        case CMDT_RESPPLAYERPROPSDATA: OnPacketRespPlayerPropsData(body, length); break;
-        case CMDT_RESPUSEPROPS: OnPacketRespUseProps(body, length); break;
-        case CMDT_RPTATTUPDATE: OnPacketRptAttUpdate(body, length); break;
-        case CMDT_OTHERTIMEPROPS: OnPacketOtherTimeProps(body, length); break;
-        case CMDT_HINTUSEPROPS: OnPacketHintUseProps(body, length); break;
-        case CMDT_GAME_RSPPLAYERFACE_FRAME: OnPacketRspPlayerFaceFrame(body, length); break;
-        case CMDT_PLAYERLEAVEEX_TOCLIENT: OnPacketPlayerLeaveEx(body, length); break;
-        case CMDT_PLAYERLIST: OnPacketPlayerList(body, length); break;
-        case CMDT_GAME_MATCHHINT: OnPacketMatchHint(body, length); break;
-        case CMDT_GAME_BASESYSMSG: OnPacketBaseSysMsg(body, length); break;
-        default: break;  // CMDT_CHECKACT and CMDT_BATCHPROTOCOL are only traced
+        case CMDT_ENCRYPTVER:
+            OnEncryptVer(body, length);
+            break;
+        case CMDT_RESPKEY:
+            OnRespKey(body, length);
+            break;
+        case CMDT_RESPCHECKCLIENTVER:
+            OnRespCheckClientVer(body, length);
+            break;
+        case CMDT_RESP_PLAYERCONNECT:
+            OnRespPlayerConnect(body, length);
+            break;
+        case CMDT_GAME_TOCLIENT:
+            OnGameToClient(body, length);
+            break;
+        case CMDT_RESPPLAYERPROPSDATA:
+            OnPacketRespPlayerPropsData(body, length);
+            break;
+        case CMDT_RESPUSEPROPS:
+            OnPacketRespUseProps(body, length);
+            break;
+        case CMDT_RPTATTUPDATE:
+            OnPacketRptAttUpdate(body, length);
+            break;
+        case CMDT_OTHERTIMEPROPS:
+            OnPacketOtherTimeProps(body, length);
+            break;
+        case CMDT_HINTUSEPROPS:
+            OnPacketHintUseProps(body, length);
+            break;
+        case CMDT_GAME_RSPPLAYERFACE_FRAME:
+            OnPacketRspPlayerFaceFrame(body, length);
+            break;
+        case CMDT_PLAYERLEAVEEX_TOCLIENT:
+            OnPacketPlayerLeaveEx(body, length);
+            break;
+        case CMDT_PLAYERLIST:
+            OnPacketPlayerList(body, length);
+            break;
+        case CMDT_GAME_MATCHHINT:
+            OnPacketMatchHint(body, length);
+            break;
+        case CMDT_GAME_BASESYSMSG:
+            OnPacketBaseSysMsg(body, length);
+            break;
+        default:
+            break;  // CMDT_CHECKACT and CMDT_BATCHPROTOCOL are only traced
     }
 }
 
@@ -253,9 +287,14 @@ void ProtocolClient::OnRespCheckClientVer(const uint8_t* body, int length) {
             m_nState = PROTO_STATE_WAIT_PLAYERCONNECT;
             break;
         }
-        case 2: OnPrintErrorInfo("OnPacketRespCheckClientVer(): SHOW_MESSAGE_MUSTUPDATE"); break;
-        case 3: OnPrintErrorInfo("OnPacketRespCheckClientVer(): SHOW_MESSAGE_OLDSVR"); break;
-        default: break;
+        case 2:
+            OnPrintErrorInfo("OnPacketRespCheckClientVer(): SHOW_MESSAGE_MUSTUPDATE");
+            break;
+        case 3:
+            OnPrintErrorInfo("OnPacketRespCheckClientVer(): SHOW_MESSAGE_OLDSVR");
+            break;
+        default:
+            break;
     }
 }
 
@@ -273,6 +312,10 @@ void ProtocolClient::OnGameToClient(const uint8_t* body, int length) {
     BiosStream s = BiosStream::Reader(body, static_cast<size_t>(length));
     Decode(s, m_gameMessage);
     PacketFromServer(m_gameMessage.id, m_gameMessage.data, m_gameMessage.length);
+}
+
+uint64_t ProtocolClient::NowSeconds() {
+    return platform::window::TickCount() / 1000;
 }
 
 void ProtocolClient::KeepAlive() {
@@ -299,10 +342,10 @@ int ProtocolClient::SendMessage(uint16_t id, size_t bodyMax, EncodeBody encode) 
     try {
         encode(s);
     } catch (const biosexception& e) {
-        LogDrop("V10: message %u not sent: %s", id, e.what());
+        LogDrop("did not send message", id, e.what());
         return -1;
     } catch (const agproexception& e) {
-        LogDrop("V10: message %u not sent: %s", id, e.what());
+        LogDrop("did not send message", id, e.what());
         return -1;
     }
     const size_t length = s.Offset();

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,15 +39,11 @@ struct PacketBlock {
     uint8_t body[kPacketBodySize];
 };
 
-// Milliseconds of a monotonic clock.
-using ProtocolClock = std::function<uint64_t()>;
-
 class ProtocolClient : public LinkSink {
 public:
-    // linkInterface makes the link (the RXNInterface of the loaded link
-    // module); clock drives the keep-alive.
-    ProtocolClient(const ProtocolSettings& settings, RXNInterfaceFn linkInterface,
-                   ProtocolClock clock);
+    // linkInterface makes the link: the RXNInterface of the loaded link
+    // module. The keep-alive runs on platform/window's clock.
+    ProtocolClient(const ProtocolSettings& settings, RXNInterfaceFn linkInterface);
     virtual ~ProtocolClient();
     ProtocolClient(const ProtocolClient&) = delete;
     ProtocolClient& operator=(const ProtocolClient&) = delete;
@@ -122,7 +117,7 @@ private:
     PacketBlock* AllocPacket();
     void FreePacket(PacketBlock* block);
     void ClearQueue();
-    uint64_t NowSeconds() const { return m_clock() / 1000; }
+    static uint64_t NowSeconds();
 
     template <class EncodeBody>
     int SendMessage(uint16_t id, size_t bodyMax, EncodeBody encode);
@@ -145,7 +140,6 @@ private:
     uint8_t m_sendBuffer[kSendBufferSize];
     RecvBuffer m_recv;
     int m_nState = PROTO_STATE_IDLE;
-    ProtocolClock m_clock;
     // Seconds of the monotonic clock, 64-bit so keep-alives never stop.
     // -1: none sent yet, so the first one leaves on the first frame online.
     int64_t m_nNextKeepAlive = -1;

@@ -16,7 +16,9 @@ LinkConnection* MemoryLink::Create(uint32_t version, uint32_t reserved) {
     return g_pLastCreated;
 }
 
-MemoryLink* MemoryLink::LastCreated() { return g_pLastCreated; }
+MemoryLink* MemoryLink::LastCreated() {
+    return g_pLastCreated;
+}
 
 int MemoryLink::Connect(int port, const char* host) {
     m_nPort = port;

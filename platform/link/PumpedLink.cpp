@@ -30,7 +30,9 @@ void Compact() {
 
 }  // namespace
 
-PumpedLink::PumpedLink() { Links().push_back(this); }
+PumpedLink::PumpedLink() {
+    Links().push_back(this);
+}
 
 PumpedLink::~PumpedLink() {
     auto& links = Links();
@@ -85,7 +87,9 @@ void PumpedLink::DropReports() {
     m_dueClose.reset();
 }
 
-bool PumpedLink::HasDueReport() const { return m_dueConnect || Unread() > 0 || m_dueClose; }
+bool PumpedLink::HasDueReport() const {
+    return m_dueConnect || Unread() > 0 || m_dueClose;
+}
 
 int PumpedLink::Deliver() {
     int reports = 0;

@@ -72,8 +72,8 @@ public:
         size_t sent = 0;
         if (m_nState == State::Connected && m_outgoing.empty()) {
             while (sent < static_cast<size_t>(bytes)) {
-                const ssize_t n = ::send(m_fd.Get(), data + sent, bytes - sent,
-                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                const ssize_t n =
+                    ::send(m_fd.Get(), data + sent, bytes - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n > 0) {
                     sent += static_cast<size_t>(n);
                 } else if (n < 0 && errno == EINTR) {
@@ -101,14 +101,19 @@ public:
 
     void Service(short revents) override {
         switch (m_nState) {
-            case State::Resolving: Resolve(); break;
-            case State::Connecting: FinishConnect(); break;
+            case State::Resolving:
+                Resolve();
+                break;
+            case State::Connecting:
+                FinishConnect();
+                break;
             case State::Connected:
                 if (revents & POLLOUT) Flush();
                 if (m_nState == State::Connected && (revents & (POLLIN | POLLHUP | POLLERR)))
                     ReadAll();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -250,7 +255,9 @@ private:
 
 }  // namespace
 
-int RXNStartup() { return 1; }
+int RXNStartup() {
+    return 1;
+}
 
 void RXNCleanup() {}
 

@@ -139,7 +139,8 @@ TEST(ProtocolSettingsTest, LoadsTheV10Section) {
     ASSERT_GE(fd, 0);
     close(fd);
     {
-        std::ofstream(path) << "[Other]\nKey=00\n[V10]\nKey=" << kKey256 << "\nIV=" << kNistIv << "\n";
+        std::ofstream(path) << "[Other]\nKey=00\n[V10]\nKey=" << kKey256 << "\nIV=" << kNistIv
+                            << "\n";
     }
     ProtocolSettings s;
     std::string error;

@@ -195,8 +195,8 @@ TEST(MessagesTest, CheckClientVerResult) {
     EXPECT_EQ("bios 1", DecodeOutcome<CheckClientVerResult>(Hex("00 05 00 00")));
 
     // Results 1 to 3 carry a notice.
-    const Bytes withNotice = Hex(
-        "02 00 00 00 00 01 02 75 70 03 6e 65 77 09 00 00 00 02 03 00 00 00 00 04");
+    const Bytes withNotice =
+        Hex("02 00 00 00 00 01 02 75 70 03 6e 65 77 09 00 00 00 02 03 00 00 00 00 04");
     const CheckClientVerResult update = DecodeBytes<CheckClientVerResult>(withNotice);
     EXPECT_EQ(2, update.result);
     EXPECT_EQ(1, update.notice.kind);
@@ -250,7 +250,8 @@ TEST(MessagesTest, FaceFrameRequestAndReply) {
     EXPECT_EQ("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 05 66 2e 70 6e 67",
               ToHex(EncodeBytes(face)));
     ExpectRoundTrip(face);
-    EXPECT_EQ("agpro 2", DecodeOutcome<FaceFrame>(Concat({Repeat(0, 20), Hex("d4"), Repeat('x', 212)})));
+    EXPECT_EQ("agpro 2",
+              DecodeOutcome<FaceFrame>(Concat({Repeat(0, 20), Hex("d4"), Repeat('x', 212)})));
     EXPECT_EQ("ok", DecodeOutcome<FaceFrame>(Concat({Repeat(0, 20), Hex("d3"), Repeat('x', 211)})));
 }
 
@@ -268,8 +269,10 @@ TEST(MessagesTest, StringFieldMaxima) {
         {"BaseSysMsg", 0, 253, DecodeOutcome<BaseSysMsg>},
         {"PropsHint", 24, 503, DecodeOutcome<PropsHint>},
         {"UsePropsResult", 13, 503, DecodeOutcome<UsePropsResult>},
-        {"ServerNotice title", 1, 100, [](const Bytes& b) {
-             return DecodeOutcome<ServerNotice>(Concat({b, Hex("00 00 00 00 00 00 00 00 00 00 00 00")}));
+        {"ServerNotice title", 1, 100,
+         [](const Bytes& b) {
+             return DecodeOutcome<ServerNotice>(
+                 Concat({b, Hex("00 00 00 00 00 00 00 00 00 00 00 00")}));
          }},
     };
     auto stringBytes = [](size_t n) {
@@ -311,10 +314,10 @@ TEST(MessagesTest, PlayerList) {
     list.value6 = 0x50;
     list.count = 1;
     list.entries[0] = SampleEntry();
-    const Bytes expected = Hex(
-        "10 00 00 00 20 00 00 00 30 01 28 00 00 00 50 00 00 00 01 00 00 00"
-        " 01 00 00 00 02 00 00 00 02 62 6f 03 00 00 00 04 00 00 00 05 00 00 00"
-        " 06 00 00 00 07 00 00 00 08 01 74 09 00 00 00");
+    const Bytes expected =
+        Hex("10 00 00 00 20 00 00 00 30 01 28 00 00 00 50 00 00 00 01 00 00 00"
+            " 01 00 00 00 02 00 00 00 02 62 6f 03 00 00 00 04 00 00 00 05 00 00 00"
+            " 06 00 00 00 07 00 00 00 08 01 74 09 00 00 00");
     EXPECT_EQ(ToHex(expected), ToHex(EncodeBytes(list)));
     ExpectRoundTrip(list);
 
@@ -356,15 +359,16 @@ TEST(MessagesTest, PropsRecords) {
     EXPECT_EQ("agpro 2", DecodeOutcome<PlayerPropsData>(Concat({head, Hex("0b")})));
     EXPECT_EQ("agpro 2", DecodeOutcome<PlayerPropsData>(Concat({head, Hex("00 64")})));
     EXPECT_EQ("agpro 2", DecodeOutcome<PlayerPropsData>(Concat({head, Hex("00 00 0b")})));
-    EXPECT_EQ("ok", DecodeOutcome<PlayerPropsData>(Concat({head, Hex("00 63"), Repeat(0, 99 * 8), Hex("00")})));
+    EXPECT_EQ("ok", DecodeOutcome<PlayerPropsData>(
+                        Concat({head, Hex("00 63"), Repeat(0, 99 * 8), Hex("00")})));
 
     UsePropsRequest use = Zeroed<UsePropsRequest>();
     use.itemId = 50;
     use.count = 1;
     std::memset(use.text, 'u', 300);
     use.value = 2;
-    const Bytes useBytes = Concat({Hex("32 00 00 00 01 00 00 00 ff 2c 01"), Repeat('u', 300),
-                                   Hex("02 00 00 00")});
+    const Bytes useBytes =
+        Concat({Hex("32 00 00 00 01 00 00 00 ff 2c 01"), Repeat('u', 300), Hex("02 00 00 00")});
     EXPECT_EQ(ToHex(useBytes), ToHex(EncodeBytes(use, BodyMax::kUsePropsRequest)));
     ExpectRoundTrip(use);
 
@@ -409,8 +413,8 @@ TEST(MessagesTest, PropsRecords) {
 }
 
 TEST(MessagesTest, DecodersClearTheWholeRecord) {
-    const ServerNotice notice = DecodeBytes<ServerNotice>(
-        Hex("01 01 61 01 62 02 00 00 00 03 04 00 00 00 01 63 05"));
+    const ServerNotice notice =
+        DecodeBytes<ServerNotice>(Hex("01 01 61 01 62 02 00 00 00 03 04 00 00 00 01 63 05"));
     EXPECT_STREQ("a", notice.title);
     EXPECT_STREQ("b", notice.text);
     EXPECT_STREQ("c", notice.text7);

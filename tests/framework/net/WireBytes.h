@@ -16,7 +16,8 @@ inline Bytes Hex(const std::string& text) {
     for (char c : text) {
         if (std::isspace(static_cast<unsigned char>(c))) continue;
         if (!std::isxdigit(static_cast<unsigned char>(c))) throw std::invalid_argument(text);
-        const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
+        const int v =
+            std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
         if (high < 0) {
             high = v;
         } else {
@@ -45,4 +46,6 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-inline Bytes Repeat(uint8_t value, size_t count) { return Bytes(count, value); }
+inline Bytes Repeat(uint8_t value, size_t count) {
+    return Bytes(count, value);
+}
