@@ -1,0 +1,304 @@
+#include "engine/gfx/Texture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/gfx/BlendSpans.h"
+
+// Arithmetic in 64 bits: rectangles come from callers, and x + w must not
+// wrap for extreme values.
+bool ClipToImage(int imageWidth, int imageHeight, int& x, int& y, int& w, int& h) {
+    int64_t left = x, top = y, width = w, height = h;
+    if (left < 0) {
+        width += left;
+        if (width <= 0) return false;
+        left = 0;
+    }
+    if (top < 0) {
+        height += top;
+        if (height <= 0) return false;
+        top = 0;
+    }
+    if (left >= imageWidth || top >= imageHeight) return false;
+    if (left + width > imageWidth) width = imageWidth - left;
+    if (top + height > imageHeight) height = imageHeight - top;
+    if (width == 0) width = imageWidth - left;
+    if (height == 0) height = imageHeight - top;
+    if (width < 0 || height < 0) return false;
+    x = int(left);
+    y = int(top);
+    w = int(width);
+    h = int(height);
+    return true;
+}
+
+bool Texture::SizeAllowed(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    return int64_t(StrideFor(int(width))) * 4 * height <= kMaxBlockBytes;
+}
+
+Texture::Texture(int width, int height, uint32_t colour) {
+    if (!SizeAllowed(width, height)) throw TextureSizeError("texture size out of range");
+    m_width = width;
+    m_height = height;
+    m_stride = StrideFor(width);
+    m_strideBytes = m_stride * 4;
+    m_block = std::make_unique_for_overwrite<uint32_t[]>(size_t(m_stride) * size_t(height));
+    m_pixels = m_block.get();
+    Clear(colour);
+}
+
+Texture::Texture(int width, int height, uint32_t* pixels, int stride) {
+    if (width <= 0 || height <= 0 || stride < width || !pixels)
+        throw TextureSizeError("wrapped pixels unusable");
+    m_width = width;
+    m_height = height;
+    m_stride = stride;
+    m_strideBytes = stride * 4;
+    m_pixels = pixels;
+}
+
+Texture::~Texture() = default;
+
+bool Texture::ClipRect(int x, int y, int w, int h) const {
+    return ClipToImage(m_width, m_height, x, y, w, h);
+}
+
+bool Texture::LoadPixels(const void* source, int sourceStrideBytes, int width, int height, int bits,
+                         bool bottomUp) {
+    // The whole image is copied, so the source must describe exactly this
+    // image: a smaller one would be read past its end.
+    if (!source || !m_pixels) return false;
+    int64_t rows = height < 0 ? -int64_t(height) : height;
+    if (width != m_width || rows != m_height) return false;
+    int bytesPerPixel = bits == 32 ? 4 : bits == 24 ? 3 : 0;
+    if (bytesPerPixel == 0 || sourceStrideBytes < int64_t(width) * bytesPerPixel) return false;
+    const uint8_t* first = static_cast<const uint8_t*>(source);
+    int step = sourceStrideBytes;
+    if (bottomUp) {
+        first += ptrdiff_t(m_height - 1) * sourceStrideBytes;
+        step = -sourceStrideBytes;
+    }
+    if (bits == 32)
+        SpanCopy32(m_pixels, m_strideBytes, 0, 0, first, step, 0, 0, m_width, m_height);
+    else
+        SpanCopy24(m_pixels, m_strideBytes, 0, 0, first, step, 0, 0, m_width, m_height);
+    return true;
+}
+
+bool Texture::SetPixels(int x, int y, int w, int h, uint32_t key, int bits, const void* source,
+                        int sourceStrideBytes) {
+    if (!ClipToImage(m_width, m_height, x, y, w, h)) return false;
+    if (!source) {
+        if (bits == 32) SpanKey(m_pixels, m_strideBytes, x, y, w, h, key);
+        return bits == 32 || bits == 24;
+    }
+    // With a source the whole image is keyed; the rectangle only decides
+    // whether anything happens.
+    if (bits == 32)
+        SpanKeyCopy32(m_pixels, m_strideBytes, 0, 0, source, sourceStrideBytes, 0, 0, m_width,
+                      m_height, key);
+    else if (bits == 24)
+        SpanKeyCopy24(m_pixels, m_strideBytes, 0, 0, static_cast<const uint8_t*>(source),
+                      sourceStrideBytes, 0, 0, m_width, m_height, key);
+    else
+        return false;
+    return true;
+}
+
+void Texture::Clear(uint32_t colour) {
+    for (int y = 0; y < m_height; ++y) std::fill_n(Row(y), m_stride, colour);
+}
+
+bool Texture::FillRect(int x, int y, int w, int h, uint32_t colour) {
+    if (!ClipToImage(m_width, m_height, x, y, w, h)) return false;
+    for (int row = y; row < y + h; ++row) std::fill_n(Row(row) + x, w, colour);
+    return true;
+}
+
+bool Texture::BlendRect(int x, int y, int w, int h, uint32_t colour) {
+    if (!ClipToImage(m_width, m_height, x, y, w, h)) return false;
+    for (int row = y; row < y + h; ++row) {
+        uint32_t* p = Row(row) + x;
+        for (int i = 0; i < w; ++i) BlendPixel(p + i, colour);
+    }
+    return true;
+}
+
+void Texture::PlotPixel(int x, int y, uint32_t colour) {
+    if (x >= 0 && y >= 0 && x < m_width && y < m_height) BlendPixel(Row(y) + x, colour);
+}
+
+bool Texture::DrawLine(int x0, int y0, int x1, int y1, uint32_t colour) {
+    int64_t dx = 2 * std::abs(int64_t(x1) - x0), dy = 2 * std::abs(int64_t(y1) - y0);
+    int stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? 1 : -1;
+    int x = x0, y = y0;
+    if (dx > dy) {
+        for (int64_t e = dy - dx / 2;; x += stepX, e += dy) {
+            PlotPixel(x, y, colour);
+            if (x == x1) break;
+            if (e >= 0) {
+                y += stepY;
+                e -= dx;
+            }
+        }
+    } else {
+        for (int64_t e = dx - dy / 2;; y += stepY, e += dx) {
+            PlotPixel(x, y, colour);
+            if (y == y1) break;
+            if (e >= 0) {
+                x += stepX;
+                e -= dy;
+            }
+        }
+    }
+    return true;
+}
+
+bool Texture::DrawFrame(int x, int y, int w, int h, uint32_t colour) {
+    if (!ClipToImage(m_width, m_height, x, y, w, h)) return false;
+    int right = x + w - 1, bottom = y + h - 1;
+    DrawLine(x, y, right, y, colour);
+    DrawLine(right, y, right, bottom, colour);
+    DrawLine(right, bottom, x, bottom, colour);
+    DrawLine(x, bottom, x, y, colour);
+    return true;
+}
+
+// The source is clipped first and the destination then gets the size left
+// over. Whatever one clip cuts off a left or top edge moves the other
+// rectangle's corner by the same amount, so the pixels drawn are the ones
+// asked for (clipping each corner on its own drew a shifted part of the
+// source).
+bool Texture::ClipBlit(const Texture& source, int& x, int& y, int& sx, int& sy, int& w,
+                       int& h) const {
+    int sx0 = sx, sy0 = sy;
+    if (!ClipToImage(source.m_width, source.m_height, sx, sy, w, h)) return false;
+    int64_t left = int64_t(x) + (sx - sx0), top = int64_t(y) + (sy - sy0);
+    if (left >= m_width || top >= m_height) return false;
+    x = int(left);
+    y = int(top);
+    int x0 = x, y0 = y;
+    if (!ClipToImage(m_width, m_height, x, y, w, h)) return false;
+    sx += x - x0;
+    sy += y - y0;
+    return true;
+}
+
+bool Texture::Blit(int x, int y, const Texture& source, int sx, int sy, int w, int h) {
+    if (!ClipBlit(source, x, y, sx, sy, w, h)) return false;
+    SpanCopy32(m_pixels, m_strideBytes, x, y, source.m_pixels, source.m_strideBytes, sx, sy, w, h);
+    return true;
+}
+
+bool Texture::BlitWith(ExtraSpan span, uint32_t extra, bool draws, int x, int y,
+                       const Texture& source, int sx, int sy, int w, int h) {
+    if (!ClipBlit(source, x, y, sx, sy, w, h)) return false;
+    if (draws)
+        span(m_pixels, m_strideBytes, x, y, source.m_pixels, source.m_strideBytes, sx, sy, w, h,
+             extra);
+    return true;
+}
+
+bool Texture::AlphaBlit(int x, int y, const Texture& source, int sx, int sy, int w, int h) {
+    ExtraSpan unfaded = [](uint32_t* d, int ds, int dx, int dy, const uint32_t* s, int ss, int sx,
+                           int sy, int w, int h,
+                           uint32_t) { SpanAlpha(d, ds, dx, dy, s, ss, sx, sy, w, h); };
+    return BlitWith(unfaded, 255, true, x, y, source, sx, sy, w, h);
+}
+
+bool Texture::AlphaBlitFaded(int x, int y, const Texture& source, int sx, int sy, int w, int h,
+                             int fade) {
+    uint32_t k = uint32_t(fade) & 0xFF;
+    if (k == 255) return AlphaBlit(x, y, source, sx, sy, w, h);
+    return BlitWith(SpanAlphaFaded, k, k != 0, x, y, source, sx, sy, w, h);
+}
+
+bool Texture::AddBlit(int x, int y, const Texture& source, int sx, int sy, int w, int h, int fade) {
+    return BlitWith(SpanAdd, uint32_t(fade) & 0xFF, true, x, y, source, sx, sy, w, h);
+}
+
+bool Texture::SubtractBlit(int x, int y, const Texture& source, int sx, int sy, int w, int h,
+                           int fade) {
+    return BlitWith(SpanSubtract, uint32_t(fade) & 0xFF, true, x, y, source, sx, sy, w, h);
+}
+
+bool Texture::GreyBlit(int x, int y, const Texture& source, int sx, int sy, int w, int h,
+                       int fade) {
+    uint32_t k = uint32_t(fade) & 0xFF;
+    return BlitWith(SpanGrey, k, k != 0, x, y, source, sx, sy, w, h);
+}
+
+// A tint's alpha is the fade: 0 draws nothing.
+bool Texture::AlphaTint(int x, int y, const Texture& source, int sx, int sy, int w, int h,
+                        uint32_t colour) {
+    return BlitWith(SpanAlphaTint, colour, colour >> 24 != 0, x, y, source, sx, sy, w, h);
+}
+
+bool Texture::AddTint(int x, int y, const Texture& source, int sx, int sy, int w, int h,
+                      uint32_t colour) {
+    return BlitWith(SpanAddTint, colour, colour >> 24 != 0, x, y, source, sx, sy, w, h);
+}
+
+bool Texture::SubtractTint(int x, int y, const Texture& source, int sx, int sy, int w, int h,
+                           uint32_t colour) {
+    return BlitWith(SpanSubtractTint, colour, colour >> 24 != 0, x, y, source, sx, sy, w, h);
+}
+
+// Text and silhouettes are not greyed: a grey tint is drawn as an alpha tint.
+bool Texture::GreyTint(int x, int y, const Texture& source, int sx, int sy, int w, int h,
+                       uint32_t colour) {
+    return AlphaTint(x, y, source, sx, sy, w, h, colour);
+}
+
+namespace {
+int32_t Clamp32(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
+bool Texture::DrawQuad(ModeBlit blit, int x, int y, int w, int h, const Texture& source, int sx,
+                       int sy, int sw, int sh, int fade, const Rect* clip) {
+    Rect area = {x, y, Clamp32(int64_t(x) + w), Clamp32(int64_t(y) + h)};
+    if (clip && !Rect::Intersect(&area, &area, clip)) return false;
+    if (Rect::IsEmpty(&area) || sw <= 0 || sh <= 0) return false;
+    if ((fade & 0xFF) == 0) return true;
+    // Tiles of the sprite's size, or one tile of the destination's when it
+    // is the smaller; only the tiles that meet the area are visited.
+    int64_t tileWidth = std::min(w, sw), tileHeight = std::min(h, sh);
+    for (int64_t row = (area.top - y) / tileHeight; y + row * tileHeight < area.bottom; ++row) {
+        for (int64_t column = (area.left - x) / tileWidth; x + column * tileWidth < area.right;
+             ++column) {
+            Rect tile = {Clamp32(x + column * tileWidth), Clamp32(y + row * tileHeight),
+                         Clamp32(x + (column + 1) * tileWidth),
+                         Clamp32(y + (row + 1) * tileHeight)};
+            Rect piece;
+            if (!Rect::Intersect(&piece, &tile, &area)) continue;
+            (this->*blit)(piece.left, piece.top, source, sx + (piece.left - tile.left),
+                          sy + (piece.top - tile.top), piece.right - piece.left,
+                          piece.bottom - piece.top, fade);
+        }
+    }
+    return true;
+}
+
+bool Texture::DrawQuadAlpha(int x, int y, int w, int h, const Texture& source, int sx, int sy,
+                            int sw, int sh, int fade, const Rect* clip) {
+    return DrawQuad(&Texture::AlphaBlitFaded, x, y, w, h, source, sx, sy, sw, sh, fade, clip);
+}
+
+bool Texture::DrawQuadAdd(int x, int y, int w, int h, const Texture& source, int sx, int sy, int sw,
+                          int sh, int fade, const Rect* clip) {
+    return DrawQuad(&Texture::AddBlit, x, y, w, h, source, sx, sy, sw, sh, fade, clip);
+}
+
+bool Texture::DrawQuadSubtract(int x, int y, int w, int h, const Texture& source, int sx, int sy,
+                               int sw, int sh, int fade, const Rect* clip) {
+    return DrawQuad(&Texture::SubtractBlit, x, y, w, h, source, sx, sy, sw, sh, fade, clip);
+}
+
+bool Texture::DrawQuadGrey(int x, int y, int w, int h, const Texture& source, int sx, int sy,
+                           int sw, int sh, int fade, const Rect* clip) {
+    return DrawQuad(&Texture::GreyBlit, x, y, w, h, source, sx, sy, sw, sh, fade, clip);
+}

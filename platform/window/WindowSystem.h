@@ -1,0 +1,87 @@
+// The window system behind the window layer: the part of windows, input,
+// cursors and the clipboard that differs between a desktop (sdl/) and a
+// process without one (headless/). The window layer keeps windows, messages,
+// focus, capture and timers itself and asks a WindowSystem only for what the
+// outside world holds.
+//
+// Backends are listed in one table, in the order they are tried;
+// CLIENT_WINDOW_BACKEND (Backend.h) names one, and a backend that cannot
+// start gives way to the next, so a run without a display ends up headless.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/window/WindowTypes.h"
+
+namespace platform::window {
+
+enum class NativeShow { Hidden, Normal, Minimized, Maximized };
+
+struct NativeWindowSpec {
+    std::string caption;  // GBK
+    UINT style = 0;
+    UINT classStyle = 0;
+    HWND parent = nullptr;
+    RECT rect;  // client rectangle, in screen coordinates (parent client ones for a child)
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    virtual const char* Name() const = 0;
+
+    virtual bool CreateNative(HWND hwnd, const NativeWindowSpec& spec) = 0;
+    virtual void DestroyNative(HWND hwnd) = 0;
+    virtual void ShowNative(HWND hwnd, NativeShow show) = 0;
+    virtual void PlaceNative(HWND hwnd, const RECT& rect) = 0;
+    virtual void SetNativeCaption(HWND hwnd, const std::string& gbk) = 0;
+
+    // Turns what happened since the last call into messages (PostMessage) and
+    // reports (the Native* functions below).
+    virtual void PollEvents() = 0;
+
+    virtual POINT CursorPos() = 0;
+    virtual bool LeftButtonDown() = 0;
+    // The top-level window at a screen point; null for none of ours.
+    virtual HWND WindowAt(POINT screen) = 0;
+    virtual RECT ScreenRect() = 0;
+    virtual RECT WorkArea() = 0;
+    // Shows the cursor of IDC_ARROW or IDC_HAND; 0 hides it.
+    virtual void ShowCursorShape(int id) = 0;
+    virtual void CaptureMouse(bool on) = 0;
+
+    virtual bool SetClipboard(std::string_view gbk) = 0;
+    virtual bool GetClipboard(std::string* gbk) = 0;
+    virtual void SetImeArea(HWND hwnd, const RECT& screen) = 0;
+};
+
+struct WindowSystemEntry {
+    const char* name;
+    const char* description;
+    std::unique_ptr<WindowSystem> (*create)();  // null when it cannot start
+};
+
+std::unique_ptr<WindowSystem> CreateSdlWindowSystem();
+std::unique_ptr<WindowSystem> CreateHeadlessWindowSystem();
+
+// The running backend, started on first use.
+WindowSystem& ActiveWindowSystem();
+// Starts the named backend in place of the running one, after every window
+// has been destroyed and the queue emptied. False for an unknown name or a
+// backend that cannot start (the running one then stays).
+bool SelectWindowSystem(const char* name);
+// Destroys every window, empties the queue and stops every timer.
+void ResetWindows();
+
+// Reports from a backend about its native windows. Each sends the messages
+// the change causes before it returns.
+void NativeMoved(HWND hwnd, int x, int y);
+void NativeResized(HWND hwnd, int width, int height);
+void NativeShown(HWND hwnd, NativeShow show);
+void NativeFocus(HWND hwnd, bool gained);
+// True while a caption drag moves a window (mouse input is not delivered then).
+bool IsSystemMoveActive();
+
+}  // namespace platform::window

@@ -1,0 +1,165 @@
+// The headless backend: native windows are records, the screen is a fixed
+// rectangle, and input comes only from what a test injects.
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowManager.h"
+#include "platform/window/headless/HeadlessWindows.h"
+
+namespace platform::window {
+namespace {
+
+constexpr RECT kDefaultScreen{0, 0, 1280, 1024};
+constexpr RECT kDefaultWorkArea{0, 0, 1280, 984};
+
+class HeadlessWindowSystem;
+HeadlessWindowSystem* g_headless = nullptr;
+
+class HeadlessWindowSystem : public WindowSystem {
+public:
+    HeadlessWindowSystem() { g_headless = this; }
+    ~HeadlessWindowSystem() override { g_headless = nullptr; }
+
+    const char* Name() const override { return "headless"; }
+
+    bool CreateNative(HWND hwnd, const NativeWindowSpec& spec) override {
+        headless::NativeState& n = windows[hwnd];
+        n.exists = true;
+        n.rect = spec.rect;
+        n.caption = spec.caption;
+        order.push_back(hwnd);
+        return true;
+    }
+    void DestroyNative(HWND hwnd) override {
+        windows.erase(hwnd);
+        std::erase(order, hwnd);
+    }
+    void ShowNative(HWND hwnd, NativeShow show) override {
+        windows[hwnd].show = show;
+        if (show != NativeShow::Hidden) {  // a shown window comes to the front
+            std::erase(order, hwnd);
+            order.push_back(hwnd);
+        }
+    }
+    void PlaceNative(HWND hwnd, const RECT& rect) override { windows[hwnd].rect = rect; }
+    void SetNativeCaption(HWND hwnd, const std::string& gbk) override {
+        windows[hwnd].caption = gbk;
+    }
+
+    void PollEvents() override {
+        std::vector<MSG> events;
+        events.swap(injected);
+        for (const MSG& m : events) PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
+    }
+
+    POINT CursorPos() override { return cursor; }
+    bool LeftButtonDown() override { return leftDown; }
+    HWND WindowAt(POINT p) override {
+        if (underCursor) return *underCursor;
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const headless::NativeState& n = windows[*it];
+            if (GetParent(*it) || n.show == NativeShow::Hidden || n.show == NativeShow::Minimized)
+                continue;
+            if (p.x >= n.rect.left && p.x < n.rect.right && p.y >= n.rect.top &&
+                p.y < n.rect.bottom)
+                return *it;
+        }
+        return nullptr;
+    }
+    RECT ScreenRect() override { return screen; }
+    RECT WorkArea() override { return workArea; }
+    void ShowCursorShape(int id) override { cursorShape = id; }
+    void CaptureMouse(bool on) override { captured = on; }
+
+    bool SetClipboard(std::string_view gbk) override {
+        clipboard.assign(gbk);
+        return true;
+    }
+    bool GetClipboard(std::string* gbk) override {
+        if (clipboard.empty()) return false;
+        *gbk = clipboard;
+        return true;
+    }
+    void SetImeArea(HWND hwnd, const RECT& area) override { windows[hwnd].imeArea = area; }
+
+    std::map<HWND, headless::NativeState> windows;
+    std::vector<HWND> order;  // back to front
+    std::vector<MSG> injected;
+    POINT cursor;
+    bool leftDown = false;
+    std::optional<HWND> underCursor;
+    RECT screen = kDefaultScreen;
+    RECT workArea = kDefaultWorkArea;
+    int cursorShape = 0;
+    bool captured = false;
+    std::string clipboard;
+};
+
+HeadlessWindowSystem& Headless() {
+    if (!g_headless) headless::Use();
+    return *g_headless;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> CreateHeadlessWindowSystem() {
+    return std::make_unique<HeadlessWindowSystem>();
+}
+
+namespace headless {
+
+bool Use() {
+    return SelectWindowSystem("headless");
+}
+
+void InjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Headless().injected.push_back({hwnd, message, wParam, lParam, 0});
+}
+
+void InjectMouse(HWND hwnd, UINT message, int x, int y, WPARAM keys) {
+    POINT screen{x, y};
+    ClientToScreen(hwnd, &screen);
+    HeadlessWindowSystem& h = Headless();
+    h.cursor = screen;
+    h.leftDown = (keys & MK_LBUTTON) != 0;
+    LPARAM where = message == WM_MOUSEWHEEL ? MAKELPARAM(screen.x, screen.y) : MAKELPARAM(x, y);
+    h.injected.push_back({hwnd, message, keys, where, 0});
+}
+
+void SetCursorPos(POINT screen) {
+    Headless().cursor = screen;
+}
+void SetLeftButtonDown(bool down) {
+    Headless().leftDown = down;
+}
+void SetWindowUnderCursor(HWND hwnd) {
+    Headless().underCursor = hwnd;
+}
+void ClearWindowUnderCursor() {
+    Headless().underCursor.reset();
+}
+void SetScreenRect(const RECT& rect) {
+    Headless().screen = rect;
+}
+void SetWorkArea(const RECT& rect) {
+    Headless().workArea = rect;
+}
+
+NativeState GetNativeState(HWND hwnd) {
+    auto& windows = Headless().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? NativeState{} : it->second;
+}
+
+int ShownCursorShape() {
+    return Headless().cursorShape;
+}
+bool IsMouseCaptured() {
+    return Headless().captured;
+}
+
+}  // namespace headless
+}  // namespace platform::window
