@@ -218,8 +218,6 @@ void GUI::Synchronise() {
     while (!m_pImpl->releaseList.empty()) {
         GUI* w = m_pImpl->releaseList.front();
         m_pImpl->releaseList.pop_front();
-        // A handler may have handed it a role or capture after its removal.
-        if (m_pImpl->root) m_pImpl->root->ForgetWidget(w);
         delete w;
     }
 }

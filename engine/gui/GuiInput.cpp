@@ -66,7 +66,8 @@ int GUI::DispatchMouseMessage() {
             } else {
                 root->SetHoverWidget(nullptr);
                 root->SetHoverWidget(this);
-                if (GuiWindowHost* host = root->GetWindowHost()) host->ShowCursor(m_pImpl->cursor);
+                if (GuiWindowHost* host = root->GetWindowHost())
+                    host->ShowCursor(m_pImpl->cursor ? m_pImpl->cursor : root->GetWindowCursor());
             }
             break;
         case GUI_WM_LBUTTONDOWN:

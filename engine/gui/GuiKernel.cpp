@@ -73,6 +73,7 @@ GUI* GuiKernel::SetRoleHolder(int role, GUI* w) {
 
 GUI* GuiKernel::SetActiveWidget(GUI* w) {
     GUI* previous = m_pRole[UI_ROLE_ACTIVE];
+    if (w && !IsInTree(w)) return previous;
     m_pRole[UI_ROLE_ACTIVE] = w ? w : this;
     if (w != previous) {
         if (previous) previous->OnRoleChanged(UI_ROLE_ACTIVE, 0);
@@ -83,52 +84,40 @@ GUI* GuiKernel::SetActiveWidget(GUI* w) {
 
 GUI* GuiKernel::SetHookWidget(GUI* w) {
     GUI* previous = m_pRole[UI_ROLE_HOOK];
+    if (w && !IsInTree(w)) return previous;
     m_pRole[UI_ROLE_HOOK] = w;
     return previous;
 }
 
-namespace {
-
 // Roles 2 to 6: the slot is written before anyone is told, so a handler that
 // changes roles from OnRoleChanged overrides the write in progress.
-GUI* SwapRole(GUI*& slot, int role, GUI* w) {
-    GUI* previous = slot;
-    slot = w;
+GUI* GuiKernel::SwapRole(int role, GUI* w) {
+    GUI* previous = m_pRole[role];
+    if (w && !IsInTree(w)) return previous;
+    m_pRole[role] = w;
     if (w != previous) {
         if (previous) previous->OnRoleChanged(role, 0);
         if (w) w->OnRoleChanged(role, 1);
     }
+    // Focus, exclusive, popup and popup menu also take the active role.
+    if (role != UI_ROLE_TOOLTIP_HOST) SetActiveWidget(w);
     return previous;
 }
-
-}  // namespace
 
 GUI* GuiKernel::SetFocusWidget(GUI* w) {
-    GUI* previous = SwapRole(m_pRole[UI_ROLE_FOCUS], UI_ROLE_FOCUS, w);
-    SetActiveWidget(w);
-    return previous;
+    return SwapRole(UI_ROLE_FOCUS, w);
 }
-
 GUI* GuiKernel::SetTooltipHost(GUI* w) {
-    return SwapRole(m_pRole[UI_ROLE_TOOLTIP_HOST], UI_ROLE_TOOLTIP_HOST, w);
+    return SwapRole(UI_ROLE_TOOLTIP_HOST, w);
 }
-
 GUI* GuiKernel::SetExclusiveWidget(GUI* w) {
-    GUI* previous = SwapRole(m_pRole[UI_ROLE_EXCLUSIVE], UI_ROLE_EXCLUSIVE, w);
-    SetActiveWidget(w);
-    return previous;
+    return SwapRole(UI_ROLE_EXCLUSIVE, w);
 }
-
 GUI* GuiKernel::SetPopup(GUI* w) {
-    GUI* previous = SwapRole(m_pRole[UI_ROLE_POPUP], UI_ROLE_POPUP, w);
-    SetActiveWidget(w);
-    return previous;
+    return SwapRole(UI_ROLE_POPUP, w);
 }
-
 GUI* GuiKernel::SetPopupMenu(GUI* w) {
-    GUI* previous = SwapRole(m_pRole[UI_ROLE_POPUP_MENU], UI_ROLE_POPUP_MENU, w);
-    SetActiveWidget(w);
-    return previous;
+    return SwapRole(UI_ROLE_POPUP_MENU, w);
 }
 
 // ---- hover, captures, tooltip ----
@@ -139,6 +128,7 @@ void GuiKernel::ShowWindowCursor() {
 
 GUI* GuiKernel::SetHoverWidget(GUI* w) {
     GUI* previous = m_pHover;
+    if (w && !IsInTree(w)) return previous;
     m_pHover = w;
     if (previous == w) return previous;
     if (previous) previous->OnMouseLeave();
@@ -172,6 +162,7 @@ void GuiKernel::SendButton(Button button, GUI* w, int x, int y, int state) {
 
 GUI* GuiKernel::SetButtonCapture(Button button, GUI* w, int makeActive) {
     GUI* previous = m_pCapture[button];
+    if (w && !IsInTree(w)) return previous;
     m_pCapture[button] = w;
     const bool previousDragged = button == kLeft && previous && previous == m_pDragged;
     if (w) {
@@ -213,6 +204,7 @@ void GuiKernel::ReleaseAllCaptures() {
 
 GUI* GuiKernel::SetTooltipWidget(GUI* w) {
     GUI* previous = m_pTooltip;
+    if (w && !IsInTree(w)) return previous;
     m_pTooltip = w;
     if (GUI* host = m_pRole[UI_ROLE_TOOLTIP_HOST]) {
         if (w && w == previous)

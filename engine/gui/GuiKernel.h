@@ -87,6 +87,11 @@ public:
 
     // Clears every slot held by w or a widget below it.
     void ForgetWidget(GUI* w);
+    // Whether w is this root or in its tree. Only such widgets can hold a role,
+    // the hover, a capture or the tooltip: a widget that was removed (and may
+    // be deleted later, out of the root's sight) is refused.
+    bool IsInTree(const GUI* w) const { return w == this || (w && w->IsDescendantOf(this)); }
+    GuiCursor GetWindowCursor() const { return m_windowCursor; }
     void CheckHover();
     GuiLResult OnMouseMessage(unsigned message, GuiWParam wParam, GuiLParam lParam);
 
@@ -100,6 +105,7 @@ private:
     enum Button { kLeft = 0, kRight = 1, kMiddle = 2 };
 
     GUI* SetButtonCapture(Button button, GUI* w, int makeActive);
+    GUI* SwapRole(int role, GUI* w);
     void CancelCapture(Button button);
     void SendButton(Button button, GUI* w, int x, int y, int state);
     void ReleaseAllCaptures();

@@ -24,7 +24,7 @@ public:
     // Whether the window under the cursor is this window (and not another one on top).
     virtual bool IsWindowUnderCursor() = 0;
     virtual Point ScreenToClient(Point screen) = 0;
-    // Shows a cursor over the window; 0 shows the window's own cursor.
+    // Shows a cursor over the window.
     virtual void ShowCursor(GuiCursor cursor) = 0;
     virtual void SetMouseCapture() = 0;
     virtual void ReleaseMouseCapture() = 0;
