@@ -1,6 +1,7 @@
 #include "engine/gfx/Texture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/gfx/BlendSpans.h"
@@ -249,4 +250,55 @@ bool Texture::SubtractTint(int x, int y, const Texture& source, int sx, int sy, 
 bool Texture::GreyTint(int x, int y, const Texture& source, int sx, int sy, int w, int h,
                        uint32_t colour) {
     return AlphaTint(x, y, source, sx, sy, w, h, colour);
+}
+
+namespace {
+int32_t Clamp32(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
+bool Texture::DrawQuad(ModeBlit blit, int x, int y, int w, int h, const Texture& source, int sx,
+                       int sy, int sw, int sh, int fade, const Rect* clip) {
+    Rect area = {x, y, Clamp32(int64_t(x) + w), Clamp32(int64_t(y) + h)};
+    if (clip && !Rect::Intersect(&area, &area, clip)) return false;
+    if (Rect::IsEmpty(&area) || sw <= 0 || sh <= 0) return false;
+    if ((fade & 0xFF) == 0) return true;
+    // Tiles of the sprite's size, or one tile of the destination's when it
+    // is the smaller; only the tiles that meet the area are visited.
+    int64_t tileWidth = std::min(w, sw), tileHeight = std::min(h, sh);
+    for (int64_t row = (area.top - y) / tileHeight; y + row * tileHeight < area.bottom; ++row) {
+        for (int64_t column = (area.left - x) / tileWidth; x + column * tileWidth < area.right;
+             ++column) {
+            Rect tile = {Clamp32(x + column * tileWidth), Clamp32(y + row * tileHeight),
+                         Clamp32(x + (column + 1) * tileWidth),
+                         Clamp32(y + (row + 1) * tileHeight)};
+            Rect piece;
+            if (!Rect::Intersect(&piece, &tile, &area)) continue;
+            (this->*blit)(piece.left, piece.top, source, sx + (piece.left - tile.left),
+                          sy + (piece.top - tile.top), piece.right - piece.left,
+                          piece.bottom - piece.top, fade);
+        }
+    }
+    return true;
+}
+
+bool Texture::DrawQuadAlpha(int x, int y, int w, int h, const Texture& source, int sx, int sy,
+                            int sw, int sh, int fade, const Rect* clip) {
+    return DrawQuad(&Texture::AlphaBlitFaded, x, y, w, h, source, sx, sy, sw, sh, fade, clip);
+}
+
+bool Texture::DrawQuadAdd(int x, int y, int w, int h, const Texture& source, int sx, int sy, int sw,
+                          int sh, int fade, const Rect* clip) {
+    return DrawQuad(&Texture::AddBlit, x, y, w, h, source, sx, sy, sw, sh, fade, clip);
+}
+
+bool Texture::DrawQuadSubtract(int x, int y, int w, int h, const Texture& source, int sx, int sy,
+                               int sw, int sh, int fade, const Rect* clip) {
+    return DrawQuad(&Texture::SubtractBlit, x, y, w, h, source, sx, sy, sw, sh, fade, clip);
+}
+
+bool Texture::DrawQuadGrey(int x, int y, int w, int h, const Texture& source, int sx, int sy,
+                           int sw, int sh, int fade, const Rect* clip) {
+    return DrawQuad(&Texture::GreyBlit, x, y, w, h, source, sx, sy, sw, sh, fade, clip);
 }

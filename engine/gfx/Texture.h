@@ -17,6 +17,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/Rect.h"
+
 // Raised by construction for an unusable size; no memory raises bad_alloc.
 class TextureSizeError : public std::length_error {
 public:
@@ -90,7 +92,30 @@ public:
     bool GreyTint(int x, int y, const Texture& source, int sx, int sy, int w, int h,
                   uint32_t colour);
 
+    // Tiled quads: fill (x, y, w, h) with repeats of the source rectangle,
+    // cut off at the right and bottom and by the clip rectangle, never
+    // scaled. A destination smaller than the sprite shows its top-left part.
+    bool DrawQuadAlpha(int x, int y, int w, int h, const Texture& source, int sx, int sy, int sw,
+                       int sh, int fade, const Rect* clip);
+    bool DrawQuadAdd(int x, int y, int w, int h, const Texture& source, int sx, int sy, int sw,
+                     int sh, int fade, const Rect* clip);
+    bool DrawQuadSubtract(int x, int y, int w, int h, const Texture& source, int sx, int sy, int sw,
+                          int sh, int fade, const Rect* clip);
+    bool DrawQuadGrey(int x, int y, int w, int h, const Texture& source, int sx, int sy, int sw,
+                      int sh, int fade, const Rect* clip);
+
+    // Writers of the five file formats (ImageCodecs.h); false when the file
+    // can't be written.
+    bool SaveZgf(const char* name, bool compress) const;
+    bool SaveBmp(const char* name) const;
+    bool SavePng(const char* name) const;
+    bool SaveJpeg(const char* name) const;
+    bool SaveTga(const char* name) const;
+
 private:
+    using ModeBlit = bool (Texture::*)(int, int, const Texture&, int, int, int, int, int);
+    bool DrawQuad(ModeBlit blit, int x, int y, int w, int h, const Texture& source, int sx, int sy,
+                  int sw, int sh, int fade, const Rect* clip);
     using ExtraSpan = void (*)(uint32_t*, int, int, int, const uint32_t*, int, int, int, int, int,
                                uint32_t);
     // Clips, then runs the span unless draws is false (fade or tint alpha 0).

@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,46 +9,23 @@
 #include "platform/files/Files.h"
 #include "platform/window/Clock.h"
 #include "platform/window/MessageBox.h"
+#include "tests/support/LogLines.h"
 
 namespace pw = platform::window;
 
 namespace {
 
-std::string LogPath(const std::string& name) {
-    return platform::files::ExecutableFolder() + name;
-}
-
-std::string ReadLog(const std::string& name) {
-    std::ifstream in(LogPath(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Lines as written: each ends in "\n\r".
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\n\r", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
-// Strips "[hh:mm:ss] " after checking its shape.
-std::string Message(const std::string& line) {
-    static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\] )");
-    EXPECT_TRUE(std::regex_search(line, stamp)) << line;
-    return line.size() >= 11 ? line.substr(11) : line;
-}
+using testsupport::LogFilePath;
+using testsupport::LogMessage;
+using testsupport::ReadLogFile;
+using testsupport::SplitLogLines;
 
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override { pw::TakeRecordedMessageBoxes(); }
     void TearDown() override {
         ReleaseLog();
-        for (const std::string& name : m_files) std::remove(LogPath(name).c_str());
+        for (const std::string& name : m_files) std::remove(LogFilePath(name).c_str());
         pw::SetRecordedAnswer(pw::MB_IDNO);
     }
     // Registers a log file for removal and returns its name.
@@ -96,9 +70,9 @@ TEST_F(LogTest, LevelsChooseLineAndBox) {
         }
     }
     std::vector<std::string> messages;
-    for (const std::string& line : SplitLines(ReadLog(file))) messages.push_back(Message(line));
+    for (const std::string& line : SplitLogLines(ReadLogFile(file))) messages.push_back(LogMessage(line));
     EXPECT_EQ(messages, expectedLines);
-    EXPECT_EQ(ReadLog(file).substr(ReadLog(file).size() - 2), "\n\r");
+    EXPECT_EQ(ReadLogFile(file).substr(ReadLogFile(file).size() - 2), "\n\r");
 }
 
 TEST_F(LogTest, WithoutALogNothingHappens) {
@@ -113,10 +87,10 @@ TEST_F(LogTest, CallerTextIsNeverAFormat) {
     ASSERT_EQ(CreateLog("LogTestFormat", 0, false), 1);
     EXPECT_STREQ(WriteLog(LOG_INFO, "%s", "100% %s %n %x"), "100% %s %n %x");
     EXPECT_STREQ(WriteLog(LOG_INFO, "%d-%s", 42, "中文"), "42-中文");
-    std::vector<std::string> lines = SplitLines(ReadLog(file));
+    std::vector<std::string> lines = SplitLogLines(ReadLogFile(file));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(Message(lines[0]), "100% %s %n %x");
-    EXPECT_EQ(Message(lines[1]), "42-中文");
+    EXPECT_EQ(LogMessage(lines[0]), "100% %s %n %x");
+    EXPECT_EQ(LogMessage(lines[1]), "42-中文");
 }
 
 TEST_F(LogTest, EachRunInModeZeroStartsFileZeroAgain) {
@@ -127,9 +101,9 @@ TEST_F(LogTest, EachRunInModeZeroStartsFileZeroAgain) {
         EXPECT_EQ(log.CurrentFileName(), file);
         log.Write(LOG_INFO, text);
     }
-    std::vector<std::string> lines = SplitLines(ReadLog(file));
+    std::vector<std::string> lines = SplitLogLines(ReadLogFile(file));
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(Message(lines[0]), "second run");
+    EXPECT_EQ(LogMessage(lines[0]), "second run");
 }
 
 TEST_F(LogTest, EmptyNameFallsBackToTheExecutableName) {
@@ -156,7 +130,7 @@ TEST_F(LogTest, DatedNamesUseSecondsSinceStart) {
         EXPECT_TRUE(std::regex_match(name, std::regex(c.pattern))) << name;
         log.Write(LOG_INFO, "dated");
         log.Close();
-        EXPECT_EQ(SplitLines(ReadLog(name)).size(), 1u);
+        EXPECT_EQ(SplitLogLines(ReadLogFile(name)).size(), 1u);
     }
 }
 
@@ -169,15 +143,15 @@ TEST_F(LogTest, NewFileAfter3500Writes) {
     EXPECT_EQ(log.CurrentFileName(), second);
     log.Close();
 
-    std::vector<std::string> old = SplitLines(ReadLog(first));
+    std::vector<std::string> old = SplitLogLines(ReadLogFile(first));
     ASSERT_EQ(old.size(), 3501u);
-    EXPECT_EQ(Message(old[0]), "line 1");
-    EXPECT_EQ(Message(old[3499]), "line 3500");
+    EXPECT_EQ(LogMessage(old[0]), "line 1");
+    EXPECT_EQ(LogMessage(old[3499]), "line 3500");
     EXPECT_EQ(old[3500], "日志文件已满, 创建新文件 LogTestFull~1.log!");
-    std::vector<std::string> fresh = SplitLines(ReadLog(second));
+    std::vector<std::string> fresh = SplitLogLines(ReadLogFile(second));
     ASSERT_EQ(fresh.size(), 2u);
     EXPECT_EQ(fresh[0], "创建新文件 LogTestFull~1.log, 上一日志文件已满!");
-    EXPECT_EQ(Message(fresh[1]), "line 3501");
+    EXPECT_EQ(LogMessage(fresh[1]), "line 3501");
 }
 
 TEST_F(LogTest, BufferedTextIsWrittenWhenAHalfFillsAndOnClose) {
@@ -187,17 +161,17 @@ TEST_F(LogTest, BufferedTextIsWrittenWhenAHalfFillsAndOnClose) {
     std::string big(400 * 1024, 'a');
     log.Write(LOG_INFO, big.c_str());
     log.Write(LOG_INFO, big.c_str());
-    EXPECT_EQ(ReadLog(file), "");  // still in the first half
+    EXPECT_EQ(ReadLogFile(file), "");  // still in the first half
     log.Write(LOG_INFO, "third");  // fits: nothing written yet
-    EXPECT_EQ(ReadLog(file), "");
+    EXPECT_EQ(ReadLogFile(file), "");
     log.Write(LOG_INFO, big.c_str());  // does not fit: the half is written first
-    EXPECT_EQ(SplitLines(ReadLog(file)).size(), 3u);
+    EXPECT_EQ(SplitLogLines(ReadLogFile(file)).size(), 3u);
     log.Write(LOG_INFO, "last words");
     log.Close();
-    std::vector<std::string> lines = SplitLines(ReadLog(file));
+    std::vector<std::string> lines = SplitLogLines(ReadLogFile(file));
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(Message(lines[3]), big);
-    EXPECT_EQ(Message(lines[4]), "last words");
+    EXPECT_EQ(LogMessage(lines[3]), big);
+    EXPECT_EQ(LogMessage(lines[4]), "last words");
 }
 
 TEST_F(LogTest, TextLongerThanAHalfIsCutOnACharacterBoundary) {
@@ -211,15 +185,15 @@ TEST_F(LogTest, TextLongerThanAHalfIsCutOnACharacterBoundary) {
     log.Write(LOG_INFO, huge.c_str());
     log.Write(LOG_INFO, "after");
     log.Close();
-    std::string written = ReadLog(file);
-    std::vector<std::string> lines = SplitLines(written);
+    std::string written = ReadLogFile(file);
+    std::vector<std::string> lines = SplitLogLines(written);
     ASSERT_EQ(lines.size(), 2u);
-    std::string cut = Message(lines[0]);
+    std::string cut = LogMessage(lines[0]);
     EXPECT_LE(lines[0].size() + 2, LogSystem::HALF_SIZE);
     EXPECT_GT(cut.size(), LogSystem::HALF_SIZE - 64);
     EXPECT_EQ(cut.size() % 2, 1u);  // 'x' and whole characters only
     EXPECT_EQ(cut, huge.substr(0, cut.size()));
-    EXPECT_EQ(Message(lines[1]), "after");
+    EXPECT_EQ(LogMessage(lines[1]), "after");
 }
 
 TEST_F(LogTest, ConsoleEchoesTheLines) {
@@ -230,7 +204,7 @@ TEST_F(LogTest, ConsoleEchoesTheLines) {
     log.Write(LOG_INFO, "to both");
     log.Close();
     std::string console = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(console, ReadLog(file));
+    EXPECT_EQ(console, ReadLogFile(file));
     EXPECT_THAT(console, ::testing::HasSubstr("to both\n\r"));
 }
 

@@ -247,4 +247,47 @@ TEST(Texture, ModeBlitsFadesAndTints) {
     EXPECT_EQ(Hex(e.Row(0)[0]), "FF414141");
 }
 
+TEST(Texture, TiledQuadsRepeatTheSpriteAndCutItOff) {
+    Texture sprite(12, 12, 0);
+    Number(sprite);
+    struct {
+        const char* what;
+        int x, y, w, h;
+        bool clipped;
+        Rect clip;
+    } const cases[] = {
+        {"three copies, the last 5 wide", 2, 1, 25, 10, false, {}},
+        {"two rows, the second cut", 0, 0, 20, 15, false, {}},
+        {"smaller than the sprite: top-left part", 3, 3, 4, 6, false, {}},
+        {"clipped", 1, 2, 28, 18, true, {5, 4, 17, 13}},
+    };
+    // The sprite is the 10 x 10 square at (1, 1) of the numbered texture.
+    for (const auto& c : cases) {
+        Texture dest(32, 24, 0);
+        const Rect* clip = c.clipped ? &c.clip : nullptr;
+        ASSERT_TRUE(dest.DrawQuadAlpha(c.x, c.y, c.w, c.h, sprite, 1, 1, 10, 10, 255, clip))
+            << c.what;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) {
+                bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                if (clip)
+                    inside = inside && x >= clip->left && x < clip->right && y >= clip->top &&
+                             y < clip->bottom;
+                uint32_t expected = inside ? sprite.Row(1 + (y - c.y) % 10)[1 + (x - c.x) % 10] : 0;
+                ASSERT_EQ(Hex(dest.Row(y)[x]), Hex(expected)) << c.what << " at " << x << "," << y;
+            }
+    }
+    Texture dest(32, 24, 0xFF000000);
+    Rect apart = {30, 30, 40, 40};
+    EXPECT_FALSE(dest.DrawQuadAdd(0, 0, 10, 10, sprite, 0, 0, 10, 10, 255, &apart));
+    EXPECT_FALSE(dest.DrawQuadGrey(0, 0, 0, 10, sprite, 0, 0, 10, 10, 255, nullptr));
+    EXPECT_FALSE(dest.DrawQuadGrey(0, 0, 10, 10, sprite, 0, 0, 0, 10, 255, nullptr));
+    EXPECT_TRUE(dest.DrawQuadSubtract(0, 0, 10, 10, sprite, 0, 0, 10, 10, 0, nullptr));
+    EXPECT_EQ(PixelsOf(dest, 0xFF000000).size(), 32u * 24);  // fade 0 drew nothing
+    ASSERT_TRUE(dest.DrawQuadAdd(0, 0, 64, 64, sprite, 1, 1, 2, 2, 255, nullptr));
+    // A destination larger than the image: the tiles past its edge are clipped.
+    EXPECT_EQ(Hex(dest.Row(23)[31]), "FF000101");  // from sprite pixel (2, 2)
+    EXPECT_EQ(Hex(dest.Row(22)[31]), "FF000001");  // from (2, 1)
+}
+
 }  // namespace

@@ -1,0 +1,258 @@
+// Widget content, dirty-rectangle bookkeeping and the update and draw passes.
+#include <algorithm>
+
+#include "engine/gui/GUI.h"
+#include "engine/gui/GuiKernel.h"
+
+// ---- content ----
+
+int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, int fit) {
+    GuiContentLibrary* library = GetGuiContentLibrary();
+    if (!library || !animation || !library->HasAnimation(animation)) return 0;
+    if (!m_pImpl->player && !(m_pImpl->player = library->NewPlayer())) return 0;
+    int r = library->CreateAnimationPlayer(m_pImpl->player, animation, firstFrame, frameCount);
+    if (r) {
+        m_pImpl->content.kind = GUICONTENT_ANIMATION;
+        GuiCopyName(m_pImpl->content.name, animation);
+        if (fit) FitToContent();
+    }
+    return r;
+}
+
+int GUI::BindImage(const char* texture, int x, int y, int w, int h, int offsetX, int offsetY,
+                   int alpha, int method, int fit) {
+    GuiContentLibrary* library = GetGuiContentLibrary();
+    if (!library || !texture || !library->HasTexture(texture)) return 0;
+    if (!m_pImpl->player && !(m_pImpl->player = library->NewPlayer())) return 0;
+    int r = library->CreateImagePlayer(m_pImpl->player, texture, x, y, w, h, offsetX, offsetY,
+                                       alpha, method);
+    if (r) {
+        m_pImpl->content.kind = GUICONTENT_IMAGE;
+        GuiCopyName(m_pImpl->content.name, texture);
+        if (fit) FitToContent();
+    }
+    return r;
+}
+
+int GUI::UnbindContent() {
+    delete m_pImpl->player;
+    m_pImpl->player = nullptr;
+    m_pImpl->content = GuiContentRecord{};
+    return 1;
+}
+
+int GUI::FitToContent() {
+    GuiContentPlayer* player = m_pImpl->player;
+    if (!IsCreated() || !player) return 0;
+    if (IsInitialised()) return SetSize(player->GetWidth(), player->GetHeight());
+    m_pImpl->size = {player->GetWidth(), player->GetHeight()};
+    return 1;
+}
+
+int GUI::SetContentFrame(int frame, int silent, int markChanged) {
+    GuiContentPlayer* player = m_pImpl->player;
+    return player ? player->GoToFrame(frame, silent != 0, markChanged != 0) : 0;
+}
+
+void GUI::PlayContent(int loops, int step, int silent) {
+    if (m_pImpl->player) m_pImpl->player->Play(loops, step, silent != 0);
+}
+
+void GUI::StopContent() {
+    if (m_pImpl->player) m_pImpl->player->Stop();
+}
+
+int GUI::GetContentFrameCount() const {
+    return m_pImpl->player ? m_pImpl->player->GetFrameCount() : 0;
+}
+
+GuiQuad* GUI::GetContentFrame(int index) const {
+    GuiContentFrame* frame = m_pImpl->player ? m_pImpl->player->GetFrame(index) : nullptr;
+    return frame ? &frame->quad : nullptr;
+}
+
+void GUI::SetContentAlpha(int value, int mode, int frame) {
+    if (m_pImpl->player) m_pImpl->player->SetAlpha(value, mode, frame);
+    m_pImpl->state |= GUIST_CLIP_DIRTY;
+}
+
+// ---- dirty rectangles ----
+
+int GUI::GetClipRect(const Rect* area, Rect* out, int force) {
+    GuiPainter* painter = GetPainter();
+    if (!painter) return 0;
+    Rect clip;
+    painter->GetClipRect(&clip);
+    Rect visible = *area;
+    int result = 1;
+    if (!Rect::IsEmpty(&clip)) result = Rect::Intersect(&visible, area, &clip);
+    if (!force && visible == m_pImpl->clipRect) {
+        *out = visible;
+        return result;
+    }
+    painter->Invalidate(&m_pImpl->clipRect, nullptr);
+    painter->Invalidate(&visible, nullptr);
+    m_pImpl->clipRect = visible;
+    *out = visible;
+    return result;
+}
+
+Rect GUI::Invalidate(const Rect* area, int recursive) {
+    if (area && !Rect::IsEmpty(area)) {
+        Rect widened;
+        Rect::Union(&widened, &m_pImpl->clipRect, area);
+        m_pImpl->clipRect = widened;
+    }
+    m_pImpl->state |= GUIST_CLIP_DIRTY;
+    if (recursive) {
+        for (GUI* child : m_pImpl->children) child->Invalidate(nullptr, 1);
+    }
+    return m_pImpl->clipRect;
+}
+
+Rect GUI::InvalidateNow(const Rect* area, int recursive) {
+    Invalidate(area, recursive);
+    RecomputeClipRects();
+    return m_pImpl->clipRect;
+}
+
+bool GUI::ContentArea(int x, int y, int width, int height, Rect* out) {
+    GuiContentPlayer* player = m_pImpl->player;
+    GuiContentFrame* frame = player ? player->GetCurrentFrame() : nullptr;
+    if (!frame) return false;
+    out->left = x + frame->offsetX;
+    out->top = y + frame->offsetY;
+    if (IsStretch()) {
+        out->right = out->left + width;
+        out->bottom = out->top + height;
+    } else {
+        out->right = out->left + frame->quad.width;
+        out->bottom = out->top + frame->quad.height;
+    }
+    return true;
+}
+
+void GUI::RecomputeClipRects() {
+    m_pImpl->state &= static_cast<uint8_t>(~GUIST_CLIP_DIRTY);
+    if (GuiPainter* painter = GetPainter()) {
+        painter->Invalidate(&m_pImpl->clipRect, nullptr);
+        Rect area;
+        Rect out;
+        if (m_pImpl->player) {
+            if (ContentArea(m_pImpl->absPos.x, m_pImpl->absPos.y, m_pImpl->size.cx,
+                            m_pImpl->size.cy, &area))
+                GetClipRect(&area, &out, m_pImpl->player->IsChanged());
+        } else {
+            area = GetAbsRect();
+            GetClipRect(&area, &out, 0);
+        }
+    }
+    auto& list = m_pImpl->drawList;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] && list[i]->IsClipDirty()) list[i]->RecomputeClipRects();
+    }
+}
+
+int GUI::SetPaintClipRect(const Rect* rect, Rect* previous) {
+    if (GuiPainter* painter = GetPainter()) painter->SetClipRect(rect, previous);
+    return 1;
+}
+
+int GUI::SetPaintClip(int x, int y, int width, int height) {
+    if (GuiPainter* painter = GetPainter()) painter->SetClipXYWH(x, y, width, height);
+    return 1;
+}
+
+// ---- default per-frame behaviour ----
+
+int GUI::Update(float) {
+    if (GuiContentPlayer* player = m_pImpl->player; player && player->GetLoops() != 0) {
+        player->Update(m_pImpl->root && m_pImpl->root->IsSoundMuted());
+        // Looked up again: a handler run by the player's sound cannot reach it,
+        // but OnContentEnd below may unbind the content.
+        if (m_pImpl->player && m_pImpl->player->GetLoops() == 0) OnContentEnd();
+    }
+    auto& steps = m_pImpl->moveSteps;
+    if (!steps.empty()) {
+        // Taken off before it is applied: OnMoving/OnMove handlers may queue or
+        // drop movement themselves.
+        GuiMoveStep step = steps.front();
+        steps.pop_front();
+        if (step.dx || step.dy) SetPos(m_pImpl->pos.x + step.dx, m_pImpl->pos.y + step.dy);
+        if (m_pImpl->moveSteps.empty()) OnMoveEnd();
+    }
+    return 1;
+}
+
+int GUI::OnDraw(int x, int y, int width, int height) {
+    GuiContentPlayer* player = m_pImpl->player;
+    GuiContentFrame* frame = player ? player->GetCurrentFrame() : nullptr;
+    if (!frame) return 1;
+    Rect area;
+    ContentArea(x, y, width, height, &area);
+    Rect visible;
+    if (!GetClipRect(&area, &visible, player->IsChanged())) return 1;
+    GuiPainter* painter = GetPainter();
+    const bool stretch = IsStretch();
+    int previousMode = 0;
+    const bool setMode = frame->method >= 1 && frame->method <= 4;
+    if (setMode) previousMode = painter->SetBlendMode(frame->method);
+    Rect clip = {x, y, x + player->GetWidth(), y + player->GetHeight()};
+    painter->DrawTexture(player->GetClip() ? &clip : nullptr, area.left, area.top,
+                         stretch ? width : 0, stretch ? height : 0, 0, 0, &frame->quad);
+    if (setMode) painter->SetBlendMode(previousMode);
+    player->ClearChanged();
+    return 1;
+}
+
+// ---- passes ----
+
+void GUI::Synchronise() {
+    // Only the outermost pass over this widget may swap the draw list or free
+    // released children: an inner one runs while the outer walks them.
+    if (m_pImpl->passDepth > 0) return;
+    if (m_pImpl->orderCounter > 0) {
+        m_pImpl->orderCounter = 0;
+        m_pImpl->drawList = m_pImpl->children;
+    }
+    while (!m_pImpl->releaseList.empty()) {
+        GUI* w = m_pImpl->releaseList.front();
+        m_pImpl->releaseList.pop_front();
+        delete w;
+    }
+}
+
+void GUI::UpdateTree(float dt) {
+    if (Update(dt)) UpdateChildren(dt);
+}
+
+void GUI::UpdateChildren(float dt) {
+    if (m_pImpl->children.empty()) return;
+    Synchronise();
+    m_pImpl->passDepth++;
+    auto& list = m_pImpl->drawList;
+    for (size_t i = 0; i < list.size(); ++i) {
+        GUI* child = list[i];
+        if (child && child->IsEnabled() && child->Update(dt)) child->UpdateChildren(dt);
+    }
+    m_pImpl->passDepth--;
+}
+
+void GUI::Draw() {
+    if (OnDraw(m_pImpl->absPos.x, m_pImpl->absPos.y, m_pImpl->size.cx, m_pImpl->size.cy))
+        DrawChildren();
+}
+
+void GUI::DrawChildren() {
+    if (m_pImpl->children.empty()) return;
+    Synchronise();
+    m_pImpl->passDepth++;
+    auto& list = m_pImpl->drawList;
+    for (size_t i = 0; i < list.size(); ++i) {
+        GUI* child = list[i];
+        if (!child) continue;
+        if (child->IsClipDirty()) child->RecomputeClipRects();
+        if (child->IsVisible()) child->Draw();
+    }
+    m_pImpl->passDepth--;
+}

@@ -1,0 +1,369 @@
+// The root widget's input state and mouse path (see GuiKernel.h for what the
+// window layer adds).
+#include "engine/gui/GuiKernel.h"
+
+#include "platform/window/Clock.h"
+
+const GuiClassInfo GuiKernel::classInfo = {"GuiKernel", sizeof(GuiKernel), &GUI::classInfo};
+
+GuiKernel::GuiKernel() = default;
+
+GuiKernel::~GuiKernel() {
+    // The tree goes while the root is still whole: a widget destructor may call
+    // back into it (ClearRole, painter), and no slot may point at a freed widget.
+    for (GUI*& holder : m_pRole) holder = nullptr;
+    m_pTooltip = m_pHover = m_pDragged = nullptr;
+    for (GUI*& capture : m_pCapture) capture = nullptr;
+    DeleteSubtree();
+}
+
+const GuiClassInfo* GuiKernel::GetClassInfo() const {
+    return &classInfo;
+}
+
+GuiLResult GuiKernel::WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam) {
+    if (message >= GUI_WM_MOUSEMOVE && message <= GUI_WM_MOUSEWHEEL)
+        return OnMouseMessage(message, wParam, lParam);
+    return 0;
+}
+
+void GuiKernel::AttachWindow(GuiWindowHost* host, GuiPainter* painter, int width, int height,
+                             GuiCursor windowCursor) {
+    m_pHost = host;
+    m_pPainter = painter;
+    SetSubtreeRoot(this);
+    GetImpl()->size = {width, height};
+    SetName(nullptr);
+    m_pRole[UI_ROLE_ACTIVE] = this;
+    m_windowCursor = windowCursor;
+}
+
+int GuiKernel::EnableSound(int on) {
+    int previous = m_soundMuted;
+    m_soundMuted = on ? 0 : 1;
+    return previous;
+}
+
+// ---- roles ----
+
+GUI* GuiKernel::GetRoleHolder(int role) const {
+    return role >= 0 && role < UI_ROLE_COUNT ? m_pRole[role] : nullptr;
+}
+
+GUI* GuiKernel::SetRoleHolder(int role, GUI* w) {
+    switch (role) {
+        case UI_ROLE_ACTIVE:
+            return SetActiveWidget(w);
+        case UI_ROLE_HOOK:
+            return SetHookWidget(w);
+        case UI_ROLE_FOCUS:
+            return SetFocusWidget(w);
+        case UI_ROLE_TOOLTIP_HOST:
+            return SetTooltipHost(w);
+        case UI_ROLE_EXCLUSIVE:
+            return SetExclusiveWidget(w);
+        case UI_ROLE_POPUP:
+            return SetPopup(w);
+        case UI_ROLE_POPUP_MENU:
+            return SetPopupMenu(w);
+        default:
+            return nullptr;
+    }
+}
+
+GUI* GuiKernel::SetActiveWidget(GUI* w) {
+    GUI* previous = m_pRole[UI_ROLE_ACTIVE];
+    if (w && !IsInTree(w)) return previous;
+    m_pRole[UI_ROLE_ACTIVE] = w ? w : this;
+    if (w != previous) {
+        if (previous) previous->OnRoleChanged(UI_ROLE_ACTIVE, 0);
+        if (w) w->OnRoleChanged(UI_ROLE_ACTIVE, 1);
+    }
+    return previous;
+}
+
+GUI* GuiKernel::SetHookWidget(GUI* w) {
+    GUI* previous = m_pRole[UI_ROLE_HOOK];
+    if (w && !IsInTree(w)) return previous;
+    m_pRole[UI_ROLE_HOOK] = w;
+    return previous;
+}
+
+// Roles 2 to 6: the slot is written before anyone is told, so a handler that
+// changes roles from OnRoleChanged overrides the write in progress.
+GUI* GuiKernel::SwapRole(int role, GUI* w) {
+    GUI* previous = m_pRole[role];
+    if (w && !IsInTree(w)) return previous;
+    m_pRole[role] = w;
+    if (w != previous) {
+        if (previous) previous->OnRoleChanged(role, 0);
+        if (w) w->OnRoleChanged(role, 1);
+    }
+    // Focus, exclusive, popup and popup menu also take the active role.
+    if (role != UI_ROLE_TOOLTIP_HOST) SetActiveWidget(w);
+    return previous;
+}
+
+GUI* GuiKernel::SetFocusWidget(GUI* w) {
+    return SwapRole(UI_ROLE_FOCUS, w);
+}
+GUI* GuiKernel::SetTooltipHost(GUI* w) {
+    return SwapRole(UI_ROLE_TOOLTIP_HOST, w);
+}
+GUI* GuiKernel::SetExclusiveWidget(GUI* w) {
+    return SwapRole(UI_ROLE_EXCLUSIVE, w);
+}
+GUI* GuiKernel::SetPopup(GUI* w) {
+    return SwapRole(UI_ROLE_POPUP, w);
+}
+GUI* GuiKernel::SetPopupMenu(GUI* w) {
+    return SwapRole(UI_ROLE_POPUP_MENU, w);
+}
+
+// ---- hover, captures, tooltip ----
+
+void GuiKernel::ShowWindowCursor() {
+    if (m_pHost) m_pHost->ShowCursor(m_windowCursor);
+}
+
+GUI* GuiKernel::SetHoverWidget(GUI* w) {
+    GUI* previous = m_pHover;
+    if (w && !IsInTree(w)) return previous;
+    m_pHover = w;
+    if (previous == w) return previous;
+    if (previous) previous->OnMouseLeave();
+    if (!w) {
+        ShowWindowCursor();
+        return previous;
+    }
+    w->OnMouseEnter();
+    if (m_pTooltip && m_pTooltip != w && !m_pTooltip->HasChild(w, 1)) ClearTooltipWidget();
+    return previous;
+}
+
+void GuiKernel::ClearTooltipWidget() {
+    m_pTooltip = nullptr;
+    if (GUI* host = m_pRole[UI_ROLE_TOOLTIP_HOST]) host->OnTooltip(nullptr);
+}
+
+void GuiKernel::SendButton(Button button, GUI* w, int x, int y, int state) {
+    switch (button) {
+        case kLeft:
+            w->OnLButton(x, y, state);
+            break;
+        case kRight:
+            w->OnRButton(x, y, state);
+            break;
+        case kMiddle:
+            w->OnMButton(x, y, state);
+            break;
+    }
+}
+
+GUI* GuiKernel::SetButtonCapture(Button button, GUI* w, int makeActive) {
+    GUI* previous = m_pCapture[button];
+    if (w && !IsInTree(w)) return previous;
+    m_pCapture[button] = w;
+    const bool previousDragged = button == kLeft && previous && previous == m_pDragged;
+    if (w) {
+        if (previous && previous != w) SendButton(button, previous, 0, 0, UIBTN_CANCEL);
+    } else if (previous && previous != m_pHover) {
+        SendButton(button, previous, 0, 0, UIBTN_CANCEL);
+    }
+    if (previousDragged) previous->OnDragEnd();
+    if (button == kLeft) {
+        if (w) {
+            SetHoverWidget(w);
+            m_dragOffset = {m_mousePos.x - w->GetAbsX(), m_mousePos.y - w->GetAbsY()};
+        }
+        m_pDragged = nullptr;
+    }
+    if (makeActive) SetActiveWidget(w);
+    return previous;
+}
+
+GUI* GuiKernel::SetLButtonCapture(GUI* w, int makeActive) {
+    return SetButtonCapture(kLeft, w, makeActive);
+}
+GUI* GuiKernel::SetRButtonCapture(GUI* w, int makeActive) {
+    return SetButtonCapture(kRight, w, makeActive);
+}
+GUI* GuiKernel::SetMButtonCapture(GUI* w, int makeActive) {
+    return SetButtonCapture(kMiddle, w, makeActive);
+}
+
+void GuiKernel::CancelCapture(Button button) {
+    SetButtonCapture(button, nullptr, 0);
+}
+
+void GuiKernel::ReleaseAllCaptures() {
+    CancelCapture(kLeft);
+    CancelCapture(kRight);
+    CancelCapture(kMiddle);
+}
+
+GUI* GuiKernel::SetTooltipWidget(GUI* w) {
+    GUI* previous = m_pTooltip;
+    if (w && !IsInTree(w)) return previous;
+    m_pTooltip = w;
+    if (GUI* host = m_pRole[UI_ROLE_TOOLTIP_HOST]) {
+        if (w && w == previous)
+            host->OnTooltipRepeat(w);
+        else
+            host->OnTooltip(w);
+    }
+    return previous;
+}
+
+void GuiKernel::ForgetWidget(GUI* w) {
+    auto inside = [w](GUI* holder) { return holder && (holder == w || holder->IsDescendantOf(w)); };
+    if (inside(m_pRole[UI_ROLE_ACTIVE])) {
+        GUI* previous = m_pRole[UI_ROLE_ACTIVE];
+        m_pRole[UI_ROLE_ACTIVE] = this;
+        previous->OnRoleChanged(UI_ROLE_ACTIVE, 0);
+    }
+    if (inside(m_pRole[UI_ROLE_HOOK])) m_pRole[UI_ROLE_HOOK] = nullptr;
+    if (inside(m_pRole[UI_ROLE_FOCUS])) SetFocusWidget(nullptr);
+    if (inside(m_pRole[UI_ROLE_TOOLTIP_HOST])) SetTooltipHost(nullptr);
+    if (inside(m_pRole[UI_ROLE_EXCLUSIVE])) SetExclusiveWidget(nullptr);
+    if (inside(m_pRole[UI_ROLE_POPUP])) SetPopup(nullptr);
+    if (inside(m_pRole[UI_ROLE_POPUP_MENU])) SetPopupMenu(nullptr);
+    if (inside(m_pTooltip)) ClearTooltipWidget();
+    if (inside(m_pHover)) SetHoverWidget(nullptr);
+    if (inside(m_pCapture[kLeft])) CancelCapture(kLeft);
+    if (inside(m_pDragged)) m_pDragged = nullptr;
+    if (inside(m_pCapture[kRight])) CancelCapture(kRight);
+    if (inside(m_pCapture[kMiddle])) CancelCapture(kMiddle);
+}
+
+void GuiKernel::CheckHover() {
+    if (!m_pHost) return;
+    const Point cursor = m_pHost->GetCursorScreenPos();
+    if (RectContains(m_pHost->GetClientScreenRect(), cursor.x, cursor.y) &&
+        m_pHost->IsWindowUnderCursor()) {
+        m_cursorOutside = 0;
+        return;
+    }
+    if (m_cursorOutside) return;
+    m_cursorOutside = 1;
+    SetHoverWidget(nullptr);
+    ClearTooltipWidget();
+}
+
+namespace {
+
+bool IsPress(unsigned message) {
+    return message == GUI_WM_LBUTTONDOWN || message == GUI_WM_RBUTTONDOWN ||
+           message == GUI_WM_MBUTTONDOWN;
+}
+
+}  // namespace
+
+GuiLResult GuiKernel::OnMouseMessage(unsigned message, GuiWParam wParam, GuiLParam lParam) {
+    m_message = {message,
+                 wParam,
+                 lParam,
+                 platform::window::TickCount(),
+                 {GuiSignedLowWord(lParam), GuiSignedHighWord(lParam)}};
+    switch (message) {
+        case GUI_WM_LBUTTONUP:
+        case GUI_WM_RBUTTONUP:
+        case GUI_WM_MBUTTONUP: {
+            const Button button = message == GUI_WM_LBUTTONUP   ? kLeft
+                                  : message == GUI_WM_RBUTTONUP ? kRight
+                                                                : kMiddle;
+            bool othersHeld = false;
+            for (int b = kLeft; b <= kMiddle; ++b) othersHeld |= b != button && m_pCapture[b];
+            if (!othersHeld && m_pHost) m_pHost->ReleaseMouseCapture();
+            CheckHover();
+            if (m_cursorOutside) {
+                CancelCapture(button);
+                return 0;
+            }
+            break;
+        }
+        case GUI_WM_MOUSEWHEEL:
+            if (m_pHost) m_message.point = m_pHost->ScreenToClient(m_message.point);
+            break;
+        case GUI_WM_LBUTTONDOWN:
+        case GUI_WM_LBUTTONDBLCLK:
+        case GUI_WM_RBUTTONDOWN:
+        case GUI_WM_RBUTTONDBLCLK:
+        case GUI_WM_MBUTTONDOWN:
+        case GUI_WM_MBUTTONDBLCLK:
+            CheckHover();
+            if (m_cursorOutside) return 0;
+            if (m_pHost) {
+                m_pHost->SetKeyboardFocus();
+                m_pHost->SetMouseCapture();
+            }
+            break;
+        default:
+            break;
+    }
+    const Point point = m_message.point;
+    m_mousePos = point;
+
+    GUI* capture = m_pCapture[kLeft];
+    if (message == GUI_WM_MOUSEMOVE && capture && capture->IsVisible()) {
+        const Point target = {point.x - m_dragOffset.x, point.y - m_dragOffset.y};
+        if (capture->IsMouseEnabled() && capture->IsDraggable() &&
+            (target.x != capture->GetAbsX() || target.y != capture->GetAbsY())) {
+            Point pos = target;
+            capture->OnDragging(&pos);
+            capture->SetAbsPosPt(&pos);
+            capture->OnDragged();
+            m_pDragged = capture;
+        }
+        if (capture != m_pHover)
+            capture->OnMouseMove(point.x - capture->GetAbsX(), point.y - capture->GetAbsY());
+    }
+
+    const bool press = IsPress(message);
+    if (GUI* menu = m_pRole[UI_ROLE_POPUP_MENU]; menu && menu->IsVisible()) {
+        if (GUI* r = menu->HitTest(&point, 1)) {
+            r->DispatchMouseMessage();
+            return 0;
+        }
+        if (press) menu->Show(0);
+    }
+    GUI* r = nullptr;
+    if (GUI* popup = m_pRole[UI_ROLE_POPUP]; popup && popup->IsVisible()) {
+        r = popup->HitTest(&point, 1);
+        if (!r) {
+            if (press) popup->Show(0);
+            r = this;
+        }
+    } else if (GUI* exclusive = m_pRole[UI_ROLE_EXCLUSIVE]; exclusive && exclusive->IsVisible()) {
+        r = exclusive->HitTest(&point, 1);
+    } else {
+        r = HitTest(&point, 1);
+    }
+    (r ? r : this)->DispatchMouseMessage();
+    return 0;
+}
+
+// ---- window events ----
+
+void GuiKernel::OnFocusGained() {
+    GUI* focus = m_pRole[UI_ROLE_FOCUS];
+    if (focus && focus->IsVisible()) SetActiveWidget(focus);
+    if (m_pPainter) m_pPainter->Invalidate(nullptr, nullptr);
+}
+
+void GuiKernel::OnFocusLost() {
+    if (GUI* menu = m_pRole[UI_ROLE_POPUP_MENU]) menu->Show(0);
+    ReleaseAllCaptures();
+    if (m_pPainter) m_pPainter->Invalidate(nullptr, nullptr);
+}
+
+void GuiKernel::OnNonClientLButtonDown() {
+    SetLButtonCapture(this, 1);
+    CancelCapture(kRight);
+    CancelCapture(kMiddle);
+    SetActiveWidget(this);
+}
+
+void GuiKernel::OnChildWindowPress() {
+    if (GUI* menu = m_pRole[UI_ROLE_POPUP_MENU]) menu->Show(0);
+}

@@ -1,0 +1,459 @@
+// Test kit of the widget suites: recording widgets that write every handler
+// call into one shared log, a scripted window (cursor, capture, focus, cursor
+// shown), a painter that records dirty rectangles and draws, a content library
+// with scripted animations, and a fixture with a 400 x 300 root.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gui/GUI.h"
+#include "engine/gui/GuiKernel.h"
+
+namespace guitest {
+
+inline std::string Format(const char* fmt, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    return buffer;
+}
+
+inline std::string PointText(const Point& p) {
+    return Format("%d,%d", p.x, p.y);
+}
+
+inline std::string RectText(const Rect& r) {
+    return Format("[%d,%d,%d,%d]", r.left, r.top, r.right, r.bottom);
+}
+
+// One log for every widget of a test; Take returns the lines since the last
+// Take joined by blanks, optionally only those whose event is in `only`.
+class EventLog {
+public:
+    void Add(const std::string& line) { m_lines.push_back(line); }
+    std::string Take(const std::vector<std::string>& only = {}) {
+        std::string out;
+        for (const std::string& line : m_lines) {
+            if (!only.empty()) {
+                size_t dot = line.find('.');
+                size_t paren = line.find('(');
+                std::string event = line.substr(dot + 1, paren - dot - 1);
+                bool keep = false;
+                for (const std::string& e : only) keep |= e == event;
+                if (!keep) continue;
+            }
+            if (!out.empty()) out += ' ';
+            out += line;
+        }
+        m_lines.clear();
+        return out;
+    }
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+// Records each handler as "name.Event(args)" and then runs the GUI default,
+// so notifications, drag hooks and bubbling still flow. `on[event]` runs after
+// the record (before the default) to script a handler's side effects.
+class RecordingWidget : public GUI {
+public:
+    RecordingWidget(EventLog* log, const char* name, int width = 10, int height = 10,
+                    uintptr_t param = 0)
+        : m_log(log) {
+        Create(name, width, height, nullptr, param);
+    }
+    ~RecordingWidget() override {
+        if (deleted) *deleted = true;
+    }
+
+    std::map<std::string, std::function<void()>> on;
+    int createResult = 1;
+    int movingResult = 1;
+    int updateResult = 1;
+    int drawResult = 1;
+    int notifyResult = 0;
+    bool* deleted = nullptr;
+
+    int OnCreateEx(int w, int h, GuiContentRecord* content) override {
+        Log("CreateEx", Format("%d,%d,%d", w, h, static_cast<int>(content->param)));
+        return createResult;
+    }
+    void OnSize(int w, int h) override {
+        Log("Size", Format("%d,%d", w, h));
+        GUI::OnSize(w, h);
+    }
+    void OnShow(int visible) override {
+        Log("Show", Format("%d", visible));
+        GUI::OnShow(visible);
+    }
+    void OnParentShow(int visible) override { Log("ParentShow", Format("%d", visible)); }
+    void OnParentSize(int w, int h) override { Log("ParentSize", Format("%d,%d", w, h)); }
+    int OnMoving(int* x, int* y) override {
+        Log("Moving", Format("%d,%d", *x, *y));
+        return movingResult;
+    }
+    void OnMove(int x, int y) override { Log("Move", Format("%d,%d", x, y)); }
+    int Update(float dt) override {
+        Log("Update", "");
+        GUI::Update(dt);
+        return updateResult;
+    }
+    int OnDraw(int x, int y, int w, int h) override {
+        Log("Draw", Format("%d,%d", x, y));
+        GUI::OnDraw(x, y, w, h);
+        return drawResult;
+    }
+    void OnMoveEnd() override {
+        Log("MoveEnd", "");
+        GUI::OnMoveEnd();
+    }
+    void OnContentEnd() override {
+        Log("ContentEnd", "");
+        GUI::OnContentEnd();
+    }
+    void OnMouseEnter() override {
+        Log("Enter", "");
+        GUI::OnMouseEnter();
+    }
+    void OnMouseLeave() override {
+        Log("Leave", "");
+        GUI::OnMouseLeave();
+    }
+    void OnMouseMove(int x, int y) override { Log("MouseMove", Format("%d,%d", x, y)); }
+    void OnLButton(int x, int y, int state) override {
+        Log("LButton", Format("%d,%d,%s", x, y, StateName(state)));
+        GUI::OnLButton(x, y, state);
+    }
+    void OnRButton(int x, int y, int state) override {
+        Log("RButton", Format("%d,%d,%s", x, y, StateName(state)));
+        GUI::OnRButton(x, y, state);
+    }
+    void OnMButton(int x, int y, int state) override {
+        Log("MButton", Format("%d,%d,%s", x, y, StateName(state)));
+        GUI::OnMButton(x, y, state);
+    }
+    void OnMouseEvent(int x, int y, int code) override {
+        Log("MouseEvent", Format("%d,%d,%d", x, y, code));
+        GUI::OnMouseEvent(x, y, code);
+    }
+    void OnMouseWheel(int x, int y, int up) override {
+        Log("Wheel", Format("%d,%d,%d", x, y, up));
+        GUI::OnMouseWheel(x, y, up);
+    }
+    void OnDragging(Point* pos) override {
+        Log("Dragging", Format("%d,%d", pos->x, pos->y));
+        GUI::OnDragging(pos);
+    }
+    void OnDragged() override {
+        Log("Dragged", "");
+        GUI::OnDragged();
+    }
+    void OnDragEnd() override {
+        Log("DragEnd", "");
+        GUI::OnDragEnd();
+    }
+    void OnChildDragging(GUI* child, Point* pos) override {
+        Log("ChildDragging", Format("%s,%d,%d", child->GetName(), pos->x, pos->y));
+        if (clampDragX) pos->x = 0;
+    }
+    void OnDetach(int release) override { Log("Detach", Format("%d", release)); }
+    void OnRoleChanged(int role, int gained) override {
+        Log("Role", Format("%d,%d", role, gained));
+    }
+    void OnTooltip(GUI* w) override { Log("Tooltip", w ? w->GetName() : "null"); }
+    void OnTooltipRepeat(GUI* w) override { Log("TooltipRepeat", w->GetName()); }
+    int OnNotify(GUI* sender, int code, GuiWParam wParam, GuiLParam lParam) override {
+        Log("Notify", Format("%s,%d,%d,%ld", sender->GetName(), code, static_cast<int>(wParam),
+                             static_cast<long>(lParam)));
+        return notifyResult;
+    }
+
+    bool clampDragX = false;
+
+private:
+    static const char* StateName(int state) {
+        static const char* names[] = {"UP", "DOWN", "CLICK", "DBLCLK", "CANCEL"};
+        return state >= 0 && state <= 4 ? names[state] : "?";
+    }
+    void Log(const char* event, const std::string& args) {
+        if (m_log) m_log->Add(std::string(GetName()) + "." + event + "(" + args + ")");
+        auto it = on.find(event);
+        if (it != on.end()) {
+            auto action = it->second;  // the action may replace itself
+            action();
+        }
+    }
+    EventLog* m_log;
+};
+
+// The window as the widget tree sees it: its client area starts at (100, 50)
+// on the screen; a scripted cursor, window-under-cursor flag and the calls made.
+class FakeWindowHost : public GuiWindowHost {
+public:
+    struct Size {
+        int cx, cy;
+    };
+    Point origin{100, 50};
+    Size client{400, 300};
+    Point cursor{0, 0};  // screen
+    bool underCursor = true;
+    std::vector<GuiCursor> shownCursors;
+    int captures = 0;
+    int releases = 0;
+    int focusCalls = 0;
+
+    void PlaceCursor(int clientX, int clientY) {
+        cursor = {origin.x + clientX, origin.y + clientY};
+    }
+
+    Point GetCursorScreenPos() override { return cursor; }
+    Rect GetClientScreenRect() override {
+        return {origin.x, origin.y, origin.x + client.cx, origin.y + client.cy};
+    }
+    bool IsWindowUnderCursor() override { return underCursor; }
+    Point ScreenToClient(Point screen) override {
+        return {screen.x - origin.x, screen.y - origin.y};
+    }
+    void ShowCursor(GuiCursor c) override { shownCursors.push_back(c); }
+    void SetMouseCapture() override { ++captures; }
+    void ReleaseMouseCapture() override { ++releases; }
+    void SetKeyboardFocus() override { ++focusCalls; }
+};
+
+// Dirty area and draws of a 400 x 300 target.
+class RecordingPainter : public GuiPainter {
+public:
+    Rect clip;
+    Rect dirty;
+    std::vector<std::string> draws;
+    int blendMode = 1;
+    std::vector<int> blendModes;
+
+    void GetClipRect(Rect* out) override { *out = clip; }
+    void SetClipRect(const Rect* rect, Rect* previous) override {
+        if (previous) *previous = clip;
+        clip = rect ? *rect : Rect{};
+    }
+    void SetClipXYWH(int x, int y, int w, int h) override {
+        clip = (w == 0 || h == 0) ? Rect{} : Rect{x, y, x + w, y + h};
+    }
+    void Invalidate(const Rect* rect, Rect* previous) override {
+        if (previous) *previous = dirty;
+        Rect full{0, 0, 400, 300};
+        Rect part;
+        if (!rect) {
+            dirty = full;
+        } else if (Rect::Intersect(&part, rect, &full)) {
+            Rect widened;
+            Rect::Union(&widened, &dirty, &part);
+            dirty = widened;
+        }
+    }
+    int SetBlendMode(int mode) override {
+        if (mode < 1 || mode > 4) return 0;
+        int previous = blendMode;
+        blendMode = mode;
+        blendModes.push_back(mode);
+        return previous;
+    }
+    bool DrawTexture(const Rect* c, int x, int y, int w, int h, uint32_t, uint32_t,
+                     const GuiQuad* quad) override {
+        draws.push_back(Format("tex%u@%d,%d size %d,%d clip %s mode %d", quad->texture, x, y, w, h,
+                               c ? RectText(*c).c_str() : "none", blendMode));
+        return true;
+    }
+    std::string TakeDirty() {
+        std::string text = Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
+        dirty = {};
+        return text;
+    }
+    std::string TakeDraws() {
+        std::string out;
+        for (const std::string& d : draws) out += (out.empty() ? "" : "; ") + d;
+        draws.clear();
+        return out;
+    }
+};
+
+// A content player with the stepping rules of the engine's animation player.
+class FakePlayer : public GuiContentPlayer {
+public:
+    std::vector<GuiContentFrame> frames;
+    int width = 0, height = 0, clip = 0;
+    bool changed = false, stopped = true;
+    int index = 0, step = 1, loops = 0, delay = 0;
+
+    int GetFrameCount() const override { return static_cast<int>(frames.size()); }
+    GuiContentFrame* GetFrame(int i) override {
+        return static_cast<unsigned>(i) < frames.size() ? &frames[i] : nullptr;
+    }
+    GuiContentFrame* GetCurrentFrame() override { return GetFrame(index); }
+    int GetWidth() const override { return width; }
+    int GetHeight() const override { return height; }
+    int GetClip() const override { return clip; }
+    bool IsChanged() const override { return changed; }
+    void ClearChanged() override { changed = false; }
+    int GetLoops() const override { return loops; }
+    int Update(bool mute) override {
+        if (loops == 0 || stopped) return 0;
+        if (index >= GetFrameCount()) return 1;
+        if (delay-- > 0) return 1;
+        delay = 0;
+        if (loops != -1) --loops;
+        if (loops == 0) return 0;
+        GoToFrame(index + step, mute, false);
+        return 1;
+    }
+    int GoToFrame(int i, bool, bool mark) override {
+        int n = GetFrameCount();
+        if (n == 0) return 0;
+        int wrapped = ((i % n) + n) % n;
+        changed = mark || wrapped != index;
+        index = wrapped;
+        delay = frames[index].delay;
+        return index;
+    }
+    int Play(int l, int s, bool mute) override {
+        if (frames.empty()) return 0;
+        loops = l == 0 ? 0 : l < 0 ? -1 : l * (GetFrameCount() / std::abs(s));
+        step = s;
+        stopped = l == 0;
+        return GoToFrame(0, mute, true);
+    }
+    int Stop() override {
+        if (frames.empty()) return 0;
+        loops = 0;
+        stopped = true;
+        return 1;
+    }
+    void SetAlpha(int value, int op, int i) override {
+        for (int k = 0; k < GetFrameCount(); ++k) {
+            if (i >= 0 && k != i) continue;
+            int a = frames[k].quad.alpha;
+            a = op == 0 ? value : op == 1 ? std::min(255, a + value) : std::max(0, a - value);
+            frames[k].quad.alpha = static_cast<uint8_t>(a);
+        }
+    }
+};
+
+// Animations by name: each a list of frames {texture, w, h, offset x, offset y,
+// delay, method} plus the animation's size and clip flag.
+class FakeLibrary : public GuiContentLibrary {
+public:
+    struct Animation {
+        std::vector<GuiContentFrame> frames;
+        int width = 0, height = 0, clip = 0;
+    };
+    std::map<std::string, Animation> animations;
+    std::map<std::string, GuiSize> textures;
+    bool failNewPlayer = false;
+
+    static GuiContentFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0,
+                                 int delay = 0, int method = 0) {
+        GuiContentFrame f;
+        f.method = method;
+        f.delay = delay;
+        f.quad = {texture, 0, 0, w, h, 255};
+        f.offsetX = ox;
+        f.offsetY = oy;
+        return f;
+    }
+
+    GuiContentPlayer* NewPlayer() override { return failNewPlayer ? nullptr : new FakePlayer; }
+    bool HasAnimation(const char* name) override { return animations.count(name) != 0; }
+    bool HasTexture(const char* name) override { return textures.count(name) != 0; }
+    int CreateAnimationPlayer(GuiContentPlayer* p, const char* name, int first,
+                              int count) override {
+        auto* player = static_cast<FakePlayer*>(p);
+        const Animation& a = animations.at(name);
+        int n = static_cast<int>(a.frames.size());
+        if (count == 0 || count > n) count = n;
+        if (first >= n || first + count > n) return 0;
+        *player = FakePlayer{};
+        player->frames.assign(a.frames.begin() + first, a.frames.begin() + first + count);
+        player->width = a.width ? a.width : a.frames[first].quad.width;
+        player->height = a.height ? a.height : a.frames[first].quad.height;
+        player->clip = a.clip;
+        return 1;
+    }
+    int CreateImagePlayer(GuiContentPlayer* p, const char* name, int x, int y, int w, int h, int ox,
+                          int oy, int alpha, int method) override {
+        auto* player = static_cast<FakePlayer*>(p);
+        GuiSize size = textures.at(name);
+        if (w == 0) x = 0, w = size.cx;
+        if (h == 0) y = 0, h = size.cy;
+        *player = FakePlayer{};
+        GuiContentFrame f = Frame(77, w, h, ox, oy, 0, method);
+        f.quad.x = x;
+        f.quad.y = y;
+        f.quad.alpha = static_cast<uint8_t>(alpha);
+        player->frames.push_back(f);
+        player->width = w;
+        player->height = h;
+        return 1;
+    }
+};
+
+constexpr GuiCursor kWindowCursor = 7;
+
+// A 400 x 300 root bound to the scripted window and painter. Widgets made
+// with Add belong to the tree.
+class GuiFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousLibrary = SetGuiContentLibrary(&library);
+        root.AttachWindow(&host, &painter, 400, 300, kWindowCursor);
+    }
+    void TearDown() override { SetGuiContentLibrary(m_previousLibrary); }
+
+    RecordingWidget* Make(const char* name, int w = 10, int h = 10) {
+        return new RecordingWidget(&log, name, w, h);
+    }
+    RecordingWidget* Add(GUI* parent, const char* name, int x, int y, int w, int h) {
+        RecordingWidget* widget = Make(name, w, h);
+        EXPECT_EQ(1, parent->AppendChild(widget, x, y));
+        return widget;
+    }
+    // A synthetic mouse message at client (x, y): the cursor is placed there
+    // first, as the window system would have it.
+    void Mouse(unsigned message, int x, int y, GuiWParam wParam = 0) {
+        host.PlaceCursor(x, y);
+        root.WindowProc(message, wParam, GuiMakeLong(x, y));
+    }
+    // The wheel carries screen coordinates and its delta in the high word.
+    void Wheel(int x, int y, int delta) {
+        host.PlaceCursor(x, y);
+        root.WindowProc(GUI_WM_MOUSEWHEEL,
+                        static_cast<GuiWParam>(static_cast<uint32_t>(delta) << 16),
+                        GuiMakeLong(host.origin.x + x, host.origin.y + y));
+    }
+    void Frame() {
+        root.CheckHover();
+        root.UpdateTree(1.0f / 30);
+        root.Draw();
+    }
+
+    EventLog log;
+    FakeWindowHost host;
+    RecordingPainter painter;
+    FakeLibrary library;
+    GuiKernel root;
+
+private:
+    GuiContentLibrary* m_previousLibrary = nullptr;
+};
+
+}  // namespace guitest

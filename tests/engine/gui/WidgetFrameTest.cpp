@@ -1,0 +1,387 @@
+// Content binding, dirty rectangles and the update and draw passes, checked
+// through the painter's dirty area and recorded draws.
+#include <string>
+#include <vector>
+
+#include "GuiTestKit.h"
+
+using namespace guitest;
+
+namespace {
+
+class WidgetFrame : public GuiFixture {
+protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        library.animations["Game.Card"] = {{FakeLibrary::Frame(5, 30, 40, 2, 3)}, 0, 0, 0};
+        library.animations["Game.Flash"] = {
+            {FakeLibrary::Frame(1, 10, 10), FakeLibrary::Frame(2, 10, 10),
+             FakeLibrary::Frame(3, 10, 10)},
+            0,
+            0,
+            0};
+        library.textures["Game.Back"] = {64, 32};
+    }
+    // A widget showing the one-frame card at (x, y), drawn once so that its
+    // area is on record and the painter is clean.
+    RecordingWidget* Card(int x, int y) {
+        RecordingWidget* w = Add(&root, "card", x, y, 30, 40);
+        EXPECT_EQ(1, w->BindAnimation("Game.Card", 0, 0, 0));
+        Frame();
+        painter.TakeDirty();
+        painter.TakeDraws();
+        return w;
+    }
+};
+
+TEST_F(WidgetFrame, BindingRecordsKindAndName) {
+    RecordingWidget* w = Add(&root, "w", 0, 0, 5, 5);
+    log.Take();
+    EXPECT_EQ(0, w->BindAnimation("Game.None", 0, 0, 0));
+    EXPECT_EQ(nullptr, w->GetContentPlayer());
+    EXPECT_EQ(0, w->BindImage("Game.None", 0, 0, 0, 0, 0, 0, 255, 0, 0));
+
+    EXPECT_EQ(1, w->BindAnimation("Game.Flash", 1, 2, 0));
+    EXPECT_EQ(2, w->GetContentFrameCount());
+    EXPECT_EQ(2u, w->GetContentFrame(0)->texture);
+    EXPECT_EQ(nullptr, w->GetContentFrame(2));
+    EXPECT_EQ(GUICONTENT_ANIMATION, w->GetContentRecord().kind);
+    GuiContentPlayer* player = w->GetContentPlayer();
+
+    // Binding again keeps the player object; a failed fill keeps the record.
+    EXPECT_EQ(0, w->BindAnimation("Game.Flash", 3, 1, 0));
+    EXPECT_STREQ("Game.Flash", w->GetContentRecord().name);
+    EXPECT_EQ(1, w->BindImage("Game.Back", 0, 0, 0, 0, 0, 0, 128, 2, 1));
+    EXPECT_EQ(player, w->GetContentPlayer());
+    EXPECT_EQ(GUICONTENT_IMAGE, w->GetContentRecord().kind);
+    EXPECT_STREQ("Game.Back", w->GetContentRecord().name);
+    EXPECT_EQ(64, w->GetWidth());  // fit: through SetSize, the widget is attached
+    EXPECT_EQ("w.Size(64,32)", log.Take({"Size"}));
+
+    EXPECT_EQ(1, w->UnbindContent());
+    EXPECT_EQ(nullptr, w->GetContentPlayer());
+    EXPECT_EQ(GUICONTENT_NONE, w->GetContentRecord().kind);
+    EXPECT_STREQ("", w->GetContentRecord().name);
+    EXPECT_EQ(0, w->FitToContent());
+    EXPECT_EQ(0, w->GetContentFrameCount());
+    EXPECT_EQ(0, w->SetContentFrame(1, 1, 1));
+
+    library.failNewPlayer = true;
+    EXPECT_EQ(0, w->BindAnimation("Game.Card", 0, 0, 0));
+}
+
+TEST_F(WidgetFrame, FitBeforeAttachmentSetsTheSizeDirectly) {
+    RecordingWidget* w = Make("w", 5, 5);
+    ASSERT_EQ(1, w->BindAnimation("Game.Card", 0, 0, 1));
+    EXPECT_EQ(30, w->GetWidth());
+    EXPECT_EQ("", log.Take({"Size"}));
+    GUI uncreated;
+    ASSERT_EQ(1, uncreated.BindAnimation("Game.Card", 0, 0, 0));
+    EXPECT_EQ(0, uncreated.FitToContent());
+    delete w;
+}
+
+TEST_F(WidgetFrame, DrawQueuesTheCurrentFrameAtItsOffset) {
+    RecordingWidget* w = Add(&root, "w", 50, 60, 30, 40);
+    ASSERT_EQ(1, w->BindAnimation("Game.Card", 0, 0, 0));
+    Frame();
+    EXPECT_EQ("tex5@52,63 size 0,0 clip none mode 1", painter.TakeDraws());
+    EXPECT_EQ("[52,63,82,103]", painter.TakeDirty());
+    EXPECT_EQ("[52,63,82,103]", RectText(w->GetStoredClipRect()));
+
+    // Standing still with the same frame: drawn again, nothing dirty.
+    Frame();
+    EXPECT_EQ("tex5@52,63 size 0,0 clip none mode 1", painter.TakeDraws());
+    EXPECT_EQ("none", painter.TakeDirty());
+
+    w->SetStretch(1);
+    w->SetSize(100, 20);
+    Frame();
+    EXPECT_EQ("tex5@52,63 size 100,20 clip none mode 1", painter.TakeDraws());
+    EXPECT_EQ("[52,63,152,103]", painter.TakeDirty());
+}
+
+TEST_F(WidgetFrame, BlendMethodIsSetAndRestored) {
+    library.animations["Game.Add"] = {{FakeLibrary::Frame(9, 10, 10, 0, 0, 0, 3)}, 0, 0, 0};
+    library.animations["Game.Odd"] = {{FakeLibrary::Frame(8, 10, 10, 0, 0, 0, 7)}, 0, 0, 0};
+    ASSERT_EQ(1, Add(&root, "a", 0, 0, 10, 10)->BindAnimation("Game.Add", 0, 0, 0));
+    ASSERT_EQ(1, Add(&root, "b", 20, 0, 10, 10)->BindAnimation("Game.Odd", 0, 0, 0));
+    Frame();
+    EXPECT_EQ("tex9@0,0 size 0,0 clip none mode 3; tex8@20,0 size 0,0 clip none mode 1",
+              painter.TakeDraws());
+    EXPECT_EQ((std::vector<int>{3, 1}), painter.blendModes);
+}
+
+TEST_F(WidgetFrame, ClipFlagClipsToThePlayerSize) {
+    library.animations["Game.Clip"] = {{FakeLibrary::Frame(4, 100, 100, -5, -5)}, 40, 20, 1};
+    RecordingWidget* w = Add(&root, "w", 10, 10, 60, 60);
+    ASSERT_EQ(1, w->BindAnimation("Game.Clip", 0, 0, 0));
+    Frame();
+    EXPECT_EQ("tex4@5,5 size 0,0 clip [10,10,50,30] mode 1", painter.TakeDraws());
+}
+
+TEST_F(WidgetFrame, MovingRepaintsTheOldAndTheNewArea) {
+    RecordingWidget* w = Card(10, 10);
+    w->SetPos(100, 10);
+    EXPECT_EQ("none", painter.TakeDirty());  // nothing until the next draw
+    Frame();
+    EXPECT_EQ("[12,13,132,53]", painter.TakeDirty());
+    EXPECT_EQ("[102,13,132,53]", RectText(w->GetStoredClipRect()));
+}
+
+TEST_F(WidgetFrame, HidingRepaintsTheOldAreaAndSkipsTheDraw) {
+    RecordingWidget* w = Card(10, 10);
+    w->Show(0);
+    Frame();
+    EXPECT_EQ("[12,13,42,53]", painter.TakeDirty());
+    EXPECT_EQ("", painter.TakeDraws());
+    Frame();
+    EXPECT_EQ("none", painter.TakeDirty());
+    w->Show(1);
+    Frame();
+    EXPECT_EQ("[12,13,42,53]", painter.TakeDirty());
+    EXPECT_EQ("tex5@12,13 size 0,0 clip none mode 1", painter.TakeDraws());
+}
+
+TEST_F(WidgetFrame, ChangingFramesForceTheirAreaDirtyEveryFrame) {
+    RecordingWidget* w = Add(&root, "w", 10, 10, 10, 10);
+    ASSERT_EQ(1, w->BindAnimation("Game.Flash", 0, 0, 0));
+    w->PlayContent(-1, 1, 1);
+    std::vector<std::string> dirty;
+    std::vector<std::string> draws;
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        dirty.push_back(painter.TakeDirty());
+        draws.push_back(painter.TakeDraws());
+    }
+    EXPECT_EQ((std::vector<std::string>(4, "[10,10,20,20]")), dirty);
+    EXPECT_EQ((std::vector<std::string>{
+                  "tex2@10,10 size 0,0 clip none mode 1", "tex3@10,10 size 0,0 clip none mode 1",
+                  "tex1@10,10 size 0,0 clip none mode 1", "tex2@10,10 size 0,0 clip none mode 1"}),
+              draws);
+    w->StopContent();
+    Frame();
+    EXPECT_EQ("none", painter.TakeDirty());
+    // An explicit frame change, even to the same frame when marked.
+    w->SetContentFrame(2, 1, 1);
+    Frame();
+    EXPECT_EQ("[10,10,20,20]", painter.TakeDirty());
+}
+
+TEST_F(WidgetFrame, ContentEndIsReportedAfterTheLastFrame) {
+    RecordingWidget* owner = Add(&root, "owner", 0, 0, 5, 5);
+    RecordingWidget* w = Add(&root, "w", 10, 10, 10, 10);
+    w->SetOwner(owner);
+    ASSERT_EQ(1, w->BindAnimation("Game.Flash", 0, 0, 0));
+    w->PlayContent(1, 1, 1);
+    root.Draw();  // frame 0 shows before the first update
+    log.Take();
+    std::string shown = painter.TakeDraws().substr(3, 1);
+    std::vector<std::string> ends;
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        shown += painter.TakeDraws().substr(3, 1);
+        ends.push_back(log.Take({"ContentEnd", "Notify"}));
+    }
+    // A one-pass play shows every frame and ends at the update after the last.
+    EXPECT_EQ("12333", shown);
+    EXPECT_EQ((std::vector<std::string>{"", "", "w.ContentEnd() owner.Notify(w,97,0,0)", ""}),
+              ends);
+}
+
+TEST_F(WidgetFrame, PainterClipCutsReportedAreas) {
+    RecordingWidget* w = Add(&root, "w", 10, 10, 30, 40);
+    ASSERT_EQ(1, w->BindAnimation("Game.Card", 0, 0, 0));
+    Rect area{0, 0, 100, 100};
+    Rect out;
+    painter.SetClipXYWH(20, 20, 10, 10);
+    EXPECT_EQ(1, w->GetClipRect(&area, &out, 0));
+    EXPECT_EQ("[20,20,30,30]", RectText(out));
+    EXPECT_EQ("[20,20,30,30]", painter.TakeDirty());
+    EXPECT_EQ(1, w->GetClipRect(&area, &out, 0));  // unchanged: nothing marked
+    EXPECT_EQ("none", painter.TakeDirty());
+    Rect outside{200, 200, 210, 210};
+    EXPECT_EQ(0, w->GetClipRect(&outside, &out, 0));
+    EXPECT_EQ("[0,0,0,0]", RectText(out));
+    EXPECT_EQ("[20,20,30,30]", painter.TakeDirty());  // the old area
+    w->SetPaintClipRect(nullptr, nullptr);
+    EXPECT_EQ(1, w->GetClipRect(&outside, &out, 0));
+    EXPECT_EQ("[200,200,210,210]", RectText(out));
+
+    GUI detached;
+    EXPECT_EQ(0, detached.GetClipRect(&area, &out, 1));
+    EXPECT_EQ("[200,200,210,210]", RectText(out));  // untouched
+}
+
+TEST_F(WidgetFrame, OnDrawThatClipsItsChildren) {
+    // A panel that keeps its children inside itself, as the list and video panels do.
+    class ClippingPanel : public RecordingWidget {
+    public:
+        using RecordingWidget::RecordingWidget;
+        int OnDraw(int x, int y, int w, int h) override {
+            SetPaintClip(x, y, w, h);
+            DrawChildren();
+            SetPaintClipRect(nullptr, nullptr);
+            return 0;
+        }
+    };
+    auto* panel = new ClippingPanel(&log, "panel", 20, 20);
+    ASSERT_EQ(1, root.AppendChild(panel, 100, 100));
+    RecordingWidget* c = Add(panel, "c", 10, 10, 30, 40);
+    ASSERT_EQ(1, c->BindAnimation("Game.Card", 0, 0, 0));
+    Frame();
+    EXPECT_EQ("[112,113,120,120]", RectText(c->GetStoredClipRect()));
+    EXPECT_EQ(1, static_cast<int>(painter.draws.size()));  // drawn once
+    EXPECT_TRUE(Rect::IsEmpty(&painter.clip));
+}
+
+TEST_F(WidgetFrame, InvalidateWidensAndMarks) {
+    RecordingWidget* p = Add(&root, "p", 0, 0, 50, 50);
+    RecordingWidget* c = Add(p, "c", 0, 0, 5, 5);
+    Frame();
+    // A widget without content reports its area only when it is recomputed.
+    EXPECT_EQ("[0,0,0,0]", RectText(p->GetStoredClipRect()));
+    EXPECT_EQ("[0,0,50,50]", RectText(p->InvalidateNow(nullptr, 0)));
+    Rect extra{100, 100, 110, 110};
+    Rect empty{};
+    EXPECT_EQ("[0,0,50,50]", RectText(p->Invalidate(&empty, 0)));
+    EXPECT_EQ("[0,0,110,110]", RectText(p->Invalidate(&extra, 0)));
+    EXPECT_FALSE(c->IsClipDirty());
+    p->Invalidate(nullptr, 1);
+    EXPECT_TRUE(c->IsClipDirty());
+    painter.TakeDirty();
+    EXPECT_EQ("[0,0,50,50]", RectText(p->InvalidateNow(nullptr, 0)));
+    EXPECT_EQ("[0,0,110,110]", painter.TakeDirty());  // the widened area, then the real one
+    EXPECT_FALSE(p->IsClipDirty());
+
+    GUI bare;
+    bare.SetContentAlpha(10, 0, -1);  // no content: only marks
+    EXPECT_TRUE(bare.IsClipDirty());
+}
+
+TEST_F(WidgetFrame, ContentAlphaChangesFramesAndMarks) {
+    RecordingWidget* w = Card(0, 0);
+    w->SetContentAlpha(100, 2, -1);
+    EXPECT_EQ(155, w->GetContentFrame(0)->alpha);
+    EXPECT_TRUE(w->IsClipDirty());
+}
+
+TEST_F(WidgetFrame, PassesSkipDisabledAndHiddenAndStopAtZero) {
+    RecordingWidget* a = Add(&root, "a", 0, 0, 5, 5);
+    RecordingWidget* b = Add(&root, "b", 0, 0, 5, 5);
+    RecordingWidget* a1 = Add(a, "a1", 0, 0, 5, 5);
+    Add(b, "b1", 0, 0, 5, 5);
+    a->updateResult = 0;  // its children are not updated
+    b->Enable(0);
+    a1->drawResult = 0;
+    b->Show(0);
+    log.Take();
+    Frame();
+    EXPECT_EQ("a.Update() a.Draw(0,0) a1.Draw(0,0)", log.Take({"Update", "Draw"}));
+}
+
+TEST_F(WidgetFrame, RemovingMarksTheAreaAtOnce) {
+    RecordingWidget* p = Add(&root, "p", 0, 0, 100, 100);
+    RecordingWidget* c = Add(p, "c", 10, 10, 30, 40);
+    ASSERT_EQ(1, c->BindAnimation("Game.Card", 0, 0, 0));
+    RecordingWidget* g = Add(c, "g", 50, 50, 5, 5);
+    g->Invalidate(nullptr, 0);
+    Frame();
+    painter.TakeDirty();
+    c->Detach(1);
+    EXPECT_EQ("[12,13,65,65]", painter.TakeDirty());
+}
+
+// Handlers that change the tree while a pass walks it. Each runs once, from
+// the update or the draw of widget "b" among siblings a, b, c under p; the
+// pass must finish without touching freed memory (the sanitizer build runs
+// this too) and the next frame must show the change.
+TEST_F(WidgetFrame, TreeChangesDuringAPass) {
+    struct Case {
+        const char* name;
+        const char* event;  // "Update" or "Draw"
+        std::function<void(GuiFixture&, GUI* p, GUI* a, GUI* b, GUI* c)> change;
+        const char* childrenAfter;
+    };
+    const std::vector<Case> cases = {
+        {"release itself", "Update", [](GuiFixture&, GUI*, GUI*, GUI* b, GUI*) { b->Detach(1); },
+         "a c"},
+        {"release the next sibling", "Update",
+         [](GuiFixture&, GUI*, GUI*, GUI*, GUI* c) { c->Detach(1); }, "a b"},
+        {"release the previous sibling", "Draw",
+         [](GuiFixture&, GUI*, GUI* a, GUI*, GUI*) { a->Detach(1); }, "b c"},
+        {"release the parent", "Update",
+         [](GuiFixture&, GUI* p, GUI*, GUI*, GUI*) { p->Detach(1); }, "-"},
+        {"release every sibling", "Draw",
+         [](GuiFixture&, GUI* p, GUI*, GUI*, GUI*) { p->RemoveAllChildren(1); }, ""},
+        {"remove and delete the next sibling", "Update",
+         [](GuiFixture&, GUI* p, GUI*, GUI*, GUI* c) { delete p->RemoveChild(c, 0); }, "a b"},
+        {"delete the attached next sibling", "Draw",
+         [](GuiFixture&, GUI*, GUI*, GUI*, GUI* c) { delete c; }, "a b"},
+        {"add children", "Update",
+         [](GuiFixture& f, GUI* p, GUI* a, GUI*, GUI*) {
+             p->AppendChild(new RecordingWidget(nullptr, "d"), 0, 0);
+             p->InsertChild(new RecordingWidget(nullptr, "e"), 0, 0, a, 0);
+         },
+         "e a b c d"},
+        {"re-order", "Draw",
+         [](GuiFixture&, GUI*, GUI* a, GUI*, GUI* c) {
+             a->BringToFront();
+             c->SendToBack();
+         },
+         "c b a"},
+        {"move to another parent", "Update",
+         [](GuiFixture& f, GUI* p, GUI*, GUI*, GUI* c) {
+             GUI* moved = p->RemoveChild(c, 0);
+             p->GetChildAt(0)->AppendChild(moved, 0, 0);
+         },
+         "a b"},
+        {"nested draw of the parent", "Draw",
+         [](GuiFixture&, GUI* p, GUI* a, GUI*, GUI*) {
+             a->Detach(1);
+             p->Draw();
+             p->UpdateChildren(0);
+         },
+         "b c"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GuiKernel kernel;
+        kernel.AttachWindow(&host, &painter, 400, 300, kWindowCursor);
+        // A sibling that stays, so the root keeps synchronising.
+        ASSERT_EQ(1, kernel.AppendChild(new RecordingWidget(nullptr, "keeper"), 0, 0));
+        RecordingWidget* p = new RecordingWidget(nullptr, "p", 100, 100);
+        ASSERT_EQ(1, kernel.AppendChild(p, 0, 0));
+        RecordingWidget* a = new RecordingWidget(nullptr, "a");
+        RecordingWidget* b = new RecordingWidget(nullptr, "b");
+        RecordingWidget* c = new RecordingWidget(nullptr, "c");
+        for (RecordingWidget* w : {a, b, c}) {
+            ASSERT_EQ(1, p->AppendChild(w, 0, 0));
+            ASSERT_EQ(1, w->BindAnimation("Game.Card", 0, 0, 0));
+        }
+        bool done = false;
+        b->on[k.event] = [&] {
+            if (done) return;
+            done = true;
+            k.change(*this, p, a, b, c);
+        };
+        bool pDeleted = false;
+        p->deleted = &pDeleted;
+        for (int i = 0; i < 3; ++i) {
+            kernel.UpdateTree(0);
+            kernel.Draw();
+        }
+        EXPECT_TRUE(done);
+        if (std::string(k.childrenAfter) == "-") {
+            EXPECT_TRUE(pDeleted);
+            EXPECT_EQ(1, kernel.GetChildCount());
+        } else {
+            std::string names;
+            for (int i = 0; i < p->GetChildCount(); ++i)
+                names += std::string(names.empty() ? "" : " ") + p->GetChildAt(i)->GetName();
+            EXPECT_EQ(k.childrenAfter, names);
+        }
+    }
+}
+
+}  // namespace

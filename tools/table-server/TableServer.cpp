@@ -1,0 +1,305 @@
+#include "tools/table-server/TableServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/rand.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/net/AesCipher.h"
+#include "framework/net/Messages.h"
+
+namespace {
+
+uint64_t NowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
+std::string HexText(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+template <class Record>
+std::vector<uint8_t> EncodeBody(const Record& r, size_t capacity) {
+    std::vector<uint8_t> body(capacity);
+    BiosStream s = BiosStream::Writer(body.data(), body.size());
+    Encode(s, r);
+    body.resize(s.Offset());
+    return body;
+}
+
+}  // namespace
+
+bool ParseSeat(const std::string& text, Seat* out) {
+    const size_t first = text.find(':');
+    const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second == std::string::npos) return false;
+    char* end = nullptr;
+    const std::string area = text.substr(0, first),
+                      num = text.substr(first + 1, second - first - 1);
+    if (area.empty() || num.empty()) return false;
+    const unsigned long a = std::strtoul(area.c_str(), &end, 10);
+    if (*end || a > 0xFFFFFFFFul) return false;
+    const unsigned long n = std::strtoul(num.c_str(), &end, 10);
+    if (*end || n > 0xFFFFFFFFul) return false;
+    const std::string name = text.substr(second + 1);
+    if (name.empty() || name.size() > 32) return false;
+    *out = {static_cast<uint32_t>(a), static_cast<uint32_t>(n), name};
+    return true;
+}
+
+struct TableServer::Client {
+    explicit Client(const ProtocolSettings& settings) : cipher(settings) {}
+    int fd = -1;
+    int number = 0;
+    AesCipher cipher;
+    std::vector<uint8_t> received;
+    bool online = false;
+    size_t nextStep = 0;
+    uint64_t waitUntil = 0;
+    bool closing = false;
+};
+
+TableServer::TableServer(const ProtocolSettings& settings, std::vector<Seat> seats,
+                         TableScript script)
+    : m_settings(settings), m_seats(std::move(seats)), m_script(std::move(script)) {}
+
+TableServer::~TableServer() {
+    for (auto& c : m_clients)
+        if (c->fd >= 0) close(c->fd);
+    if (m_nListenFd >= 0) close(m_nListenFd);
+}
+
+bool TableServer::Listen(int port, std::string* error) {
+    m_nListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(m_nListenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (m_nListenFd < 0 || bind(m_nListenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(m_nListenFd, 16) != 0) {
+        *error = std::string("cannot listen on 127.0.0.1:") + std::to_string(port) + ": " +
+                 std::strerror(errno);
+        return false;
+    }
+    socklen_t size = sizeof a;
+    getsockname(m_nListenFd, reinterpret_cast<sockaddr*>(&a), &size);
+    m_nPort = ntohs(a.sin_port);
+    return true;
+}
+
+void TableServer::Print(const Client& c, const std::string& text) {
+    std::printf("client %d %s\n", c.number, text.c_str());
+    std::fflush(stdout);
+}
+
+void TableServer::Run() {
+    for (;;) {
+        std::vector<pollfd> fds = {{m_nListenFd, POLLIN, 0}};
+        for (auto& c : m_clients) fds.push_back({c->fd, POLLIN, 0});
+        int timeout = -1;
+        const uint64_t now = NowMs();
+        for (auto& c : m_clients)
+            if (c->waitUntil)
+                timeout = static_cast<int>(
+                    std::min<uint64_t>(timeout < 0 ? UINT32_MAX : static_cast<uint64_t>(timeout),
+                                       c->waitUntil > now ? c->waitUntil - now : 0));
+        poll(fds.data(), fds.size(), timeout);
+        if (fds[0].revents & POLLIN) Accept();
+        for (size_t i = 1; i < fds.size(); ++i)
+            if (fds[i].revents) Serve(*m_clients[i - 1]);
+        for (auto& c : m_clients)
+            if (c->fd >= 0 && c->online) RunSteps(*c);
+        m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(),
+                                       [](const std::unique_ptr<Client>& c) { return c->fd < 0; }),
+                        m_clients.end());
+    }
+}
+
+void TableServer::Accept() {
+    const int fd = accept4(m_nListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto c = std::make_unique<Client>(m_settings);
+    c->fd = fd;
+    c->number = m_nNextNumber++;
+    Print(*c, "connected");
+    m_clients.push_back(std::move(c));
+}
+
+void TableServer::Drop(Client& c) {
+    if (c.fd < 0) return;
+    close(c.fd);
+    c.fd = -1;
+    Print(c, "closed");
+}
+
+void TableServer::Serve(Client& c) {
+    uint8_t chunk[16384];
+    const ssize_t n = recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        Drop(c);
+        return;
+    }
+    if (n < 0) return;
+    c.received.insert(c.received.end(), chunk, chunk + n);
+    size_t at = 0;
+    while (c.fd >= 0 && c.received.size() - at >= 4) {
+        const uint16_t length = static_cast<uint16_t>(c.received[at] | c.received[at + 1] << 8);
+        const uint16_t id = static_cast<uint16_t>(c.received[at + 2] | c.received[at + 3] << 8);
+        if (c.received.size() - at - 4 < length) break;
+        std::vector<uint8_t> body(c.received.begin() + at + 4,
+                                  c.received.begin() + at + 4 + length);
+        at += 4u + length;
+        c.cipher.Decrypt(body.data(), body.data(), body.size());
+        OnMessage(c, id, body);
+    }
+    if (c.fd >= 0) c.received.erase(c.received.begin(), c.received.begin() + at);
+}
+
+void TableServer::SendMessage(Client& c, uint16_t id, const std::vector<uint8_t>& plainBody) {
+    if (plainBody.size() > 0xFFFF) return;
+    std::vector<uint8_t> frame(4 + plainBody.size());
+    frame[0] = static_cast<uint8_t>(plainBody.size());
+    frame[1] = static_cast<uint8_t>(plainBody.size() >> 8);
+    frame[2] = static_cast<uint8_t>(id);
+    frame[3] = static_cast<uint8_t>(id >> 8);
+    c.cipher.Encrypt(plainBody.data(), frame.data() + 4, plainBody.size());
+    if (send(c.fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size()))
+        Drop(c);
+}
+
+void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) {
+    BiosStream in = BiosStream::Reader(body.data(), body.size());
+    try {
+        switch (id) {
+            case CMDT_ENCRYPTVER: {
+                Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+                std::vector<uint8_t> reply(4);
+                BiosStream out = BiosStream::Writer(reply.data(), reply.size());
+                out.WriteU32(m_script.encryptVersion);
+                SendMessage(c, CMDT_ENCRYPTVER, reply);
+                return;
+            }
+            case CMDT_REQKEY: {
+                Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+                std::vector<uint8_t> key(32);
+                if (m_script.key)
+                    key = *m_script.key;
+                else if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
+                    return Drop(c);
+                // Written by hand: a script may hand out a key longer than
+                // the codec allows, to test the client's refusal.
+                std::vector<uint8_t> reply(1 + key.size());
+                reply[0] = static_cast<uint8_t>(key.size());
+                std::copy(key.begin(), key.end(), reply.begin() + 1);
+                SendMessage(c, CMDT_RESPKEY, reply);
+                // Mirror the client: a length it refuses leaves the default key.
+                if (key.size() <= 32)
+                    c.cipher.SetKey(key.data(), static_cast<uint16_t>(key.size()));
+                return;
+            }
+            case CMDT_CHECKCLIENTVER: {
+                Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+                CheckClientVerResult result;
+                std::memset(&result, 0, sizeof result);
+                result.result = m_script.versionResult;
+                result.notice.kind = 1;
+                std::strcpy(result.notice.title, "version");
+                std::strcpy(result.notice.text, "This table expects another client version.");
+                SendMessage(c, CMDT_RESPCHECKCLIENTVER, EncodeBody(result, 1024));
+                return;
+            }
+            case CMDT_PLAYERCONNECT: {
+                LoginData login;
+                Decode(in, login);
+                const std::string name(login.name, strnlen(login.name, sizeof login.name));
+                const bool seated = std::any_of(m_seats.begin(), m_seats.end(), [&](const Seat& s) {
+                    return s.areaId == login.areaId && s.numId == login.numId && s.name == name;
+                });
+                const uint8_t result = m_script.loginResult.value_or(seated ? 0 : 1);
+                // The login word is not printed: it is the user's credential.
+                Print(c, "login " + std::to_string(login.areaId) + ":" +
+                             std::to_string(login.numId) + ":" + name + " result " +
+                             std::to_string(result));
+                SendMessage(c, CMDT_RESP_PLAYERCONNECT, {result});
+                c.online = result == 0;
+                return;
+            }
+            case CMDT_PLAYERLEAVE:
+                Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+                Drop(c);
+                return;
+            default:
+                break;
+        }
+    } catch (const std::exception& e) {
+        Print(c, "bad " + std::to_string(id) + ": " + e.what());
+        return;
+    }
+    Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+    if (c.nextStep < m_script.steps.size()) {
+        const ScriptStep& step = m_script.steps[c.nextStep];
+        const bool innerMatches =
+            step.inner < 0 || (body.size() >= 2 && (body[0] | body[1] << 8) == step.inner);
+        if (step.kind == ScriptStep::Expect && step.id == id && innerMatches) {
+            Print(c, "step " + std::to_string(c.nextStep + 1) + " " + step.text);
+            ++c.nextStep;
+        }
+    }
+}
+
+void TableServer::RunSteps(Client& c) {
+    while (c.fd >= 0 && c.nextStep < m_script.steps.size()) {
+        const ScriptStep& step = m_script.steps[c.nextStep];
+        if (step.kind == ScriptStep::Expect) return;  // advanced by OnMessage
+        if (step.kind == ScriptStep::Wait) {
+            if (!c.waitUntil) c.waitUntil = NowMs() + step.milliseconds;
+            if (NowMs() < c.waitUntil) return;
+            c.waitUntil = 0;
+        }
+        Print(c, "step " + std::to_string(c.nextStep + 1) + " " + step.text);
+        ++c.nextStep;
+        switch (step.kind) {
+            case ScriptStep::Send:
+                SendMessage(c, step.id, step.bytes);
+                break;
+            case ScriptStep::SendInner: {
+                std::vector<uint8_t> inner = {static_cast<uint8_t>(step.id),
+                                              static_cast<uint8_t>(step.id >> 8),
+                                              static_cast<uint8_t>(step.bytes.size()),
+                                              static_cast<uint8_t>(step.bytes.size() >> 8)};
+                inner.insert(inner.end(), step.bytes.begin(), step.bytes.end());
+                SendMessage(c, CMDT_GAME_TOCLIENT, inner);
+                break;
+            }
+            case ScriptStep::SendRaw:
+                if (send(c.fd, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) < 0) Drop(c);
+                break;
+            case ScriptStep::Close:
+                Drop(c);
+                break;
+            default:
+                break;
+        }
+    }
+}
