@@ -11,11 +11,11 @@ std::atomic<uint64_t> g_renders{0};
 
 class SyntheticGlyphSource final : public GlyphSource {
 public:
-    explicit SyntheticGlyphSource(int height) {
+    SyntheticGlyphSource(int height, int averageWidth) {
         m_metrics.tmHeight = height;
         m_metrics.tmAscent = height - height / 6;
         m_metrics.tmDescent = height / 6;
-        m_metrics.tmAveCharWidth = height / 2;
+        m_metrics.tmAveCharWidth = averageWidth > 0 ? averageWidth : height / 2;
         m_metrics.tmMaxCharWidth = height;
     }
 
@@ -65,7 +65,7 @@ private:
 
 std::unique_ptr<GlyphSource> OpenSyntheticGlyphSource(const LogFont& font, uint32_t format) {
     const int height = font.lfHeight == 0 ? 12 : std::abs(font.lfHeight);
-    return std::make_unique<SyntheticGlyphSource>(height);
+    return std::make_unique<SyntheticGlyphSource>(height, font.lfWidth);
 }
 
 uint64_t SyntheticGlyphRenders() {

@@ -1,0 +1,474 @@
+#include "engine/gfx/PaintSurface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GbkText.h"
+#include "engine/core/HandlePool.h"
+#include "engine/gfx/BlendModeBlits.h"
+#include "engine/gfx/ImageCodecs.h"
+#include "engine/gfx/XFont.h"
+
+namespace {
+
+int Width(const Rect& r) {
+    return r.right - r.left;
+}
+int Height(const Rect& r) {
+    return r.bottom - r.top;
+}
+bool HasAlpha(uint32_t colour) {
+    return (colour >> 24) != 0;
+}
+
+Rect XYWH(int x, int y, int w, int h) {
+    return Rect{x, y, x + w, y + h};
+}
+
+}  // namespace
+
+PaintLayer::~PaintLayer() = default;
+
+bool PaintLayer::CreateImage(int width, int height) {
+    if (m_image && m_image->GetWidth() >= width && m_image->GetHeight() >= height) return true;
+    try {
+        m_image = std::make_unique<Texture>(width, height, 0);
+    } catch (...) {
+        // No memory or an impossible size: keep drawing into the old image.
+        return false;
+    }
+    return true;
+}
+
+PaintSurface::~PaintSurface() {
+    if (m_ownQuad.texture) GetHandlePools()[POOL_TEXTURE].Remove(m_ownQuad.texture);
+}
+
+bool PaintSurface::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (width == m_full.right && height == m_full.bottom) return true;
+    if (!CreateImage(width, height)) return false;
+    HandlePool& textures = GetHandlePools()[POOL_TEXTURE];
+    if (m_ownQuad.texture) textures.Remove(m_ownQuad.texture);
+    const uint32_t handle = textures.Add(m_image.get());
+    m_ownQuad.texture = handle == HandlePool::kNoHandle ? 0 : handle;
+    m_full = Rect{0, 0, width, height};
+    m_dirty = m_full;
+    return true;
+}
+
+bool PaintSurface::Lock() {
+    m_clip = Rect{};
+    m_commands.Clear();
+    m_parameters.Clear();
+    m_quads.Clear();
+    m_texts.Clear();
+    m_textBytes.Clear();
+    return true;
+}
+
+void PaintSurface::Invalidate(const Rect* rect, Rect* previous) {
+    if (previous) *previous = m_dirty;
+    if (!rect) {
+        m_dirty = m_full;
+        return;
+    }
+    Rect clipped;
+    if (Rect::Intersect(&clipped, rect, &m_full)) {
+        Rect united;
+        Rect::Union(&united, &m_dirty, &clipped);
+        m_dirty = united;
+    }
+}
+
+void PaintSurface::SetClipRect(const Rect* rect, Rect* previous) {
+    if (previous) *previous = m_clip;
+    m_clip = rect ? *rect : Rect{};
+}
+
+int PaintSurface::SetStretchSource(const Rect* rect, Rect* previous) {
+    if (previous) *previous = m_stretchSource;
+    Invalidate(&m_stretchSource, nullptr);
+    m_stretchSource = rect ? *rect : Rect{};
+    return UpdateStretch();
+}
+
+int PaintSurface::SetStretchDest(const Rect* rect, Rect* previous) {
+    if (previous) *previous = m_stretchDest;
+    Invalidate(&m_stretchDest, nullptr);
+    m_stretchDest = rect ? *rect : Rect{};
+    return UpdateStretch();
+}
+
+int PaintSurface::UpdateStretch() {
+    if (!Rect::IsEmpty(&m_stretchSource) && !Rect::IsEmpty(&m_stretchDest)) {
+        m_stretchPending = 1;
+        Invalidate(&m_stretchSource, nullptr);
+        Invalidate(&m_stretchDest, nullptr);
+    } else {
+        m_stretchPending = 0;
+        m_state = STATE_VISIBLE;
+        m_dirty = m_full;
+    }
+    return m_stretchPending;
+}
+
+int PaintSurface::SetVisible(int visible) {
+    if (visible) {
+        m_state = STATE_VISIBLE;
+        m_dirty = m_full;
+    } else {
+        m_state = STATE_HIDE_PENDING;
+    }
+    return visible;
+}
+
+int PaintSurface::SetBlendMode(int mode) {
+    if (mode <= 0 || mode > BLEND_GREY) return 0;
+    return std::exchange(m_blendMode, mode);
+}
+
+bool PaintSurface::Save(const char* name, uint32_t code) const {
+    return m_image && name && SaveTexture(*m_image, name, int(code));
+}
+
+bool PaintSurface::DrawOnto(PaintSurface* target, int x, int y, int sx, int sy, int w, int h) {
+    if (!target) return false;
+    m_ownQuad.x = sx;
+    m_ownQuad.y = sy;
+    m_ownQuad.width = w;
+    m_ownQuad.height = h;
+    m_ownQuad.alpha = 255;
+    target->QueueTexture(nullptr, x, y, 0, 0, 0, 0, &m_ownQuad, false);
+    return true;
+}
+
+// The caller's clip, when given and not empty, is used alone without a
+// surface clip and intersected with it otherwise; false when the two miss
+// each other (nothing to queue). Without a caller's clip the surface clip
+// stands, possibly empty (no clip).
+bool PaintSurface::CommandClip(const Rect* clip, Rect* out) const {
+    if (!clip || Rect::IsEmpty(clip)) {
+        *out = m_clip;
+        return true;
+    }
+    if (Rect::IsEmpty(&m_clip)) {
+        *out = *clip;
+        return true;
+    }
+    return Rect::Intersect(out, clip, &m_clip) != 0;
+}
+
+bool PaintSurface::QueueCommand(DrawCommandKind kind, const Rect& clip, int32_t extra,
+                                uint16_t flags, const int32_t (&parameters)[6]) {
+    DrawCommand* command = m_commands.Reserve(1);
+    ParameterUnit* units = m_parameters.Reserve(kParameterUnitsPerCommand);
+    if (!command || !units) {
+        m_commands.Drop();
+        m_parameters.Drop();
+        return false;
+    }
+    std::memcpy(units, parameters, sizeof(parameters));
+    command->kind = kind;
+    command->flags = flags;
+    command->parameterIndex = m_parameters.Used();
+    command->parameterUnits = kParameterUnitsPerCommand;
+    command->clip = clip;
+    command->blendMode = m_blendMode;
+    command->extra = extra;
+    m_commands.Commit();
+    m_parameters.Commit();
+    return true;
+}
+
+bool PaintSurface::QueueTexture(const Rect* clip, int x, int y, int w, int h, uint32_t tint,
+                                uint32_t background, const Quad* quad, bool tinted) {
+    if (!quad || quad->texture == 0 || quad->alpha == 0 || quad->x < 0 || quad->y < 0 ||
+        quad->width <= 0 || quad->height <= 0) {
+        return false;
+    }
+    Rect commandClip;
+    if (!CommandClip(clip, &commandClip)) return true;
+    const bool tiled = w != 0 && h != 0;
+    if (!m_image || !m_image->ClipRect(x, y, tiled ? w : quad->width, tiled ? h : quad->height)) {
+        return false;
+    }
+    tinted = tinted || tint != 0;
+    uint32_t packed = 0;
+    if (tinted) {
+        const uint32_t alpha = (((tint >> 24) + 1) * quad->alpha) >> 8;
+        packed = (tint & 0xFFFFFF) | alpha << 24;
+    }
+    Quad* copy = m_quads.Reserve(1);
+    if (!copy) return false;
+    *copy = *quad;
+    const int32_t p[6] = {x, y, int32_t(packed), w, h, int32_t(background)};
+    if (!QueueCommand(DRAW_TEXTURE, commandClip, int32_t(m_quads.Used()), tinted ? DRAW_TINTED : 0,
+                      p)) {
+        m_quads.Drop();
+        return false;
+    }
+    m_quads.Commit();
+    return true;
+}
+
+bool PaintSurface::QueueText(const Rect* clip, int x, int y, int widthLimit, uint32_t flags,
+                             uint32_t colour, uint32_t background, uint32_t font, const char* text,
+                             int maxChars) {
+    if (colour == 0 || !text || !*text) return false;
+    Rect commandClip;
+    if (!CommandClip(clip, &commandClip)) return true;
+    XFont* xfont = static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(font));
+    if (!xfont) return false;
+    const int previousLimit = xfont->SetWidthLimit(widthLimit);
+    const TextExtent extent = xfont->MeasureText(flags, text, maxChars);
+    xfont->SetWidthLimit(previousLimit);
+    if (!m_image || !m_image->ClipRect(x, y, extent.width, extent.height)) return false;
+
+    const size_t length = GbkByteLength(text, maxChars > 0 ? size_t(maxChars) : 0);
+    if (length >= UINT32_MAX) return false;
+    TextCommand* record = m_texts.Reserve(1);
+    char* bytes = record ? m_textBytes.Reserve(uint32_t(length) + 1) : nullptr;
+    if (!bytes) {
+        m_texts.Drop();
+        return false;
+    }
+    std::memcpy(bytes, text, length);
+    bytes[length] = '\0';
+    record->font = font;
+    record->textOffset = m_textBytes.Used();
+    record->byteCount = uint32_t(length) + 1;
+    record->widthLimit = widthLimit;
+    record->flags = flags;
+    const int32_t p[6] = {
+        x, y, int32_t(colour), x + extent.width, y + extent.height, int32_t(background)};
+    if (!QueueCommand(DRAW_TEXT, commandClip, int32_t(m_texts.Used()), 0, p)) {
+        m_texts.Drop();
+        m_textBytes.Drop();
+        return false;
+    }
+    m_texts.Commit();
+    m_textBytes.Commit();
+    return true;
+}
+
+bool PaintSurface::QueueSurface(const Rect* clip, int x, int y, int w, int h, uint32_t overlay,
+                                uint32_t background, uint32_t surface) {
+    Rect commandClip;
+    if (!CommandClip(clip, &commandClip)) return true;
+    if (w != 0 && h != 0 && (!m_image || !m_image->ClipRect(x, y, w, h))) return false;
+    const int32_t p[6] = {x, y, int32_t(overlay), w, h, int32_t(background)};
+    return QueueCommand(DRAW_SURFACE, commandClip, int32_t(surface), 0, p);
+}
+
+bool PaintSurface::QueueRect(const Rect* clip, int x, int y, int w, int h, uint32_t outline,
+                             uint32_t fill) {
+    Rect commandClip;
+    if (!CommandClip(clip, &commandClip)) return true;
+    const int32_t p[6] = {x, y, int32_t(outline), w, h, int32_t(fill)};
+    return QueueCommand(DRAW_RECT, commandClip, 0, 0, p);
+}
+
+bool PaintSurface::QueueLine(const Rect* clip, int x0, int y0, int x1, int y1, uint32_t colour) {
+    Rect commandClip;
+    if (!CommandClip(clip, &commandClip)) return true;
+    const int32_t p[6] = {x0, y0, int32_t(colour), x1, y1, int32_t(colour)};
+    return QueueCommand(DRAW_LINE, commandClip, 0, 0, p);
+}
+
+bool PaintSurface::Flush() {
+    if (m_state == STATE_HIDDEN) {
+        m_dirty = Rect{};
+        return true;
+    }
+    if (!m_image) return true;
+    if (m_pendingClear != 0) {
+        m_dirty = m_full;
+        m_image->Clear(m_pendingClear);
+        m_pendingClear = 0;
+    }
+    if (Rect::IsEmpty(&m_dirty) || m_commands.Used() == 0) return true;
+    const DrawCommand* commands = m_commands.Data();
+    const ParameterUnit* units = m_parameters.Data();
+    for (uint32_t i = 0; i < m_commands.Used(); ++i) {
+        const DrawCommand& command = commands[i];
+        Rect region = m_dirty;
+        if (!Rect::IsEmpty(&command.clip) && !Rect::Intersect(&region, &command.clip, &m_dirty)) {
+            continue;
+        }
+        const int32_t* p = units[command.parameterIndex].value;
+        switch (command.kind) {
+            case DRAW_TEXTURE:
+                ReplayTexture(command, p, region);
+                break;
+            case DRAW_TEXT:
+                ReplayText(command, p, region);
+                break;
+            case DRAW_SURFACE:
+                ReplaySurface(command, p);
+                break;
+            case DRAW_RECT:
+                ReplayRect(p, region);
+                break;
+            case DRAW_LINE:
+                // Lines are limited to the image only, not to the region.
+                if (HasAlpha(uint32_t(p[2])))
+                    m_image->DrawLine(p[0], p[1], p[3], p[4], uint32_t(p[2]));
+                break;
+        }
+    }
+    return true;
+}
+
+void PaintSurface::ReplayTexture(const DrawCommand& command, const int32_t* p, const Rect& region) {
+    const Quad& quad = m_quads.Data()[command.extra];
+    const Texture* source =
+        static_cast<const Texture*>(GetHandlePools()[POOL_TEXTURE].Get(quad.texture));
+    if (!source) return;
+    const int x = p[0], y = p[1], w = p[3], h = p[4];
+    const uint32_t tint = uint32_t(p[2]);
+    const uint32_t background = uint32_t(p[5]);
+    Texture& image = *m_image;
+    const bool tiled = w != 0 && h != 0;
+    Rect area;
+    const Rect drawn = tiled ? XYWH(x, y, w, h) : XYWH(x, y, quad.width, quad.height);
+    if (!Rect::Intersect(&area, &drawn, &region)) return;
+    if (HasAlpha(background)) {
+        image.BlendRect(area.left, area.top, Width(area), Height(area), background);
+    }
+    const int mode = command.blendMode;
+    if (tiled) {
+        // Tiles are never tinted.
+        TileInMode(image, mode, x, y, w, h, *source, quad.x, quad.y, quad.width, quad.height,
+                   quad.alpha, area);
+        return;
+    }
+    const int sx = quad.x + area.left - x;
+    const int sy = quad.y + area.top - y;
+    const int aw = Width(area), ah = Height(area);
+    if (command.flags & DRAW_TINTED) {
+        if (HasAlpha(tint))
+            TintInMode(image, mode, area.left, area.top, *source, sx, sy, aw, ah, tint);
+        return;
+    }
+    BlitInMode(image, mode, area.left, area.top, *source, sx, sy, aw, ah, quad.alpha);
+}
+
+void PaintSurface::ReplayText(const DrawCommand& command, const int32_t* p, const Rect& region) {
+    Rect area;
+    const Rect drawn{p[0], p[1], p[3], p[4]};
+    if (!Rect::Intersect(&area, &drawn, &region)) return;
+    const TextCommand& record = m_texts.Data()[command.extra];
+    XFont* font = static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(record.font));
+    if (!font) return;
+    const int limit = font->SetWidthLimit(record.widthLimit);
+    const uint32_t colour = font->SetTextColour(uint32_t(p[2]));
+    const uint32_t back = font->SetBackColour(uint32_t(p[5]));
+    font->DrawText(m_image.get(), p[0], p[1], record.flags, m_textBytes.Data() + record.textOffset,
+                   area, command.blendMode);
+    font->SetWidthLimit(limit);
+    font->SetTextColour(colour);
+    font->SetBackColour(back);
+}
+
+void PaintSurface::ReplaySurface(const DrawCommand& command, const int32_t* p) {
+    auto* item =
+        static_cast<SurfaceItem*>(GetHandlePools()[POOL_SURFACE].Get(uint32_t(command.extra)));
+    if (!item) return;
+    const int x = p[0], y = p[1];
+    const uint32_t overlay = uint32_t(p[2]);
+    const uint32_t background = uint32_t(p[5]);
+    const int itemWidth = item->GetWidth(), itemHeight = item->GetHeight();
+    if (HasAlpha(background)) m_image->BlendRect(x, y, itemWidth, itemHeight, background);
+    item->Draw(*m_image, x, y, p[3], p[4]);
+    if (HasAlpha(overlay)) m_image->BlendRect(x, y, itemWidth, itemHeight, overlay);
+}
+
+void PaintSurface::ReplayRect(const int32_t* p, const Rect& region) {
+    const uint32_t outline = uint32_t(p[2]);
+    const uint32_t fill = uint32_t(p[5]);
+    if (HasAlpha(fill)) {
+        Rect area;
+        const Rect drawn = XYWH(p[0], p[1], p[3], p[4]);
+        if (Rect::Intersect(&area, &drawn, &region)) {
+            m_image->BlendRect(area.left, area.top, Width(area), Height(area), fill);
+        }
+    }
+    // The outline is limited to the image only, not to the region.
+    if (HasAlpha(outline)) m_image->DrawFrame(p[0], p[1], p[3], p[4], outline);
+}
+
+// Inside the surface's own image: the stretch source rectangle scaled onto
+// the stretch destination rectangle (nearest pixel). A source reaching past
+// the image is shortened to it and the destination shrinks by the same
+// factors.
+void PaintSurface::StretchCopy() {
+    if (!m_image) return;
+    const Texture& image = *m_image;
+    Rect source = m_stretchSource;
+    const Rect& dest = m_stretchDest;
+    const double fx = double(Width(dest)) / Width(source);
+    const double fy = double(Height(dest)) / Height(source);
+    source.right = std::min(source.right, image.GetWidth());
+    source.bottom = std::min(source.bottom, image.GetHeight());
+    source.left = std::max(source.left, 0);
+    source.top = std::max(source.top, 0);
+    const int sw = Width(source), sh = Height(source);
+    if (sw <= 0 || sh <= 0) return;
+    const int dw = int(sw * fx), dh = int(sh * fy);
+    if (dw <= 0 || dh <= 0) return;
+    // The two rectangles may overlap: read from a copy of the source.
+    std::vector<uint32_t> copy(size_t(sw) * sh);
+    for (int row = 0; row < sh; ++row) {
+        std::memcpy(&copy[size_t(row) * sw], image.Row(source.top + row) + source.left,
+                    size_t(sw) * 4);
+    }
+    for (int row = 0; row < dh; ++row) {
+        const int y = dest.top + row;
+        if (y < 0 || y >= image.GetHeight()) continue;
+        const uint32_t* from = &copy[size_t(int64_t(row) * sh / dh) * sw];
+        uint32_t* to = m_image->Row(y);
+        for (int col = 0; col < dw; ++col) {
+            const int x = dest.left + col;
+            if (x >= 0 && x < image.GetWidth()) to[x] = from[int64_t(col) * sw / dw];
+        }
+    }
+}
+
+void PaintSurface::PresentRect(PresentSink* window, const Rect& source, int x, int y) {
+    int sx = source.left, sy = source.top, sw = Width(source), sh = Height(source);
+    if (!window || !m_image || sw <= 0 || sh <= 0) return;
+    const int dx = x - sx, dy = y - sy;
+    if (!ClipToImage(m_image->GetWidth(), m_image->GetHeight(), sx, sy, sw, sh)) return;
+    platform::window::PresentImage picture{m_image->GetPixels(), m_image->GetStrideBytes(),
+                                           m_image->GetWidth(), m_image->GetHeight()};
+    window->Present(picture, sx + dx, sy + dy, sw, sh, sx, sy);
+}
+
+bool PaintSurface::PresentDirty(PresentSink* window) {
+    if (!Rect::IsEmpty(&m_dirty)) {
+        if (m_stretchPending) {
+            m_stretchPending = 0;
+            StretchCopy();
+        }
+        PresentRect(window, m_dirty, m_dirty.left, m_dirty.top);
+        m_dirty = Rect{};
+    }
+    if (m_state == STATE_HIDE_PENDING) m_state = STATE_HIDDEN;
+    return true;
+}
+
+bool PaintSurface::Present(PresentSink* window, const Rect* destination, const Rect* source) {
+    if (m_stretchPending) {
+        m_stretchPending = 0;
+        StretchCopy();
+    }
+    const Rect& from = source ? *source : m_full;
+    const Rect& to = destination ? *destination : from;
+    Rect copied{from.left, from.top, from.left + std::min(Width(from), Width(to)),
+                from.top + std::min(Height(from), Height(to))};
+    PresentRect(window, copied, to.left, to.top);
+    return true;
+}

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/HandlePool.h"
+#include "engine/gfx/BlendSpans.h"
+#include "engine/gfx/FontHandles.h"
+#include "engine/gfx/PaintSurface.h"
+#include "platform/text/synthetic/SyntheticGlyphSource.h"
+#include "platform/window/headless/HeadlessPresentSink.h"
+
+namespace {
+
+using platform::window::HeadlessPresentSink;
+using platform::window::PresentedRect;
+
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+constexpr uint32_t kBlack = 0xFF000000;
+
+class PaintSurfaceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const bool pools = InitHandlePools();
+        ASSERT_TRUE(pools);
+    }
+
+    void SetUp() override {
+        m_previousOpener = text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource);
+        m_spriteHandle = GetHandlePools()[POOL_TEXTURE].Add(&m_sprite);
+        m_sprite.FillRect(0, 0, 10, 10, kRed);
+        m_sprite.FillRect(5, 5, 5, 5, 0x80FF0000);  // a translucent corner
+        ASSERT_TRUE(m_surface.Resize(100, 80));
+        m_surface.SetPendingClear(kBlack);
+        Frame([] {});  // everything drawn once; nothing dirty afterwards
+        m_sink.ForgetPresented();
+    }
+
+    void TearDown() override {
+        GetHandlePools()[POOL_TEXTURE].Remove(m_spriteHandle);
+        text::SetGlyphSourceOpener(m_previousOpener);
+    }
+
+    // One frame as the painter runs it.
+    void Frame(const std::function<void()>& queue) {
+        m_surface.Lock();
+        queue();
+        m_surface.Flush();
+        m_surface.PresentDirty(&m_sink);
+    }
+
+    uint32_t Pixel(int x, int y) const { return m_surface.GetImage()->Row(y)[x]; }
+    Quad Sprite(uint8_t alpha = 255) const { return Quad{m_spriteHandle, 0, 0, 10, 10, alpha}; }
+    void Invalidate(Rect r) { m_surface.Invalidate(&r, nullptr); }
+
+    text::GlyphSourceOpener m_previousOpener = nullptr;
+    Texture m_sprite{10, 10, 0};
+    uint32_t m_spriteHandle = 0;
+    PaintSurface m_surface;
+    HeadlessPresentSink m_sink{100, 80};
+};
+
+TEST_F(PaintSurfaceTest, CommandsOutsideTheDirtyRectangleDrawNothing) {
+    const Quad sprite = Sprite();
+    auto queue = [&] {
+        EXPECT_TRUE(m_surface.QueueTexture(nullptr, 50, 50, 0, 0, 0, 0, &sprite, false));
+    };
+    Invalidate({0, 0, 10, 10});
+    Frame(queue);
+    EXPECT_EQ(Pixel(52, 52), kBlack);
+    EXPECT_EQ(m_sink.Presented(), (std::vector<PresentedRect>{{0, 0, 10, 10}}));
+
+    m_surface.Invalidate(nullptr, nullptr);
+    Frame(queue);
+    EXPECT_EQ(Pixel(52, 52), kRed);
+    EXPECT_EQ(m_sink.Pixel(52, 52), kRed);
+    EXPECT_EQ(m_sink.Presented().back(), (PresentedRect{0, 0, 100, 80}));
+
+    // A dirty rectangle that cuts the sprite draws only its part.
+    Frame([] {});
+    m_surface.SetPendingClear(kBlack);
+    Frame([] {});
+    Invalidate({0, 0, 55, 100});
+    Frame(queue);
+    EXPECT_EQ(Pixel(54, 52), kRed);
+    EXPECT_EQ(Pixel(55, 52), kBlack);
+}
+
+TEST_F(PaintSurfaceTest, TwoInvalidationsPresentOneBoundingRectangle) {
+    Invalidate({10, 10, 20, 20});
+    Invalidate({50, 40, 60, 70});
+    Invalidate({90, 70, 200, 200});  // clipped to the surface
+    Frame([] {});
+    EXPECT_EQ(m_sink.Presented(), (std::vector<PresentedRect>{{10, 10, 90, 70}}));
+    Frame([] {});  // nothing dirty: nothing presented
+    EXPECT_EQ(m_sink.Presented().size(), 1u);
+}
+
+TEST_F(PaintSurfaceTest, TintsDrawSilhouettesAndAlphaZeroDrawsNothing) {
+    struct Case {
+        const char* name;
+        uint32_t tint;
+        bool tinted;
+        uint32_t solid;  // expected at an opaque sprite pixel
+    } cases[] = {
+        {"plain when the tint is 0", 0, false, kRed},
+        {"silhouette", 0xFF00FF00, false, 0xFF00FF00},
+        {"zero tint alpha draws nothing", 0x0000FF00, false, kBlack},
+        {"a tinted draw faded to 0 draws nothing", 0, true, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_surface.SetPendingClear(kBlack);
+        const Quad sprite = Sprite();
+        Frame([&] {
+            EXPECT_TRUE(
+                m_surface.QueueTexture(nullptr, 20, 20, 0, 0, c.tint, 0, &sprite, c.tinted));
+        });
+        EXPECT_EQ(Pixel(22, 22), c.solid);
+    }
+}
+
+TEST_F(PaintSurfaceTest, QuadAlphaFadesAndTintAlphaCombines) {
+    m_surface.SetPendingClear(kBlack);
+    const Quad faded = Sprite(128);
+    Frame([&] {
+        m_surface.QueueTexture(nullptr, 0, 0, 0, 0, 0, 0, &faded, false);
+        m_surface.QueueTexture(nullptr, 20, 0, 0, 0, 0xFFFFFFFF, 0, &faded, false);
+    });
+    // a' = (255 × 128 + 128) >> 8 = 128: red (255 × 128) >> 8 = 127 over black.
+    EXPECT_EQ(Pixel(1, 1), 0xFF7F0000u);
+    // tint alpha ((255 + 1) × 128) >> 8 = 128 of white.
+    EXPECT_EQ(Pixel(21, 1), 0xFF7F7F7Fu);
+}
+
+TEST_F(PaintSurfaceTest, TiledQuadsRepeatRegardlessOfTint) {
+    m_surface.SetPendingClear(kBlack);
+    const Quad sprite = Sprite();
+    Frame([&] {
+        EXPECT_TRUE(
+            m_surface.QueueTexture(nullptr, 0, 30, 25, 10, 0xFF00FF00, kBlue, &sprite, false));
+    });
+    EXPECT_EQ(Pixel(1, 31), kRed);
+    EXPECT_EQ(Pixel(11, 31), kRed);
+    EXPECT_EQ(Pixel(21, 31), kRed);
+    EXPECT_EQ(Pixel(24, 31), kRed);
+    EXPECT_EQ(Pixel(25, 31), kBlack);
+    EXPECT_EQ(Pixel(1, 40), kBlack);
+}
+
+TEST_F(PaintSurfaceTest, RefusedArgumentsQueueNothing) {
+    Quad sprite = Sprite();
+    const Quad transparent = Sprite(0);
+    Quad noTexture = Sprite();
+    noTexture.texture = 0;
+    Quad negative = Sprite();
+    negative.x = -1;
+    EXPECT_FALSE(m_surface.QueueTexture(nullptr, 0, 0, 0, 0, 0, 0, nullptr, false));
+    EXPECT_FALSE(m_surface.QueueTexture(nullptr, 0, 0, 0, 0, 0, 0, &transparent, false));
+    EXPECT_FALSE(m_surface.QueueTexture(nullptr, 0, 0, 0, 0, 0, 0, &noTexture, false));
+    EXPECT_FALSE(m_surface.QueueTexture(nullptr, 0, 0, 0, 0, 0, 0, &negative, false));
+    EXPECT_FALSE(m_surface.QueueTexture(nullptr, 100, 0, 0, 0, 0, 0, &sprite, false));
+    EXPECT_FALSE(m_surface.QueueTexture(nullptr, -10, 0, 0, 0, 0, 0, &sprite, false));
+
+    // A caller's clip that misses the surface clip: true, nothing queued.
+    const Rect surfaceClip{0, 0, 10, 10};
+    const Rect callerClip{50, 50, 60, 60};
+    m_surface.SetClipRect(&surfaceClip, nullptr);
+    EXPECT_TRUE(m_surface.QueueTexture(&callerClip, 0, 0, 0, 0, 0, 0, &sprite, false));
+    EXPECT_TRUE(m_surface.QueueRect(&callerClip, 0, 0, 5, 5, kRed, kRed));
+    EXPECT_EQ(m_surface.GetCommandCount(), 0u);
+    m_surface.Lock();
+    Rect clip;
+    m_surface.GetClipRect(&clip);
+    EXPECT_TRUE(Rect::IsEmpty(&clip));  // Lock clears the clip
+}
+
+TEST_F(PaintSurfaceTest, ClipsCombineAndBoundTheDrawing) {
+    m_surface.SetPendingClear(kBlack);
+    Frame([&] {
+        const Rect surfaceClip{0, 0, 30, 30};
+        const Rect callerClip{10, 10, 50, 50};
+        m_surface.SetClipRect(&surfaceClip, nullptr);
+        m_surface.QueueRect(&callerClip, 0, 0, 60, 60, 0, kBlue);  // clip {10, 10, 30, 30}
+        m_surface.QueueRect(nullptr, 40, 0, 10, 10, 0, kRed);      // surface clip: nothing
+    });
+    EXPECT_EQ(Pixel(9, 15), kBlack);
+    EXPECT_EQ(Pixel(10, 15), kBlue);
+    EXPECT_EQ(Pixel(29, 29), kBlue);
+    EXPECT_EQ(Pixel(30, 29), kBlack);
+    EXPECT_EQ(Pixel(41, 1), kBlack);
+}
+
+TEST_F(PaintSurfaceTest, TextStoresAtMostMaxCharsAndIsRefusedWithoutColour) {
+    const uint32_t font = CreateXFontByName("宋体", 12, 0, 0);
+    ASSERT_NE(font, 0u);
+    EXPECT_FALSE(m_surface.QueueText(nullptr, 0, 0, 0, 0, 0, 0, font, "abc", 0));
+    EXPECT_FALSE(m_surface.QueueText(nullptr, 0, 0, 0, 0, kRed, 0, font, "", 0));
+    EXPECT_FALSE(m_surface.QueueText(nullptr, 0, 0, 0, 0, kRed, 0, 0, "abc", 0));
+    m_surface.SetPendingClear(kBlack);
+    Frame(
+        [&] { EXPECT_TRUE(m_surface.QueueText(nullptr, 0, 0, 0, 0, kRed, 0, font, "abcdef", 3)); });
+    EXPECT_EQ(Pixel(2 * 6 + 1, 1), kRed);  // third character
+    EXPECT_EQ(Pixel(3 * 6 + 1, 1), kBlack);
+    // The font keeps the values its owner set.
+    XFont* xfont = GetXFont(font);
+    EXPECT_EQ(xfont->SetTextColour(0), kBlack);
+    EXPECT_EQ(xfont->GetWidthLimit(), 0);
+    DestroyXFont(font);
+}
+
+TEST_F(PaintSurfaceTest, WrappedTextIsClippedToTheDirtyRectangle) {
+    const uint32_t font = CreateXFontByName("宋体", 12, 0, 0);
+    m_surface.SetPendingClear(kBlack);
+    Frame([] {});
+    Invalidate({0, 12, 100, 24});  // only the second line
+    Frame([&] { m_surface.QueueText(nullptr, 0, 0, 12, 0, 0xFFFFFFFF, 0, font, "中文", 0); });
+    EXPECT_EQ(Pixel(1, 1), kBlack);
+    EXPECT_EQ(Pixel(1, 13), 0xFFFFFFFFu);
+    DestroyXFont(font);
+}
+
+TEST_F(PaintSurfaceTest, RectanglesLinesAndOutlines) {
+    m_surface.SetPendingClear(kBlack);
+    Frame([] {});
+    Invalidate({0, 0, 20, 20});
+    Frame([&] {
+        m_surface.QueueRect(nullptr, 10, 10, 30, 30, kBlue, kRed);
+        // From outside the dirty rectangle into it: drawn in full.
+        m_surface.QueueLine(nullptr, 0, 5, 60, 5, 0xFF00FF00);
+        m_surface.QueueLine(nullptr, 0, 7, 60, 7, 0x0000FF00);  // no alpha: skipped
+    });
+    EXPECT_EQ(Pixel(15, 15), kRed);
+    EXPECT_EQ(Pixel(25, 15), kBlack);  // the fill stays in the region
+    EXPECT_EQ(Pixel(39, 10), kBlue);   // the outline does not
+    EXPECT_EQ(Pixel(10, 10), kBlue);
+    EXPECT_EQ(Pixel(55, 5), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(5, 7), kBlack);
+}
+
+TEST_F(PaintSurfaceTest, PendingClearOfZeroClearsNothing) {
+    Invalidate({0, 0, 100, 80});
+    Frame([&] { m_surface.QueueRect(nullptr, 0, 0, 10, 10, 0, kRed); });
+    m_surface.SetPendingClear(0);
+    Frame([] {});
+    EXPECT_EQ(Pixel(1, 1), kRed);
+    m_surface.SetPendingClear(kBlue);
+    Frame([] {});
+    EXPECT_EQ(Pixel(1, 1), kBlue);
+    EXPECT_EQ(m_sink.Presented().back(), (PresentedRect{0, 0, 100, 80}));
+}
+
+TEST_F(PaintSurfaceTest, HiddenSurfacesPresentOnceMoreThenNothing) {
+    m_surface.SetVisible(0);
+    Invalidate({0, 0, 10, 10});
+    Frame([] {});
+    EXPECT_EQ(m_sink.Presented().size(), 1u);  // the hide-pending frame is presented
+    Invalidate({0, 0, 10, 10});
+    Frame([&] { m_surface.QueueRect(nullptr, 0, 0, 10, 10, 0, kRed); });
+    EXPECT_EQ(m_sink.Presented().size(), 1u);
+    EXPECT_EQ(Pixel(1, 1), kBlack);
+    m_surface.SetVisible(1);
+    Frame([] {});
+    EXPECT_EQ(m_sink.Presented().back(), (PresentedRect{0, 0, 100, 80}));
+}
+
+TEST_F(PaintSurfaceTest, BlendModesAreStoredPerCommand) {
+    EXPECT_EQ(m_surface.SetBlendMode(5), 0);
+    EXPECT_EQ(m_surface.SetBlendMode(0), 0);
+    EXPECT_EQ(m_surface.GetBlendMode(), BLEND_ALPHA);
+    m_surface.SetPendingClear(0xFF202020);
+    const Quad sprite = Sprite();
+    Frame([&] {
+        m_surface.SetBlendMode(BLEND_SUBTRACT);
+        m_surface.QueueTexture(nullptr, 0, 0, 0, 0, 0, 0, &sprite, false);
+        m_surface.SetBlendMode(BLEND_ADD);
+        m_surface.QueueTexture(nullptr, 20, 0, 0, 0, 0, 0, &sprite, false);
+        m_surface.SetBlendMode(BLEND_GREY);
+        m_surface.QueueTexture(nullptr, 40, 0, 0, 0, 0, 0, &sprite, false);
+        m_surface.SetBlendMode(BLEND_ALPHA);
+    });
+    EXPECT_EQ(Pixel(1, 1), 0xFF002020u);   // red taken away saturates at 0
+    EXPECT_EQ(Pixel(21, 1), 0xFFFF2020u);  // red added saturates at 255
+    EXPECT_EQ(Pixel(41, 1), 0xFF545454u);  // grey of red: (255 × 85) >> 8
+}
+
+TEST_F(PaintSurfaceTest, CommandIndicesReachPastSixteenBits) {
+    m_surface.SetPendingClear(kBlack);
+    constexpr int kCommands = 40000;  // 80 000 parameter units
+    Frame([&] {
+        for (int i = 0; i < kCommands; ++i) {
+            ASSERT_TRUE(m_surface.QueueRect(nullptr, i % 100, (i / 100) % 80, 1, 1, 0,
+                                            i == kCommands - 1 ? kBlue : kRed));
+        }
+    });
+    EXPECT_EQ(m_surface.GetCommandCount(), uint32_t(kCommands));
+    const int last = kCommands - 1;
+    EXPECT_EQ(Pixel(last % 100, (last / 100) % 80), kBlue);
+}
+
+TEST_F(PaintSurfaceTest, ResizeKeepsTheLargerImageAndFailsWithoutLosingIt) {
+    Texture* image = m_surface.GetImage();
+    const uint32_t handle = m_surface.GetOwnHandle();
+    EXPECT_EQ(GetHandlePools()[POOL_TEXTURE].Get(handle), image);
+    EXPECT_TRUE(m_surface.Resize(50, 40));
+    EXPECT_EQ(m_surface.GetWidth(), 50);
+    EXPECT_EQ(m_surface.GetImage(), image);
+    EXPECT_EQ(image->GetWidth(), 100);
+    EXPECT_FALSE(m_surface.Resize(0, 10));
+
+    // An image that can't be made leaves the old one in place.
+    EXPECT_FALSE(m_surface.Resize(1 << 20, 1 << 20));
+    EXPECT_EQ(m_surface.GetImage(), image);
+    EXPECT_EQ(m_surface.GetWidth(), 50);
+    EXPECT_TRUE(m_surface.Resize(200, 100));
+    EXPECT_NE(m_surface.GetImage(), nullptr);
+    EXPECT_EQ(m_surface.GetImage()->GetWidth(), 200);
+    EXPECT_EQ(GetHandlePools()[POOL_TEXTURE].Get(m_surface.GetOwnHandle()), m_surface.GetImage());
+}
+
+TEST_F(PaintSurfaceTest, StretchCopyScalesTheSourceIntoTheDestination) {
+    m_surface.SetPendingClear(kBlack);
+    Frame([&] {
+        m_surface.QueueRect(nullptr, 0, 0, 5, 10, 0, kRed);
+        m_surface.QueueRect(nullptr, 5, 0, 5, 10, 0, kBlue);
+    });
+    const Rect source{0, 0, 10, 10};
+    const Rect dest{40, 40, 60, 60};
+    m_surface.SetStretchSource(&source, nullptr);
+    EXPECT_EQ(m_surface.SetStretchDest(&dest, nullptr), 1);
+    Frame([] {});
+    EXPECT_EQ(Pixel(49, 59), kRed);
+    EXPECT_EQ(Pixel(50, 40), kBlue);
+    EXPECT_EQ(m_sink.Pixel(59, 59), kBlue);
+    EXPECT_EQ(m_surface.SetStretchDest(nullptr, nullptr), 0);
+}
+
+TEST_F(PaintSurfaceTest, PresentCopiesAnyRectangleWithoutTouchingTheDirtyOne) {
+    Invalidate({0, 0, 5, 5});
+    const Rect source{10, 10, 30, 20};
+    const Rect destination{0, 50, 20, 60};
+    EXPECT_TRUE(m_surface.Present(&m_sink, &destination, &source));
+    EXPECT_EQ(m_sink.Presented(), (std::vector<PresentedRect>{{0, 50, 20, 10}}));
+    Rect dirty;
+    m_surface.GetDirtyRect(&dirty);
+    EXPECT_EQ(dirty, (Rect{0, 0, 5, 5}));
+}
+
+TEST_F(PaintSurfaceTest, DrawOntoQueuesTheSurfaceAsATexture) {
+    PaintSurface other;
+    ASSERT_TRUE(other.Resize(20, 20));
+    other.GetImage()->Clear(kBlue);
+    m_surface.SetPendingClear(kBlack);
+    Frame([&] { EXPECT_TRUE(other.DrawOnto(&m_surface, 30, 30, 5, 5, 10, 10)); });
+    EXPECT_EQ(Pixel(30, 30), kBlue);
+    EXPECT_EQ(Pixel(39, 39), kBlue);
+    EXPECT_EQ(Pixel(40, 40), kBlack);
+    EXPECT_FALSE(other.DrawOnto(nullptr, 0, 0, 0, 0, 1, 1));
+}
+
+}  // namespace
