@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/gfx/Painter.h"
 #include "engine/gui/GuiServices.h"
 #include "engine/gui/GuiTypes.h"
 
@@ -131,7 +132,7 @@ struct GuiImpl {
     GuiSize size;
     Rect clipRect;
     char name[kGuiNameSize] = {};
-    GuiCursor cursor = 0;
+    HCURSOR cursor = 0;
     void* userData = nullptr;
     GuiContentRecord content;
     int orderCounter = 0;
@@ -204,24 +205,24 @@ public:
     virtual void OnParentShow(int visible);
     virtual void OnDetach(int release);
     virtual void OnRoleChanged(int role, int gained);
-    virtual void OnKey(unsigned key, GuiLParam lParam, int down);
-    virtual void OnChar(unsigned character, GuiLParam lParam);
-    virtual void OnSysKey(unsigned key, GuiLParam lParam, int down);
-    virtual void OnSysChar(unsigned character, GuiLParam lParam);
+    virtual void OnKey(unsigned key, LPARAM lParam, int down);
+    virtual void OnChar(unsigned character, LPARAM lParam);
+    virtual void OnSysKey(unsigned key, LPARAM lParam, int down);
+    virtual void OnSysChar(unsigned character, LPARAM lParam);
     virtual void OnParentSize(int width, int height);
     virtual void OnChildDragging(GUI* child, Point* pos);
     virtual void OnChildDragged(GUI* child);
     virtual void OnChildDragEnd(GUI* child);
     virtual void OnTooltip(GUI* widget);
     virtual void OnTooltipRepeat(GUI* widget);
-    virtual int OnNotify(GUI* sender, int code, GuiWParam wParam, GuiLParam lParam);
-    virtual int OnImeMessage(unsigned message, GuiWParam wParam, GuiLParam lParam);
-    virtual GuiLResult WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam);
+    virtual int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam);
+    virtual int OnImeMessage(unsigned message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
     virtual int OnWindowDestroy();
 
     // ---- class information, naming, notification ----
     int IsKindOf(const GuiClassInfo* info) const;
-    int Notify(int code, GuiWParam wParam, GuiLParam lParam);
+    int Notify(int code, WPARAM wParam, LPARAM lParam);
     const char* SetName(const char* name);
     const char* GetName() const { return m_pImpl->name; }
     int IsVisible() const { return (m_pImpl->style & GUIS_VISIBLE) != 0; }
@@ -236,8 +237,8 @@ public:
     // GUIS_SELFHIT and GUIS_TOOLTIP are switched on by the widget classes that use them.
     int SetSelfHit(int on) { return SetStyleBit(GUIS_SELFHIT, on); }
     int SetTooltipQuery(int on) { return SetStyleBit(GUIS_TOOLTIP, on); }
-    GuiCursor SetCursor(GuiCursor cursor);
-    GuiCursor GetCursor() const { return m_pImpl->cursor; }
+    HCURSOR SetCursor(HCURSOR cursor);
+    HCURSOR GetCursor() const { return m_pImpl->cursor; }
     void* SetUserData(void* data);
     void* GetUserData() const { return m_pImpl->userData; }
     GUI* SetOwner(GUI* owner);
@@ -298,7 +299,7 @@ public:
     void PlayContent(int loops, int step, int silent);
     void StopContent();
     int GetContentFrameCount() const;
-    GuiQuad* GetContentFrame(int index) const;
+    Quad* GetContentFrame(int index) const;
     void SetContentAlpha(int value, int mode, int frame);
     GuiContentPlayer* GetContentPlayer() const { return m_pImpl->player; }
     const GuiContentRecord& GetContentRecord() const { return m_pImpl->content; }
@@ -331,7 +332,7 @@ public:
     int IsDragging() const;
 
     // The painter of the window this widget is in; null without one.
-    GuiPainter* GetPainter() const;
+    Painter* GetPainter() const;
 
 protected:
     int SetStyleBit(uint8_t bit, int on);

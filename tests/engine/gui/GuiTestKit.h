@@ -1,7 +1,10 @@
 // Test kit of the widget suites: recording widgets that write every handler
-// call into one shared log, a scripted window (cursor, capture, focus, cursor
-// shown), a painter that records dirty rectangles and draws, a content library
-// with scripted animations, and a fixture with a 400 x 300 root.
+// call into one shared log, a content library with scripted animations over
+// solid-colour textures, and a fixture with a 400 x 300 root in a headless
+// window whose client area starts at (100, 50) on the screen. Mouse input is
+// injected through the headless backend; the root's painter presents to a
+// headless sink, so dirty areas are checked as presented rectangles and
+// drawing as pixels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/HandlePool.h"
+#include "engine/gfx/Painter.h"
+#include "engine/gfx/Texture.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "platform/text/GlyphSource.h"
+#include "platform/text/synthetic/SyntheticGlyphSource.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowManager.h"
+#include "platform/window/headless/HeadlessPresentSink.h"
+#include "platform/window/headless/HeadlessWindows.h"
 
 namespace guitest {
 
@@ -175,7 +188,7 @@ public:
     }
     void OnTooltip(GUI* w) override { Log("Tooltip", w ? w->GetName() : "null"); }
     void OnTooltipRepeat(GUI* w) override { Log("TooltipRepeat", w->GetName()); }
-    int OnNotify(GUI* sender, int code, GuiWParam wParam, GuiLParam lParam) override {
+    int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override {
         Log("Notify", Format("%s,%d,%d,%ld", sender->GetName(), code, static_cast<int>(wParam),
                              static_cast<long>(lParam)));
         return notifyResult;
@@ -197,95 +210,6 @@ private:
         }
     }
     EventLog* m_log;
-};
-
-// The window as the widget tree sees it: its client area starts at (100, 50)
-// on the screen; a scripted cursor, window-under-cursor flag and the calls made.
-class FakeWindowHost : public GuiWindowHost {
-public:
-    struct Size {
-        int cx, cy;
-    };
-    Point origin{100, 50};
-    Size client{400, 300};
-    Point cursor{0, 0};  // screen
-    bool underCursor = true;
-    std::vector<GuiCursor> shownCursors;
-    int captures = 0;
-    int releases = 0;
-    int focusCalls = 0;
-
-    void PlaceCursor(int clientX, int clientY) {
-        cursor = {origin.x + clientX, origin.y + clientY};
-    }
-
-    Point GetCursorScreenPos() override { return cursor; }
-    Rect GetClientScreenRect() override {
-        return {origin.x, origin.y, origin.x + client.cx, origin.y + client.cy};
-    }
-    bool IsWindowUnderCursor() override { return underCursor; }
-    Point ScreenToClient(Point screen) override {
-        return {screen.x - origin.x, screen.y - origin.y};
-    }
-    void ShowCursor(GuiCursor c) override { shownCursors.push_back(c); }
-    void SetMouseCapture() override { ++captures; }
-    void ReleaseMouseCapture() override { ++releases; }
-    void SetKeyboardFocus() override { ++focusCalls; }
-};
-
-// Dirty area and draws of a 400 x 300 target.
-class RecordingPainter : public GuiPainter {
-public:
-    Rect clip;
-    Rect dirty;
-    std::vector<std::string> draws;
-    int blendMode = 1;
-    std::vector<int> blendModes;
-
-    void GetClipRect(Rect* out) override { *out = clip; }
-    void SetClipRect(const Rect* rect, Rect* previous) override {
-        if (previous) *previous = clip;
-        clip = rect ? *rect : Rect{};
-    }
-    void SetClipXYWH(int x, int y, int w, int h) override {
-        clip = (w == 0 || h == 0) ? Rect{} : Rect{x, y, x + w, y + h};
-    }
-    void Invalidate(const Rect* rect, Rect* previous) override {
-        if (previous) *previous = dirty;
-        Rect full{0, 0, 400, 300};
-        Rect part;
-        if (!rect) {
-            dirty = full;
-        } else if (Rect::Intersect(&part, rect, &full)) {
-            Rect widened;
-            Rect::Union(&widened, &dirty, &part);
-            dirty = widened;
-        }
-    }
-    int SetBlendMode(int mode) override {
-        if (mode < 1 || mode > 4) return 0;
-        int previous = blendMode;
-        blendMode = mode;
-        blendModes.push_back(mode);
-        return previous;
-    }
-    bool DrawTexture(const Rect* c, int x, int y, int w, int h, uint32_t, uint32_t,
-                     const GuiQuad* quad) override {
-        draws.push_back(Format("tex%u@%d,%d size %d,%d clip %s mode %d", quad->texture, x, y, w, h,
-                               c ? RectText(*c).c_str() : "none", blendMode));
-        return true;
-    }
-    std::string TakeDirty() {
-        std::string text = Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
-        dirty = {};
-        return text;
-    }
-    std::string TakeDraws() {
-        std::string out;
-        for (const std::string& d : draws) out += (out.empty() ? "" : "; ") + d;
-        draws.clear();
-        return out;
-    }
 };
 
 // A content player with the stepping rules of the engine's animation player.
@@ -358,7 +282,11 @@ public:
         int width = 0, height = 0, clip = 0;
     };
     std::map<std::string, Animation> animations;
-    std::map<std::string, GuiSize> textures;
+    struct Image {
+        uint32_t texture;
+        int width, height;
+    };
+    std::map<std::string, Image> textures;
     bool failNewPlayer = false;
 
     static GuiContentFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0,
@@ -392,11 +320,11 @@ public:
     int CreateImagePlayer(GuiContentPlayer* p, const char* name, int x, int y, int w, int h, int ox,
                           int oy, int alpha, int method) override {
         auto* player = static_cast<FakePlayer*>(p);
-        GuiSize size = textures.at(name);
-        if (w == 0) x = 0, w = size.cx;
-        if (h == 0) y = 0, h = size.cy;
+        const Image& image = textures.at(name);
+        if (w == 0) x = 0, w = image.width;
+        if (h == 0) y = 0, h = image.height;
         *player = FakePlayer{};
-        GuiContentFrame f = Frame(77, w, h, ox, oy, 0, method);
+        GuiContentFrame f = Frame(image.texture, w, h, ox, oy, 0, method);
         f.quad.x = x;
         f.quad.y = y;
         f.quad.alpha = static_cast<uint8_t>(alpha);
@@ -407,17 +335,67 @@ public:
     }
 };
 
-constexpr GuiCursor kWindowCursor = 7;
+namespace pw = platform::window;
 
-// A 400 x 300 root bound to the scripted window and painter. Widgets made
-// with Add belong to the tree.
+// The root the test window's procedure hands mouse messages to.
+inline GuiKernel*& TestRoot() {
+    static GuiKernel* root = nullptr;
+    return root;
+}
+
+inline LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= pw::WM_MOUSEMOVE && message <= pw::WM_MOUSEWHEEL && TestRoot())
+        return TestRoot()->WindowProc(message, wParam, lParam);
+    if (message == pw::WM_PAINT) {
+        pw::ValidateWindow(hwnd);
+        return 0;
+    }
+    return pw::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+inline const HCURSOR kArrow = pw::LoadCursor(pw::IDC_ARROW);
+inline const HCURSOR kHand = pw::LoadCursor(pw::IDC_HAND);
+
+// A 400 x 300 root bound to a headless window and a painter that presents to
+// a headless sink. Widgets made with Add belong to the tree.
 class GuiFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previousLibrary = SetGuiContentLibrary(&library);
-        root.AttachWindow(&host, &painter, 400, 300, kWindowCursor);
+    static void SetUpTestSuite() {
+        static const bool pools = InitHandlePools();
+        ASSERT_TRUE(pools);
+        text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource);
     }
-    void TearDown() override { SetGuiContentLibrary(m_previousLibrary); }
+    ~GuiFixture() override {
+        // The tree goes first: nothing may reach the painter once it is released.
+        while (GUI* child = root.GetChildAt(0)) delete child;
+        ReleasePainter(&painter);
+        for (auto& [handle, texture] : m_textures) GetHandlePools()[POOL_TEXTURE].Remove(handle);
+    }
+    void SetUp() override {
+        painter = CreatePainter(&sink, 400, 300);
+        ASSERT_NE(nullptr, painter);
+        Present();
+        sink.ForgetPresented();
+        ASSERT_TRUE(pw::headless::Use());
+        pw::WNDCLASS wc;
+        wc.lpfnWndProc = TestWindowProc;
+        wc.lpszClassName = "GuiTestWindow";
+        pw::RegisterClass(wc);
+        hwnd = pw::CreateWindowEx(0, "GuiTestWindow", "gui", pw::WS_POPUP | pw::WS_VISIBLE, 100, 50,
+                                  400, 300, nullptr, nullptr);
+        ASSERT_NE(nullptr, hwnd);
+        m_previousLibrary = SetGuiContentLibrary(&library);
+        pw::SetCursor(kArrow);
+        root.AttachWindow(hwnd, painter, 400, 300);
+        TestRoot() = &root;
+        Pump();
+    }
+    void TearDown() override {
+        TestRoot() = nullptr;
+        pw::headless::ClearWindowUnderCursor();
+        pw::DestroyWindow(hwnd);
+        SetGuiContentLibrary(m_previousLibrary);
+    }
 
     RecordingWidget* Make(const char* name, int w = 10, int h = 10) {
         return new RecordingWidget(&log, name, w, h);
@@ -427,33 +405,75 @@ protected:
         EXPECT_EQ(1, parent->AppendChild(widget, x, y));
         return widget;
     }
-    // A synthetic mouse message at client (x, y): the cursor is placed there
-    // first, as the window system would have it.
-    void Mouse(unsigned message, int x, int y, GuiWParam wParam = 0) {
-        host.PlaceCursor(x, y);
-        root.WindowProc(message, wParam, GuiMakeLong(x, y));
+    void Pump() {
+        pw::MSG m;
+        while (pw::PeekMessage(&m, nullptr, 0, 0, pw::PM_REMOVE)) pw::DispatchMessage(&m);
     }
-    // The wheel carries screen coordinates and its delta in the high word.
+    // A mouse message at client (x, y), injected as the window system delivers
+    // it: the cursor moves there first.
+    void Mouse(UINT message, int x, int y, WPARAM keys = 0) {
+        pw::headless::InjectMouse(hwnd, message, x, y, keys);
+        Pump();
+    }
+    // The delta travels in the high word of wParam, the point in screen coordinates.
     void Wheel(int x, int y, int delta) {
-        host.PlaceCursor(x, y);
-        root.WindowProc(GUI_WM_MOUSEWHEEL,
-                        static_cast<GuiWParam>(static_cast<uint32_t>(delta) << 16),
-                        GuiMakeLong(host.origin.x + x, host.origin.y + y));
+        Mouse(pw::WM_MOUSEWHEEL, x, y, static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
     }
+    void MoveCursorOff() { pw::headless::SetCursorPos({0, 0}); }
+    // One pass of the frame loop: hover check, update, then a scene that draws
+    // the tree and presents the dirty area.
     void Frame() {
         root.CheckHover();
         root.UpdateTree(1.0f / 30);
+        painter->BeginScene(0);
         root.Draw();
+        painter->EndScene(1);
+    }
+    void Present() {
+        painter->BeginScene(0);
+        painter->EndScene(1);
+    }
+    // The rectangles presented since the last call, "x,y,w,h" each.
+    std::string TakePresented() {
+        std::string out;
+        for (const pw::PresentedRect& r : sink.Presented())
+            out += Format("%s%d,%d,%d,%d", out.empty() ? "" : " ", r.x, r.y, r.width, r.height);
+        sink.ForgetPresented();
+        return out.empty() ? "none" : out;
+    }
+    // The painter's dirty area now.
+    std::string Dirty() {
+        Rect dirty;
+        painter->GetDirtyRect(&dirty);
+        return Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
+    }
+    // The dirty area, then emptied by presenting a scene that draws nothing.
+    std::string TakeDirty() {
+        Rect dirty;
+        painter->GetDirtyRect(&dirty);
+        Present();
+        sink.ForgetPresented();
+        return Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
+    }
+    uint32_t PixelAt(int x, int y) const { return sink.Pixel(x, y) & 0xFFFFFF; }
+    // A solid texture in the texture pool, for as long as the fixture lives.
+    uint32_t MakeTexture(int w, int h, uint32_t colour) {
+        auto texture = std::make_unique<Texture>(w, h, colour);
+        uint32_t handle = GetHandlePools()[POOL_TEXTURE].Add(texture.get());
+        m_textures.emplace_back(handle, std::move(texture));
+        return handle;
     }
 
     EventLog log;
-    FakeWindowHost host;
-    RecordingPainter painter;
+    pw::HeadlessPresentSink sink{400, 300};
+    Painter* painter = nullptr;
     FakeLibrary library;
+    HWND hwnd = nullptr;
     GuiKernel root;
 
 private:
     GuiContentLibrary* m_previousLibrary = nullptr;
+    std::vector<std::pair<uint32_t, std::unique_ptr<Texture>>> m_textures;
 };
 
 }  // namespace guitest
