@@ -4,14 +4,15 @@
 
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/res/ResourceManager.h"
 
 // ---- content ----
 
 int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, int fit) {
-    GuiContentLibrary* library = GetGuiContentLibrary();
-    if (!library || !animation || !library->HasAnimation(animation)) return 0;
+    ResourceManager* manager = GetResourceManager();
+    if (!manager || !animation || !manager->HasResource(RESTYPE_ANIMATION, animation)) return 0;
     if (!m_pImpl->player && !(m_pImpl->player = new (std::nothrow) AniPlayer)) return 0;
-    int r = library->CreateAnimationPlayer(m_pImpl->player, animation, firstFrame, frameCount);
+    int r = manager->CreateAnimationPlayer(m_pImpl->player, animation, firstFrame, frameCount);
     if (r) {
         m_pImpl->content.kind = GUICONTENT_ANIMATION;
         GuiCopyName(m_pImpl->content.name, animation);
@@ -22,10 +23,10 @@ int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, in
 
 int GUI::BindImage(const char* texture, int x, int y, int w, int h, int offsetX, int offsetY,
                    int alpha, int method, int fit) {
-    GuiContentLibrary* library = GetGuiContentLibrary();
-    if (!library || !texture || !library->HasTexture(texture)) return 0;
+    ResourceManager* manager = GetResourceManager();
+    if (!manager || !texture || !manager->HasResource(RESTYPE_TEXTURE, texture)) return 0;
     if (!m_pImpl->player && !(m_pImpl->player = new (std::nothrow) AniPlayer)) return 0;
-    int r = library->CreateImagePlayer(m_pImpl->player, texture, x, y, w, h, offsetX, offsetY,
+    int r = manager->CreateImagePlayer(m_pImpl->player, texture, x, y, w, h, offsetX, offsetY,
                                        alpha, method);
     if (r) {
         m_pImpl->content.kind = GUICONTENT_IMAGE;
