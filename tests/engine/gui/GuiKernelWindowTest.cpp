@@ -374,7 +374,6 @@ TEST_F(GuiKernelWindow, QuitBeforeTheStartEndsTheLoopAndDestroyStillDestroysTheW
     EXPECT_EQ(TakeLog(), "w.WindowDestroy");
     EXPECT_FALSE(pw::IsWindow(hwnd));
     EXPECT_EQ(GuiKernel::FromHwnd(hwnd), nullptr);
-    EXPECT_EQ(root->Run(0, 0, 30, 1), 0);
 }
 
 TEST_F(GuiKernelWindow, DestroyingTheWindowFromAHandlerEndsTheLoop) {
@@ -386,6 +385,7 @@ TEST_F(GuiKernelWindow, DestroyingTheWindowFromAHandlerEndsTheLoop) {
     EXPECT_EQ(widget->updates, 2);
     EXPECT_EQ(TakeLog(), "Owner.Close");
     EXPECT_FALSE(pw::IsWindow(hwnd));
+    EXPECT_EQ(root->Run(0, 0, 30, 1), 0);  // a destroyed window does not run again
 }
 
 TEST_F(GuiKernelWindow, PaintPresentsTheBackBufferAndDragStartsFromTheRealCursor) {
