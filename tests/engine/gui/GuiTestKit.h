@@ -215,7 +215,16 @@ private:
 };
 
 // Resources of the process's resource manager, made from text on the spot.
-// Each name is registered once per test program and reused after that.
+// Each name is registered once per test program and reused after that; the
+// manager is released after the last test, while the handle pools that its
+// textures live in still exist (both are static objects otherwise).
+class ResourceEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { DestroyResourceManager(); }
+};
+inline ::testing::Environment* const kResourceEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ResourceEnvironment);
+
 inline uint32_t TextureOf(const char* name) {
     ResEntry* entry = GetResourceManager()->FindEntry(RESTYPE_TEXTURE, name);
     return entry ? static_cast<uint32_t>(entry->resource) : 0;
