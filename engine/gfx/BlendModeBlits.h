@@ -35,8 +35,8 @@ inline void TintInMode(Texture& image, int mode, int x, int y, const Texture& so
 // Repeats of the sprite rectangle over {x, y, w, h}, drawn inside area only.
 inline void TileInMode(Texture& image, int mode, int x, int y, int w, int h, const Texture& source,
                        int sx, int sy, int sw, int sh, uint8_t fade, const Rect& area) {
-    using Tile = bool (Texture::*)(int, int, int, int, const Texture&, int, int, int, int, int,
-                                   const Rect*);
+    using Tile =
+        bool (Texture::*)(int, int, int, int, const Texture&, int, int, int, int, int, const Rect*);
     static constexpr Tile kTiles[] = {&Texture::DrawQuadAlpha, &Texture::DrawQuadAdd,
                                       &Texture::DrawQuadSubtract, &Texture::DrawQuadGrey};
     (image.*kTiles[BlendModeIndex(mode)])(x, y, w, h, source, sx, sy, sw, sh, fade, &area);

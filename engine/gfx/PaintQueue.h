@@ -10,8 +10,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "engine/core/GrowBuffer.h"
-
 template <class T, uint32_t Step = 32>
 class PaintQueue {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -54,17 +52,6 @@ public:
     uint32_t Used() const { return m_used; }
     uint32_t Capacity() const { return m_capacity; }
     const T* Data() const { return m_data; }
-    // Element access checked against the capacity, as the engine's buffers
-    // are: past it raises memory_exception INDEX_OUT_OF_RANGE.
-    T& At(uint32_t index) {
-        if (!m_data)
-            throw tolk::memory::memory_exception(tolk::memory::memory_exception::NO_BUFFER);
-        if (index >= m_capacity) {
-            throw tolk::memory::memory_exception(
-                tolk::memory::memory_exception::INDEX_OUT_OF_RANGE);
-        }
-        return m_data[index];
-    }
 
 private:
     T* m_data = nullptr;

@@ -141,7 +141,9 @@ void ParticleEmitter::Update(float dt) {
     if (m_age != kStopped) {
         const float e = float(m_info.emissionRate) * dt + m_residue;
         const float k = std::trunc(e);
-        m_residue = e - k;
+        // An overflowing rate would leave an infinite residue and a NaN
+        // after it, and the emitter would never emit again.
+        m_residue = std::isfinite(e) ? e - k : 0.0f;
         for (float n = 0; n < k && m_count < kMaxParticles; ++n) Emit();
     }
     m_previousX = m_x;

@@ -87,7 +87,7 @@ int GUI::IsKindOf(const GuiClassInfo* info) const {
     return 0;
 }
 
-int GUI::Notify(int code, GuiWParam wParam, GuiLParam lParam) {
+int GUI::Notify(int code, WPARAM wParam, LPARAM lParam) {
     GUI* receiver = GetOwner();
     return receiver ? receiver->OnNotify(this, code, wParam, lParam) : 0;
 }
@@ -106,8 +106,8 @@ int GUI::SetStyleBit(uint8_t bit, int on) {
     return previous;
 }
 
-GuiCursor GUI::SetCursor(GuiCursor cursor) {
-    GuiCursor previous = m_pImpl->cursor;
+HCURSOR GUI::SetCursor(HCURSOR cursor) {
+    HCURSOR previous = m_pImpl->cursor;
     m_pImpl->cursor = cursor;
     return previous;
 }
@@ -220,13 +220,13 @@ void GUI::OnMouseLeave() {
 }
 void GUI::OnMouseMove(int, int) {}
 void GUI::OnLButton(int x, int y, int state) {
-    Notify(UIN_LBUTTON, static_cast<GuiWParam>(state), GuiMakeLong(x, y));
+    Notify(UIN_LBUTTON, static_cast<WPARAM>(state), platform::window::MAKELPARAM(x, y));
 }
 void GUI::OnRButton(int x, int y, int state) {
-    Notify(UIN_RBUTTON, static_cast<GuiWParam>(state), GuiMakeLong(x, y));
+    Notify(UIN_RBUTTON, static_cast<WPARAM>(state), platform::window::MAKELPARAM(x, y));
 }
 void GUI::OnMButton(int x, int y, int state) {
-    Notify(UIN_MBUTTON, static_cast<GuiWParam>(state), GuiMakeLong(x, y));
+    Notify(UIN_MBUTTON, static_cast<WPARAM>(state), platform::window::MAKELPARAM(x, y));
 }
 
 void GUI::OnMouseEvent(int x, int y, int code) {
@@ -257,24 +257,24 @@ void GUI::OnShow(int visible) {
 void GUI::OnParentShow(int) {}
 void GUI::OnDetach(int) {}
 void GUI::OnRoleChanged(int, int) {}
-void GUI::OnKey(unsigned, GuiLParam, int) {}
-void GUI::OnChar(unsigned, GuiLParam) {}
-void GUI::OnSysKey(unsigned, GuiLParam, int) {}
-void GUI::OnSysChar(unsigned, GuiLParam) {}
+void GUI::OnKey(unsigned, LPARAM, int) {}
+void GUI::OnChar(unsigned, LPARAM) {}
+void GUI::OnSysKey(unsigned, LPARAM, int) {}
+void GUI::OnSysChar(unsigned, LPARAM) {}
 void GUI::OnParentSize(int, int) {}
 void GUI::OnChildDragging(GUI*, Point*) {}
 void GUI::OnChildDragged(GUI*) {}
 void GUI::OnChildDragEnd(GUI*) {}
 void GUI::OnTooltip(GUI*) {}
 void GUI::OnTooltipRepeat(GUI*) {}
-int GUI::OnNotify(GUI*, int, GuiWParam, GuiLParam) {
+int GUI::OnNotify(GUI*, int, WPARAM, LPARAM) {
     return 0;
 }
-int GUI::OnImeMessage(unsigned, GuiWParam, GuiLParam) {
+int GUI::OnImeMessage(unsigned, WPARAM, LPARAM) {
     return 0;
 }
 
-GuiLResult GUI::WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam) {
+LRESULT GUI::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
     GuiKernel* root = m_pImpl->root;
     if (!root || root == static_cast<GUI*>(this)) return 0;
     return root->WindowProc(message, wParam, lParam);

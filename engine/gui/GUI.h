@@ -131,7 +131,7 @@ struct GuiImpl {
     GuiSize size;
     Rect clipRect;
     char name[kGuiNameSize] = {};
-    GuiCursor cursor = 0;
+    HCURSOR cursor = 0;
     void* userData = nullptr;
     GuiContentRecord content;
     int orderCounter = 0;
@@ -204,24 +204,24 @@ public:
     virtual void OnParentShow(int visible);
     virtual void OnDetach(int release);
     virtual void OnRoleChanged(int role, int gained);
-    virtual void OnKey(unsigned key, GuiLParam lParam, int down);
-    virtual void OnChar(unsigned character, GuiLParam lParam);
-    virtual void OnSysKey(unsigned key, GuiLParam lParam, int down);
-    virtual void OnSysChar(unsigned character, GuiLParam lParam);
+    virtual void OnKey(unsigned key, LPARAM lParam, int down);
+    virtual void OnChar(unsigned character, LPARAM lParam);
+    virtual void OnSysKey(unsigned key, LPARAM lParam, int down);
+    virtual void OnSysChar(unsigned character, LPARAM lParam);
     virtual void OnParentSize(int width, int height);
     virtual void OnChildDragging(GUI* child, Point* pos);
     virtual void OnChildDragged(GUI* child);
     virtual void OnChildDragEnd(GUI* child);
     virtual void OnTooltip(GUI* widget);
     virtual void OnTooltipRepeat(GUI* widget);
-    virtual int OnNotify(GUI* sender, int code, GuiWParam wParam, GuiLParam lParam);
-    virtual int OnImeMessage(unsigned message, GuiWParam wParam, GuiLParam lParam);
-    virtual GuiLResult WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam);
+    virtual int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam);
+    virtual int OnImeMessage(unsigned message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
     virtual int OnWindowDestroy();
 
     // ---- class information, naming, notification ----
     int IsKindOf(const GuiClassInfo* info) const;
-    int Notify(int code, GuiWParam wParam, GuiLParam lParam);
+    int Notify(int code, WPARAM wParam, LPARAM lParam);
     const char* SetName(const char* name);
     const char* GetName() const { return m_pImpl->name; }
     int IsVisible() const { return (m_pImpl->style & GUIS_VISIBLE) != 0; }
@@ -236,8 +236,8 @@ public:
     // GUIS_SELFHIT and GUIS_TOOLTIP are switched on by the widget classes that use them.
     int SetSelfHit(int on) { return SetStyleBit(GUIS_SELFHIT, on); }
     int SetTooltipQuery(int on) { return SetStyleBit(GUIS_TOOLTIP, on); }
-    GuiCursor SetCursor(GuiCursor cursor);
-    GuiCursor GetCursor() const { return m_pImpl->cursor; }
+    HCURSOR SetCursor(HCURSOR cursor);
+    HCURSOR GetCursor() const { return m_pImpl->cursor; }
     void* SetUserData(void* data);
     void* GetUserData() const { return m_pImpl->userData; }
     GUI* SetOwner(GUI* owner);

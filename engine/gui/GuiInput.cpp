@@ -4,6 +4,9 @@
 
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "platform/window/WindowManager.h"
+
+using namespace platform::window;  // message numbers
 
 GUI* GUI::SetRole(int role) {
     GuiKernel* root = m_pImpl->root;
@@ -59,24 +62,25 @@ int GUI::DispatchMouseMessage() {
     const int x = m.point.x - m_pImpl->absPos.x;
     const int y = m.point.y - m_pImpl->absPos.y;
     switch (m.message) {
-        case GUI_WM_MOUSEMOVE:
+        case WM_MOUSEMOVE:
             if (root->GetHover() == this) {
                 OnMouseMove(x, y);
                 OnMouseEvent(x, y, UIM_MOVE);
             } else {
                 root->SetHoverWidget(nullptr);
                 root->SetHoverWidget(this);
-                if (GuiWindowHost* host = root->GetWindowHost())
-                    host->ShowCursor(m_pImpl->cursor ? m_pImpl->cursor : root->GetWindowCursor());
+                if (root->GetHwnd())
+                    platform::window::SetCursor(m_pImpl->cursor ? m_pImpl->cursor
+                                                                : root->GetWindowCursor());
             }
             break;
-        case GUI_WM_LBUTTONDOWN:
+        case WM_LBUTTONDOWN:
             root->SetLButtonCapture(nullptr, 1);
             OnLButton(x, y, UIBTN_DOWN);
             root->SetLButtonCapture(this, 1);
             OnMouseEvent(x, y, UIM_LDOWN);
             break;
-        case GUI_WM_LBUTTONUP: {
+        case WM_LBUTTONUP: {
             GUI* previous = root->SetLButtonCapture(nullptr, 0);
             OnLButton(x, y, UIBTN_UP);
             OnMouseEvent(x, y, UIM_LUP);
@@ -86,17 +90,17 @@ int GUI::DispatchMouseMessage() {
             }
             break;
         }
-        case GUI_WM_LBUTTONDBLCLK:
+        case WM_LBUTTONDBLCLK:
             OnLButton(x, y, UIBTN_DBLCLK);
             OnMouseEvent(x, y, UIM_LDBLCLK);
             break;
-        case GUI_WM_RBUTTONDOWN:
+        case WM_RBUTTONDOWN:
             root->SetRButtonCapture(nullptr, 1);
             OnRButton(x, y, UIBTN_DOWN);
             root->SetRButtonCapture(this, 1);
             OnMouseEvent(x, y, UIM_RDOWN);
             break;
-        case GUI_WM_RBUTTONUP: {
+        case WM_RBUTTONUP: {
             GUI* previous = root->SetRButtonCapture(nullptr, 0);
             OnRButton(x, y, UIBTN_UP);
             OnMouseEvent(x, y, UIM_RUP);
@@ -106,17 +110,17 @@ int GUI::DispatchMouseMessage() {
             }
             break;
         }
-        case GUI_WM_RBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
             OnRButton(x, y, UIBTN_DBLCLK);
             OnMouseEvent(x, y, UIM_RDBLCLK);
             break;
-        case GUI_WM_MBUTTONDOWN:
+        case WM_MBUTTONDOWN:
             root->SetMButtonCapture(nullptr, 1);
             OnMButton(x, y, UIBTN_DOWN);
             root->SetMButtonCapture(this, 1);
             OnMouseEvent(x, y, UIM_MDOWN);
             break;
-        case GUI_WM_MBUTTONUP: {
+        case WM_MBUTTONUP: {
             GUI* previous = root->SetMButtonCapture(nullptr, 0);
             OnMButton(x, y, UIBTN_UP);
             OnMouseEvent(x, y, UIM_MUP);
@@ -126,14 +130,14 @@ int GUI::DispatchMouseMessage() {
             }
             break;
         }
-        case GUI_WM_MBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
             OnMButton(x, y, UIBTN_DBLCLK);
             OnMouseEvent(x, y, UIM_MDBLCLK);
             break;
-        case GUI_WM_MOUSEWHEEL:
+        case WM_MOUSEWHEEL:
             // The sign of the delta gives the direction: a fast wheel reports
             // several notches (240, 360 ...) in one message.
-            OnMouseWheel(x, y, GuiSignedHighWord(static_cast<intptr_t>(m.wParam)) > 0 ? 1 : 0);
+            OnMouseWheel(x, y, GET_WHEEL_DELTA_WPARAM(m.wParam) > 0 ? 1 : 0);
             break;
         default:
             break;

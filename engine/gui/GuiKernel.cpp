@@ -3,6 +3,10 @@
 #include "engine/gui/GuiKernel.h"
 
 #include "platform/window/Clock.h"
+#include "platform/window/WindowManager.h"
+
+namespace pw = platform::window;
+using namespace platform::window;  // message numbers
 
 const GuiClassInfo GuiKernel::classInfo = {"GuiKernel", sizeof(GuiKernel), &GUI::classInfo};
 
@@ -21,21 +25,20 @@ const GuiClassInfo* GuiKernel::GetClassInfo() const {
     return &classInfo;
 }
 
-GuiLResult GuiKernel::WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam) {
-    if (message >= GUI_WM_MOUSEMOVE && message <= GUI_WM_MOUSEWHEEL)
+LRESULT GuiKernel::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL)
         return OnMouseMessage(message, wParam, lParam);
     return 0;
 }
 
-void GuiKernel::AttachWindow(GuiWindowHost* host, GuiPainter* painter, int width, int height,
-                             GuiCursor windowCursor) {
-    m_pHost = host;
+void GuiKernel::AttachWindow(HWND window, GuiPainter* painter, int width, int height) {
+    m_hWnd = window;
     m_pPainter = painter;
     SetSubtreeRoot(this);
     GetImpl()->size = {width, height};
     SetName(nullptr);
     m_pRole[UI_ROLE_ACTIVE] = this;
-    m_windowCursor = windowCursor;
+    m_windowCursor = pw::GetCursor();
 }
 
 int GuiKernel::EnableSound(int on) {
@@ -123,7 +126,7 @@ GUI* GuiKernel::SetPopupMenu(GUI* w) {
 // ---- hover, captures, tooltip ----
 
 void GuiKernel::ShowWindowCursor() {
-    if (m_pHost) m_pHost->ShowCursor(m_windowCursor);
+    if (m_hWnd) pw::SetCursor(m_windowCursor);
 }
 
 GUI* GuiKernel::SetHoverWidget(GUI* w) {
@@ -237,10 +240,20 @@ void GuiKernel::ForgetWidget(GUI* w) {
 }
 
 void GuiKernel::CheckHover() {
-    if (!m_pHost) return;
-    const Point cursor = m_pHost->GetCursorScreenPos();
-    if (RectContains(m_pHost->GetClientScreenRect(), cursor.x, cursor.y) &&
-        m_pHost->IsWindowUnderCursor()) {
+    if (!m_hWnd) return;
+    POINT cursor;
+    pw::GetCursorPos(&cursor);
+    RECT client;
+    pw::GetClientRect(m_hWnd, &client);
+    POINT topLeft{client.left, client.top};
+    pw::ClientToScreen(m_hWnd, &topLeft);
+    const Rect screen{topLeft.x, topLeft.y, topLeft.x + client.right - client.left,
+                      topLeft.y + client.bottom - client.top};
+    // The window system names top-level windows only: a child window counts
+    // as under the cursor when its top-level window is.
+    HWND topLevel = m_hWnd;
+    while (HWND parent = pw::GetParent(topLevel)) topLevel = parent;
+    if (RectContains(screen, cursor.x, cursor.y) && pw::WindowFromPoint(cursor) == topLevel) {
         m_cursorOutside = 0;
         return;
     }
@@ -253,28 +266,27 @@ void GuiKernel::CheckHover() {
 namespace {
 
 bool IsPress(unsigned message) {
-    return message == GUI_WM_LBUTTONDOWN || message == GUI_WM_RBUTTONDOWN ||
-           message == GUI_WM_MBUTTONDOWN;
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
 }
 
 }  // namespace
 
-GuiLResult GuiKernel::OnMouseMessage(unsigned message, GuiWParam wParam, GuiLParam lParam) {
+LRESULT GuiKernel::OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
     m_message = {message,
                  wParam,
                  lParam,
                  platform::window::TickCount(),
-                 {GuiSignedLowWord(lParam), GuiSignedHighWord(lParam)}};
+                 {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}};
     switch (message) {
-        case GUI_WM_LBUTTONUP:
-        case GUI_WM_RBUTTONUP:
-        case GUI_WM_MBUTTONUP: {
-            const Button button = message == GUI_WM_LBUTTONUP   ? kLeft
-                                  : message == GUI_WM_RBUTTONUP ? kRight
-                                                                : kMiddle;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: {
+            const Button button = message == WM_LBUTTONUP   ? kLeft
+                                  : message == WM_RBUTTONUP ? kRight
+                                                            : kMiddle;
             bool othersHeld = false;
             for (int b = kLeft; b <= kMiddle; ++b) othersHeld |= b != button && m_pCapture[b];
-            if (!othersHeld && m_pHost) m_pHost->ReleaseMouseCapture();
+            if (!othersHeld && m_hWnd) pw::ReleaseCapture();
             CheckHover();
             if (m_cursorOutside) {
                 CancelCapture(button);
@@ -282,20 +294,24 @@ GuiLResult GuiKernel::OnMouseMessage(unsigned message, GuiWParam wParam, GuiLPar
             }
             break;
         }
-        case GUI_WM_MOUSEWHEEL:
-            if (m_pHost) m_message.point = m_pHost->ScreenToClient(m_message.point);
+        case WM_MOUSEWHEEL:
+            if (m_hWnd) {
+                POINT p{m_message.point.x, m_message.point.y};
+                pw::ScreenToClient(m_hWnd, &p);
+                m_message.point = {p.x, p.y};
+            }
             break;
-        case GUI_WM_LBUTTONDOWN:
-        case GUI_WM_LBUTTONDBLCLK:
-        case GUI_WM_RBUTTONDOWN:
-        case GUI_WM_RBUTTONDBLCLK:
-        case GUI_WM_MBUTTONDOWN:
-        case GUI_WM_MBUTTONDBLCLK:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
             CheckHover();
             if (m_cursorOutside) return 0;
-            if (m_pHost) {
-                m_pHost->SetKeyboardFocus();
-                m_pHost->SetMouseCapture();
+            if (m_hWnd) {
+                pw::SetFocus(m_hWnd);
+                pw::SetCapture(m_hWnd);
             }
             break;
         default:
@@ -305,7 +321,7 @@ GuiLResult GuiKernel::OnMouseMessage(unsigned message, GuiWParam wParam, GuiLPar
     m_mousePos = point;
 
     GUI* capture = m_pCapture[kLeft];
-    if (message == GUI_WM_MOUSEMOVE && capture && capture->IsVisible()) {
+    if (message == WM_MOUSEMOVE && capture && capture->IsVisible()) {
         const Point target = {point.x - m_dragOffset.x, point.y - m_dragOffset.y};
         if (capture->IsMouseEnabled() && capture->IsDraggable() &&
             (target.x != capture->GetAbsX() || target.y != capture->GetAbsY())) {

@@ -6,33 +6,19 @@
 // the mouse-message path, forgetting removed widgets, and the window events that
 // touch the input state. The window side of the root (creating the window, the
 // handle map, StaticWindowProc and the full message table, Run, FrameLoop, the
-// render lock, Destroy) is added by the window layer; until then a root is bound
-// to its window with AttachWindow.
+// render lock, Destroy) is added by the window layer, which binds a root to
+// its window with AttachWindow.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/gui/GUI.h"
-
-// Win32 numbers of the mouse messages the root handles.
-enum : unsigned {
-    GUI_WM_MOUSEMOVE = 0x200,
-    GUI_WM_LBUTTONDOWN = 0x201,
-    GUI_WM_LBUTTONUP = 0x202,
-    GUI_WM_LBUTTONDBLCLK = 0x203,
-    GUI_WM_RBUTTONDOWN = 0x204,
-    GUI_WM_RBUTTONUP = 0x205,
-    GUI_WM_RBUTTONDBLCLK = 0x206,
-    GUI_WM_MBUTTONDOWN = 0x207,
-    GUI_WM_MBUTTONUP = 0x208,
-    GUI_WM_MBUTTONDBLCLK = 0x209,
-    GUI_WM_MOUSEWHEEL = 0x20A,
-};
+#include "platform/window/Messages.h"
 
 struct GuiMouseMessage {
     unsigned message = 0;
-    GuiWParam wParam = 0;
-    GuiLParam lParam = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
     uint64_t tick = 0;
     Point point;
 };
@@ -44,14 +30,13 @@ public:
     GuiKernel();
     ~GuiKernel() override;
     const GuiClassInfo* GetClassInfo() const override;
-    GuiLResult WindowProc(unsigned message, GuiWParam wParam, GuiLParam lParam) override;
+    LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
-    // Binds the root to its window: the window services, the painter (owned by
-    // the window side), the client size and the window's cursor. The root becomes
-    // the root of its subtree and the active widget.
-    void AttachWindow(GuiWindowHost* host, GuiPainter* painter, int width, int height,
-                      GuiCursor windowCursor);
-    GuiWindowHost* GetWindowHost() const { return m_pHost; }
+    // Binds the root to its window and painter (owned by the window side) with
+    // the client size; the cursor shown now becomes the window's cursor. The
+    // root becomes the root of its subtree and the active widget.
+    void AttachWindow(HWND window, GuiPainter* painter, int width, int height);
+    HWND GetHwnd() const { return m_hWnd; }
     GuiPainter* GetKernelPainter() const { return m_pPainter; }
 
     int IsSoundMuted() const { return m_soundMuted; }
@@ -91,9 +76,9 @@ public:
     // the hover, a capture or the tooltip: a widget that was removed (and may
     // be deleted later, out of the root's sight) is refused.
     bool IsInTree(const GUI* w) const { return w == this || (w && w->IsDescendantOf(this)); }
-    GuiCursor GetWindowCursor() const { return m_windowCursor; }
+    HCURSOR GetWindowCursor() const { return m_windowCursor; }
     void CheckHover();
-    GuiLResult OnMouseMessage(unsigned message, GuiWParam wParam, GuiLParam lParam);
+    LRESULT OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam);
 
     // Window events that touch the input state.
     void OnFocusGained();
@@ -112,7 +97,7 @@ private:
     void ShowWindowCursor();
     void ClearTooltipWidget();
 
-    GuiWindowHost* m_pHost = nullptr;
+    HWND m_hWnd = nullptr;
     GuiPainter* m_pPainter = nullptr;
     int m_soundMuted = 0;
 
@@ -125,5 +110,5 @@ private:
     Point m_mousePos;
     int m_cursorOutside = 0;
     GuiMouseMessage m_message;
-    GuiCursor m_windowCursor = 0;
+    HCURSOR m_windowCursor = 0;
 };

@@ -1,6 +1,5 @@
-// The services the widget tree takes from the layers around it, each behind a
-// small interface of its own:
-//   GuiWindowHost      - the window: cursor, capture, focus (platform/window);
+// The drawing and content services the widget tree takes from the layers
+// around it, each behind a small interface of its own:
 //   GuiPainter         - the window's render device: clip, dirty area, texture draws
 //                        (engine/gfx Painter);
 //   GuiContentPlayer   - a widget's content player (engine/res AniPlayer);
@@ -13,23 +12,6 @@
 #include <cstdint>
 
 #include "engine/gui/GuiTypes.h"
-
-class GuiWindowHost {
-public:
-    virtual ~GuiWindowHost() = default;
-    // Cursor position in screen coordinates.
-    virtual Point GetCursorScreenPos() = 0;
-    // The window's client area in screen coordinates.
-    virtual Rect GetClientScreenRect() = 0;
-    // Whether the window under the cursor is this window (and not another one on top).
-    virtual bool IsWindowUnderCursor() = 0;
-    virtual Point ScreenToClient(Point screen) = 0;
-    // Shows a cursor over the window.
-    virtual void ShowCursor(GuiCursor cursor) = 0;
-    virtual void SetMouseCapture() = 0;
-    virtual void ReleaseMouseCapture() = 0;
-    virtual void SetKeyboardFocus() = 0;
-};
 
 // The sprite record of a texture draw: a texture handle, a source rectangle and a fade.
 struct GuiQuad {

@@ -321,6 +321,10 @@ bool GetWindowClass(HWND hwnd, WNDCLASS* wc) {
     return true;
 }
 
+PresentSink* GetWindowPresentSink(HWND hwnd) {
+    return IsWindow(hwnd) ? ActiveWindowSystem().GetPresentSink(hwnd) : nullptr;
+}
+
 void InvalidateWindow(HWND hwnd) {
     if (Window* w = Find(hwnd)) w->paintDue = true;
 }

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "platform/window/PresentSink.h"
 #include "platform/window/WindowTypes.h"
 
 namespace platform::window {
@@ -53,6 +54,9 @@ bool SetWindowText(HWND hwnd, const char* caption);
 std::string GetWindowText(HWND hwnd);
 // The window's class record (style, procedure, cursor); false for no window.
 bool GetWindowClass(HWND hwnd, WNDCLASS* wc);
+
+// Where the painter presents the window's back buffer; null for none.
+PresentSink* GetWindowPresentSink(HWND hwnd);
 
 // Marks the window for a WM_PAINT, which the queue delivers when nothing else
 // is waiting; UpdateWindow sends it at once when one is due. ValidateWindow

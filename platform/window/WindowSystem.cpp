@@ -9,6 +9,7 @@ namespace {
 
 // In the order they are tried when the named one cannot start.
 const WindowSystemEntry kWindowSystems[] = {
+    {"sdl", "SDL2 windows on the desktop", CreateSdlWindowSystem},
     {"headless", "in-memory windows for tests and runs without a display",
      CreateHeadlessWindowSystem},
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window/PresentSink.h"
 #include "platform/window/WindowTypes.h"
 
 namespace platform::window {
@@ -37,6 +38,9 @@ public:
     virtual void ShowNative(HWND hwnd, NativeShow show) = 0;
     virtual void PlaceNative(HWND hwnd, const RECT& rect) = 0;
     virtual void SetNativeCaption(HWND hwnd, const std::string& gbk) = 0;
+    // Where the window's back buffer is presented; null for a window without
+    // one (a child window on the desktop). Stays the same while the window lives.
+    virtual PresentSink* GetPresentSink(HWND hwnd) = 0;
 
     // Turns what happened since the last call into messages (PostMessage) and
     // reports (the Native* functions below).

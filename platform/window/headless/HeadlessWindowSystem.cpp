@@ -15,6 +15,33 @@ namespace {
 constexpr RECT kDefaultScreen{0, 0, 1280, 1024};
 constexpr RECT kDefaultWorkArea{0, 0, 1280, 984};
 
+// A window's sink: the painter keeps this object for the window's life, while
+// the framebuffer behind it is made anew at each size.
+class WindowSink final : public PresentSink {
+public:
+    explicit WindowSink(const RECT& rect) { Resize(rect); }
+    bool Present(const PresentImage& image, int x, int y, int w, int h, int sx, int sy) override {
+        return m_framebuffer->Present(image, x, y, w, h, sx, sy);
+    }
+    void Resize(const RECT& rect) {
+        int width = rect.right - rect.left;
+        int height = rect.bottom - rect.top;
+        if (m_framebuffer && m_framebuffer->GetWidth() == width &&
+            m_framebuffer->GetHeight() == height)
+            return;
+        m_framebuffer = std::make_unique<HeadlessPresentSink>(width, height);
+    }
+    const HeadlessPresentSink& Framebuffer() const { return *m_framebuffer; }
+
+private:
+    std::unique_ptr<HeadlessPresentSink> m_framebuffer;
+};
+
+struct HeadlessWindow {
+    headless::NativeState state;
+    std::unique_ptr<WindowSink> sink;
+};
+
 class HeadlessWindowSystem;
 HeadlessWindowSystem* g_headless = nullptr;
 
@@ -26,10 +53,11 @@ public:
     const char* Name() const override { return "headless"; }
 
     bool CreateNative(HWND hwnd, const NativeWindowSpec& spec) override {
-        headless::NativeState& n = windows[hwnd];
-        n.exists = true;
-        n.rect = spec.rect;
-        n.caption = spec.caption;
+        HeadlessWindow& w = windows[hwnd];
+        w.state.exists = true;
+        w.state.rect = spec.rect;
+        w.state.caption = spec.caption;
+        w.sink = std::make_unique<WindowSink>(spec.rect);
         order.push_back(hwnd);
         return true;
     }
@@ -38,15 +66,23 @@ public:
         std::erase(order, hwnd);
     }
     void ShowNative(HWND hwnd, NativeShow show) override {
-        windows[hwnd].show = show;
+        windows[hwnd].state.show = show;
         if (show != NativeShow::Hidden) {  // a shown window comes to the front
             std::erase(order, hwnd);
             order.push_back(hwnd);
         }
     }
-    void PlaceNative(HWND hwnd, const RECT& rect) override { windows[hwnd].rect = rect; }
+    void PlaceNative(HWND hwnd, const RECT& rect) override {
+        HeadlessWindow& w = windows[hwnd];
+        w.state.rect = rect;
+        if (w.sink) w.sink->Resize(rect);
+    }
     void SetNativeCaption(HWND hwnd, const std::string& gbk) override {
-        windows[hwnd].caption = gbk;
+        windows[hwnd].state.caption = gbk;
+    }
+    PresentSink* GetPresentSink(HWND hwnd) override {
+        auto it = windows.find(hwnd);
+        return it == windows.end() ? nullptr : it->second.sink.get();
     }
 
     void PollEvents() override {
@@ -60,7 +96,7 @@ public:
     HWND WindowAt(POINT p) override {
         if (underCursor) return *underCursor;
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            const headless::NativeState& n = windows[*it];
+            const headless::NativeState& n = windows[*it].state;
             if (GetParent(*it) || n.show == NativeShow::Hidden || n.show == NativeShow::Minimized)
                 continue;
             if (p.x >= n.rect.left && p.x < n.rect.right && p.y >= n.rect.top &&
@@ -83,9 +119,9 @@ public:
         *gbk = clipboard;
         return true;
     }
-    void SetImeArea(HWND hwnd, const RECT& area) override { windows[hwnd].imeArea = area; }
+    void SetImeArea(HWND hwnd, const RECT& area) override { windows[hwnd].state.imeArea = area; }
 
-    std::map<HWND, headless::NativeState> windows;
+    std::map<HWND, HeadlessWindow> windows;
     std::vector<HWND> order;  // back to front
     std::vector<MSG> injected;
     POINT cursor;
@@ -151,7 +187,18 @@ void SetWorkArea(const RECT& rect) {
 NativeState GetNativeState(HWND hwnd) {
     auto& windows = Headless().windows;
     auto it = windows.find(hwnd);
-    return it == windows.end() ? NativeState{} : it->second;
+    return it == windows.end() ? NativeState{} : it->second.state;
+}
+
+const HeadlessPresentSink* GetFramebuffer(HWND hwnd) {
+    auto& windows = Headless().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : &it->second.sink->Framebuffer();
+}
+
+bool SaveWindowPng(HWND hwnd, const std::string& path) {
+    const HeadlessPresentSink* framebuffer = GetFramebuffer(hwnd);
+    return framebuffer && framebuffer->SavePng(path);
 }
 
 int ShownCursorShape() {

@@ -11,6 +11,7 @@
 
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowTypes.h"
+#include "platform/window/headless/HeadlessPresentSink.h"
 
 namespace platform::window::headless {
 
@@ -42,6 +43,12 @@ struct NativeState {
     RECT imeArea;  // screen coordinates, as last placed
 };
 NativeState GetNativeState(HWND hwnd);
+// The window's framebuffer and the rectangles presented to it since it was
+// made or last resized (a resize starts a new, black framebuffer); null for
+// no window.
+const HeadlessPresentSink* GetFramebuffer(HWND hwnd);
+// The window's framebuffer as a PNG file.
+bool SaveWindowPng(HWND hwnd, const std::string& path);
 int ShownCursorShape();  // IDC_ARROW, IDC_HAND or 0
 bool IsMouseCaptured();
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ TEST_F(LogTest, LevelsChooseLineAndBox) {
         }
     }
     std::vector<std::string> messages;
-    for (const std::string& line : SplitLogLines(ReadLogFile(file))) messages.push_back(LogMessage(line));
+    for (const std::string& line : SplitLogLines(ReadLogFile(file)))
+        messages.push_back(LogMessage(line));
     EXPECT_EQ(messages, expectedLines);
     EXPECT_EQ(ReadLogFile(file).substr(ReadLogFile(file).size() - 2), "\n\r");
 }
@@ -154,6 +156,47 @@ TEST_F(LogTest, NewFileAfter3500Writes) {
     EXPECT_EQ(LogMessage(fresh[1]), "line 3501");
 }
 
+TEST_F(LogTest, NextFileThatCannotBeCreatedAsksThenGoesOnWithoutAFile) {
+    std::string first = File("LogTestBlocked~0.log");
+    std::string blocked = File("LogTestBlocked~1.log");
+    std::string third = File("LogTestBlocked~2.log");
+    std::filesystem::create_directory(
+        LogFilePath(blocked));  // a folder can't be opened for writing
+    LogSystem log;
+    ASSERT_EQ(log.Open(nullptr, "LogTestBlocked", 0, true, false), 1);
+    for (int i = 1; i <= 2 * 3501; ++i) log.Write(LOG_INFO, ("line " + std::to_string(i)).c_str());
+    log.Close();
+    std::filesystem::remove(LogFilePath(blocked));
+
+    EXPECT_EQ(pw::TakeRecordedMessageBoxes(),
+              (std::vector<pw::RecordedMessageBox>{
+                  {"无法创建日志文件, 是否关闭程序!", "控制台", pw::MB_YESNO | pw::MB_ICONERROR}}));
+    std::vector<std::string> old = SplitLogLines(ReadLogFile(first));
+    ASSERT_EQ(old.size(), 3501u);
+    EXPECT_EQ(old.back(), "日志文件已满, 创建新文件 LogTestBlocked~1.log!");
+    // Lines of the missing file are lost, not kept back; the next change
+    // tries again.
+    std::vector<std::string> again = SplitLogLines(ReadLogFile(third));
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0], "创建新文件 LogTestBlocked~2.log, 上一日志文件已满!");
+    EXPECT_EQ(LogMessage(again[1]), "line 7002");
+}
+
+TEST_F(LogTest, AnsweringYesEndsTheProcess) {
+    std::string first = File("LogTestQuit~0.log");
+    std::string blocked = File("LogTestQuit~1.log");
+    std::filesystem::create_directory(LogFilePath(blocked));
+    EXPECT_EXIT(
+        {
+            pw::SetRecordedAnswer(pw::MB_IDYES);
+            LogSystem log;
+            log.Open(nullptr, "LogTestQuit", 0, true, false);
+            for (int i = 0; i <= 3500; ++i) log.Write(LOG_INFO, "line");
+        },
+        ::testing::ExitedWithCode(255), "");
+    std::filesystem::remove(LogFilePath(blocked));
+}
+
 TEST_F(LogTest, BufferedTextIsWrittenWhenAHalfFillsAndOnClose) {
     std::string file = File("LogTestHalves~0.log");
     LogSystem log;
@@ -162,7 +205,7 @@ TEST_F(LogTest, BufferedTextIsWrittenWhenAHalfFillsAndOnClose) {
     log.Write(LOG_INFO, big.c_str());
     log.Write(LOG_INFO, big.c_str());
     EXPECT_EQ(ReadLogFile(file), "");  // still in the first half
-    log.Write(LOG_INFO, "third");  // fits: nothing written yet
+    log.Write(LOG_INFO, "third");      // fits: nothing written yet
     EXPECT_EQ(ReadLogFile(file), "");
     log.Write(LOG_INFO, big.c_str());  // does not fit: the half is written first
     EXPECT_EQ(SplitLogLines(ReadLogFile(file)).size(), 3u);

@@ -99,6 +99,8 @@ TEST_F(XFontTest, LayoutMeasuresAsTheRulesSay) {
         {"max chars", 0, 0, "abcdef", 3, 18, 12},
         {"max chars count the dots", 30, TEXT_ONE_LINE, "aaaaaaa", 3, 18, 12},
         {"GBK wraps per character", 30, 0, "中文字体", 0, 24, 24},
+        {"GBK one line: one character and the dots", 30, TEXT_ONE_LINE, "中文字体测试", 0, 30, 12},
+        {"GBK with a trail byte like a backslash", 0, 0, "\x81\x5C\\", 0, 18, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

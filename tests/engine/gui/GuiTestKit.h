@@ -1,7 +1,8 @@
 // Test kit of the widget suites: recording widgets that write every handler
-// call into one shared log, a scripted window (cursor, capture, focus, cursor
-// shown), a painter that records dirty rectangles and draws, a content library
-// with scripted animations, and a fixture with a 400 x 300 root.
+// call into one shared log, a painter that records dirty rectangles and draws,
+// a content library with scripted animations, and a fixture with a 400 x 300
+// root in a headless window whose client area starts at (100, 50) on the
+// screen; mouse input is injected through the headless backend.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,10 @@
 
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowManager.h"
+#include "platform/window/headless/HeadlessWindows.h"
 
 namespace guitest {
 
@@ -175,7 +180,7 @@ public:
     }
     void OnTooltip(GUI* w) override { Log("Tooltip", w ? w->GetName() : "null"); }
     void OnTooltipRepeat(GUI* w) override { Log("TooltipRepeat", w->GetName()); }
-    int OnNotify(GUI* sender, int code, GuiWParam wParam, GuiLParam lParam) override {
+    int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override {
         Log("Notify", Format("%s,%d,%d,%ld", sender->GetName(), code, static_cast<int>(wParam),
                              static_cast<long>(lParam)));
         return notifyResult;
@@ -197,40 +202,6 @@ private:
         }
     }
     EventLog* m_log;
-};
-
-// The window as the widget tree sees it: its client area starts at (100, 50)
-// on the screen; a scripted cursor, window-under-cursor flag and the calls made.
-class FakeWindowHost : public GuiWindowHost {
-public:
-    struct Size {
-        int cx, cy;
-    };
-    Point origin{100, 50};
-    Size client{400, 300};
-    Point cursor{0, 0};  // screen
-    bool underCursor = true;
-    std::vector<GuiCursor> shownCursors;
-    int captures = 0;
-    int releases = 0;
-    int focusCalls = 0;
-
-    void PlaceCursor(int clientX, int clientY) {
-        cursor = {origin.x + clientX, origin.y + clientY};
-    }
-
-    Point GetCursorScreenPos() override { return cursor; }
-    Rect GetClientScreenRect() override {
-        return {origin.x, origin.y, origin.x + client.cx, origin.y + client.cy};
-    }
-    bool IsWindowUnderCursor() override { return underCursor; }
-    Point ScreenToClient(Point screen) override {
-        return {screen.x - origin.x, screen.y - origin.y};
-    }
-    void ShowCursor(GuiCursor c) override { shownCursors.push_back(c); }
-    void SetMouseCapture() override { ++captures; }
-    void ReleaseMouseCapture() override { ++releases; }
-    void SetKeyboardFocus() override { ++focusCalls; }
 };
 
 // Dirty area and draws of a 400 x 300 target.
@@ -407,17 +378,52 @@ public:
     }
 };
 
-constexpr GuiCursor kWindowCursor = 7;
+namespace pw = platform::window;
 
-// A 400 x 300 root bound to the scripted window and painter. Widgets made
-// with Add belong to the tree.
+// The root the test window's procedure hands mouse messages to.
+inline GuiKernel*& TestRoot() {
+    static GuiKernel* root = nullptr;
+    return root;
+}
+
+inline LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= pw::WM_MOUSEMOVE && message <= pw::WM_MOUSEWHEEL && TestRoot())
+        return TestRoot()->WindowProc(message, wParam, lParam);
+    if (message == pw::WM_PAINT) {
+        pw::ValidateWindow(hwnd);
+        return 0;
+    }
+    return pw::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+inline const HCURSOR kArrow = pw::LoadCursor(pw::IDC_ARROW);
+inline const HCURSOR kHand = pw::LoadCursor(pw::IDC_HAND);
+
+// A 400 x 300 root bound to a headless window and the recording painter.
+// Widgets made with Add belong to the tree.
 class GuiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(pw::headless::Use());
+        pw::WNDCLASS wc;
+        wc.lpfnWndProc = TestWindowProc;
+        wc.lpszClassName = "GuiTestWindow";
+        pw::RegisterClass(wc);
+        hwnd = pw::CreateWindowEx(0, "GuiTestWindow", "gui", pw::WS_POPUP | pw::WS_VISIBLE, 100, 50,
+                                  400, 300, nullptr, nullptr);
+        ASSERT_NE(nullptr, hwnd);
         m_previousLibrary = SetGuiContentLibrary(&library);
-        root.AttachWindow(&host, &painter, 400, 300, kWindowCursor);
+        pw::SetCursor(kArrow);
+        root.AttachWindow(hwnd, &painter, 400, 300);
+        TestRoot() = &root;
+        Pump();
     }
-    void TearDown() override { SetGuiContentLibrary(m_previousLibrary); }
+    void TearDown() override {
+        TestRoot() = nullptr;
+        pw::headless::ClearWindowUnderCursor();
+        pw::DestroyWindow(hwnd);
+        SetGuiContentLibrary(m_previousLibrary);
+    }
 
     RecordingWidget* Make(const char* name, int w = 10, int h = 10) {
         return new RecordingWidget(&log, name, w, h);
@@ -427,19 +433,21 @@ protected:
         EXPECT_EQ(1, parent->AppendChild(widget, x, y));
         return widget;
     }
-    // A synthetic mouse message at client (x, y): the cursor is placed there
-    // first, as the window system would have it.
-    void Mouse(unsigned message, int x, int y, GuiWParam wParam = 0) {
-        host.PlaceCursor(x, y);
-        root.WindowProc(message, wParam, GuiMakeLong(x, y));
+    void Pump() {
+        pw::MSG m;
+        while (pw::PeekMessage(&m, nullptr, 0, 0, pw::PM_REMOVE)) pw::DispatchMessage(&m);
     }
-    // The wheel carries screen coordinates and its delta in the high word.
+    // A mouse message at client (x, y), injected as the window system delivers
+    // it: the cursor moves there first.
+    void Mouse(UINT message, int x, int y, WPARAM keys = 0) {
+        pw::headless::InjectMouse(hwnd, message, x, y, keys);
+        Pump();
+    }
+    // The delta travels in the high word of wParam, the point in screen coordinates.
     void Wheel(int x, int y, int delta) {
-        host.PlaceCursor(x, y);
-        root.WindowProc(GUI_WM_MOUSEWHEEL,
-                        static_cast<GuiWParam>(static_cast<uint32_t>(delta) << 16),
-                        GuiMakeLong(host.origin.x + x, host.origin.y + y));
+        Mouse(pw::WM_MOUSEWHEEL, x, y, static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
     }
+    void MoveCursorOff() { pw::headless::SetCursorPos({0, 0}); }
     void Frame() {
         root.CheckHover();
         root.UpdateTree(1.0f / 30);
@@ -447,9 +455,9 @@ protected:
     }
 
     EventLog log;
-    FakeWindowHost host;
     RecordingPainter painter;
     FakeLibrary library;
+    HWND hwnd = nullptr;
     GuiKernel root;
 
 private:

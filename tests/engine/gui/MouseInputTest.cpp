@@ -27,23 +27,23 @@ protected:
 const std::vector<std::string> kButtons = {"LButton", "RButton", "MButton"};
 
 TEST_F(MouseInput, PressMoveOffReleaseCancels) {
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
     EXPECT_EQ("btn.Enter() bg.Notify(btn,82,0,0)", log.Take());
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_MOUSEMOVE, 200, 200);
-    Mouse(GUI_WM_LBUTTONUP, 200, 200);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 200, 200);
+    Mouse(pw::WM_LBUTTONUP, 200, 200);
     EXPECT_EQ("btn.LButton(10,10,DOWN) btn.LButton(0,0,CANCEL) bg.LButton(200,200,UP)",
               log.Take(kButtons));
     EXPECT_EQ(nullptr, root.GetLCapture());
 }
 
 TEST_F(MouseInput, PressMoveOffAndBackClicks) {
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_MOUSEMOVE, 200, 200);
-    Mouse(GUI_WM_MOUSEMOVE, 21, 20);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 200, 200);
+    Mouse(pw::WM_MOUSEMOVE, 21, 20);
     log.Take();
-    Mouse(GUI_WM_LBUTTONUP, 21, 20);
+    Mouse(pw::WM_LBUTTONUP, 21, 20);
     EXPECT_EQ(
         "btn.LButton(11,10,UP) bg.Notify(btn,84,0,655371) btn.MouseEvent(11,10,514) "
         "bg.MouseEvent(21,20,514) btn.LButton(11,10,CLICK) bg.Notify(btn,84,2,655371) "
@@ -52,31 +52,31 @@ TEST_F(MouseInput, PressMoveOffAndBackClicks) {
 }
 
 TEST_F(MouseInput, CaptureFollowsTheCursorOutsideItsArea) {
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     log.Take();
-    Mouse(GUI_WM_MOUSEMOVE, 200, 200);  // still the hover widget at this point
-    Mouse(GUI_WM_MOUSEMOVE, 210, 250);
+    Mouse(pw::WM_MOUSEMOVE, 200, 200);  // still the hover widget at this point
+    Mouse(pw::WM_MOUSEMOVE, 210, 250);
     EXPECT_EQ("btn.MouseMove(200,240) bg.MouseMove(210,250)", log.Take({"MouseMove"}));
 }
 
 TEST_F(MouseInput, DoubleClickAndTheOtherButtons) {
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_LBUTTONUP, 20, 20);
-    Mouse(GUI_WM_LBUTTONDBLCLK, 20, 20);
-    Mouse(GUI_WM_LBUTTONUP, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONUP, 20, 20);
+    Mouse(pw::WM_LBUTTONDBLCLK, 20, 20);
+    Mouse(pw::WM_LBUTTONUP, 20, 20);
     EXPECT_EQ(
         "btn.LButton(10,10,DOWN) btn.LButton(10,10,UP) btn.LButton(10,10,CLICK) "
         "btn.LButton(10,10,DBLCLK) btn.LButton(10,10,UP)",
         log.Take(kButtons));
 
-    Mouse(GUI_WM_RBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_RBUTTONUP, 20, 20);
-    Mouse(GUI_WM_MBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_MOUSEMOVE, 200, 200);
-    Mouse(GUI_WM_MBUTTONUP, 200, 200);
-    Mouse(GUI_WM_RBUTTONDBLCLK, 200, 200);
+    Mouse(pw::WM_RBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_RBUTTONUP, 20, 20);
+    Mouse(pw::WM_MBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 200, 200);
+    Mouse(pw::WM_MBUTTONUP, 200, 200);
+    Mouse(pw::WM_RBUTTONDBLCLK, 200, 200);
     EXPECT_EQ(
         "btn.RButton(10,10,DOWN) btn.RButton(10,10,UP) btn.RButton(10,10,CLICK) "
         "btn.MButton(10,10,DOWN) btn.MButton(0,0,CANCEL) bg.MButton(200,200,UP) "
@@ -86,10 +86,10 @@ TEST_F(MouseInput, DoubleClickAndTheOtherButtons) {
 }
 
 TEST_F(MouseInput, MouseEventCodes) {
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_MOUSEMOVE, 21, 20);
-    for (unsigned m : {GUI_WM_RBUTTONDOWN, GUI_WM_RBUTTONUP, GUI_WM_MBUTTONDOWN, GUI_WM_MBUTTONUP,
-                       GUI_WM_MBUTTONDBLCLK, GUI_WM_LBUTTONDBLCLK})
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 21, 20);
+    for (unsigned m : {pw::WM_RBUTTONDOWN, pw::WM_RBUTTONUP, pw::WM_MBUTTONDOWN, pw::WM_MBUTTONUP,
+                       pw::WM_MBUTTONDBLCLK, pw::WM_LBUTTONDBLCLK})
         Mouse(m, 21, 20);
     std::string codes;
     std::string events = log.Take({"MouseEvent"});
@@ -119,11 +119,11 @@ TEST_F(MouseInput, DraggingByZeroAndOnePixel) {
         SCOPED_TRACE(c.dx);
         RecordingWidget* d = Add(bg, "d", 100, 100, 20, 20);
         d->SetDraggable(1);
-        Mouse(GUI_WM_MOUSEMOVE, 105, 105);
-        Mouse(GUI_WM_LBUTTONDOWN, 105, 105);
-        Mouse(GUI_WM_MOUSEMOVE, 105 + c.dx, 105);
+        Mouse(pw::WM_MOUSEMOVE, 105, 105);
+        Mouse(pw::WM_LBUTTONDOWN, 105, 105);
+        Mouse(pw::WM_MOUSEMOVE, 105 + c.dx, 105);
         EXPECT_EQ(c.dx != 0, d->IsDragging() != 0);
-        Mouse(GUI_WM_LBUTTONUP, 105 + c.dx, 105);
+        Mouse(pw::WM_LBUTTONUP, 105 + c.dx, 105);
         EXPECT_EQ(c.events,
                   log.Take({"LButton", "Dragging", "ChildDragging", "Dragged", "DragEnd"}));
         EXPECT_EQ(c.endX, d->GetX());
@@ -137,17 +137,17 @@ TEST_F(MouseInput, DragHooksMayConstrainAndNotDraggableDoesNotMove) {
     RecordingWidget* d = Add(bg, "d", 100, 100, 20, 20);
     d->SetDraggable(1);
     bg->clampDragX = true;
-    Mouse(GUI_WM_MOUSEMOVE, 105, 105);
-    Mouse(GUI_WM_LBUTTONDOWN, 105, 105);
-    Mouse(GUI_WM_MOUSEMOVE, 120, 130);
+    Mouse(pw::WM_MOUSEMOVE, 105, 105);
+    Mouse(pw::WM_LBUTTONDOWN, 105, 105);
+    Mouse(pw::WM_MOUSEMOVE, 120, 130);
     EXPECT_EQ(0, d->GetAbsX());
     EXPECT_EQ(125, d->GetAbsY());
-    Mouse(GUI_WM_LBUTTONUP, 120, 130);
+    Mouse(pw::WM_LBUTTONUP, 120, 130);
 
     d->EnableMouse(0);                  // dragging needs the mouse flag too
-    Mouse(GUI_WM_LBUTTONDOWN, 3, 130);  // d is not hit-tested any more: bg takes it
+    Mouse(pw::WM_LBUTTONDOWN, 3, 130);  // d is not hit-tested any more: bg takes it
     root.SetLButtonCapture(d, 1);
-    Mouse(GUI_WM_MOUSEMOVE, 50, 150);
+    Mouse(pw::WM_MOUSEMOVE, 50, 150);
     EXPECT_EQ(0, d->GetAbsX());
 }
 
@@ -169,19 +169,19 @@ TEST_F(MouseInput, PopupPressOutsideHidesItAndGoesToTheRoot) {
     RecordingWidget* popup = Add(&root, "popup", 200, 200, 50, 50);
     RecordingWidget* item = Add(popup, "item", 0, 0, 10, 10);
     root.SetPopup(popup);
-    Mouse(GUI_WM_LBUTTONDOWN, 202, 202);
+    Mouse(pw::WM_LBUTTONDOWN, 202, 202);
     EXPECT_EQ("item.LButton(2,2,DOWN)", log.Take(kButtons));
-    Mouse(GUI_WM_LBUTTONUP, 202, 202);
+    Mouse(pw::WM_LBUTTONUP, 202, 202);
     log.Take();
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);  // outside: the root, not btn
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);  // outside: the root, not btn
     EXPECT_EQ(&root, root.GetHover());
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     EXPECT_EQ("", log.Take(kButtons));
     EXPECT_FALSE(popup->IsVisible());
     EXPECT_EQ(&root, root.GetLCapture());
-    Mouse(GUI_WM_LBUTTONUP, 20, 20);
+    Mouse(pw::WM_LBUTTONUP, 20, 20);
     EXPECT_EQ("btn.LButton(10,10,UP)", log.Take(kButtons));  // hidden: the tree as usual
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     EXPECT_EQ("btn.LButton(10,10,DOWN)", log.Take(kButtons));
     EXPECT_EQ(item, popup->GetChildAt(0));
 }
@@ -191,14 +191,14 @@ TEST_F(MouseInput, PopupMenuPressOutsideHidesItAndGoesOn) {
     root.SetPopupMenu(menu);
     RecordingWidget* popup = Add(&root, "popup", 300, 0, 50, 50);
     root.SetPopup(popup);
-    Mouse(GUI_WM_LBUTTONDOWN, 210, 210);  // the menu comes before the popup
+    Mouse(pw::WM_LBUTTONDOWN, 210, 210);  // the menu comes before the popup
     EXPECT_EQ("menu.LButton(10,10,DOWN)", log.Take(kButtons));
-    Mouse(GUI_WM_LBUTTONUP, 210, 210);
+    Mouse(pw::WM_LBUTTONUP, 210, 210);
     root.SetPopup(nullptr);
     log.Take();
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);  // not a press: the menu stays
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);  // not a press: the menu stays
     EXPECT_TRUE(menu->IsVisible());
-    Mouse(GUI_WM_RBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_RBUTTONDOWN, 20, 20);
     EXPECT_FALSE(menu->IsVisible());
     EXPECT_EQ("btn.RButton(10,10,DOWN)", log.Take(kButtons));
 }
@@ -206,16 +206,16 @@ TEST_F(MouseInput, PopupMenuPressOutsideHidesItAndGoesOn) {
 TEST_F(MouseInput, ExclusiveWidgetLimitsHitTesting) {
     RecordingWidget* ex = Add(&root, "ex", 300, 0, 50, 50);
     root.SetExclusiveWidget(ex);
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_LBUTTONUP, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONUP, 20, 20);
     EXPECT_EQ("", log.Take(kButtons));
     EXPECT_TRUE(ex->IsVisible());
-    Mouse(GUI_WM_LBUTTONDOWN, 310, 10);
+    Mouse(pw::WM_LBUTTONDOWN, 310, 10);
     EXPECT_EQ("ex.LButton(10,10,DOWN)", log.Take(kButtons));
-    Mouse(GUI_WM_LBUTTONUP, 310, 10);
+    Mouse(pw::WM_LBUTTONUP, 310, 10);
     log.Take();
     ex->Show(0);
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     EXPECT_EQ("btn.LButton(10,10,DOWN)", log.Take(kButtons));
 }
 
@@ -270,58 +270,60 @@ TEST_F(MouseInput, HandlerThatDropsItsFocusLeavesTheActiveRoleAtTheRoot) {
 }
 
 TEST_F(MouseInput, EveryLeftPressTakesTheActiveRoleFirst) {
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_LBUTTONUP, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONUP, 20, 20);
     EXPECT_EQ("btn.Role(0,1)", log.Take({"Role"}));
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     EXPECT_EQ("btn.Role(0,0) btn.Role(0,1)", log.Take({"Role"}));
     EXPECT_EQ(btn, root.GetRoleHolder(UI_ROLE_ACTIVE));
 }
 
 TEST_F(MouseInput, RemovingTheHoveredWidgetsParent) {
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_RBUTTONDOWN, 20, 20);
+    btn->SetCursor(kHand);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_RBUTTONDOWN, 20, 20);
     btn->SetRole(UI_ROLE_POPUP);
+    ASSERT_EQ(pw::IDC_HAND, pw::headless::ShownCursorShape());
     log.Take();
-    host.shownCursors.clear();
     bg->Detach(1);
     EXPECT_EQ("btn.Role(0,0) btn.Role(5,0) btn.Leave() btn.RButton(0,0,CANCEL)",
               log.Take({"Role", "Leave", "RButton"}));
-    EXPECT_EQ((std::vector<GuiCursor>{kWindowCursor}), host.shownCursors);
+    EXPECT_EQ(pw::IDC_ARROW, pw::headless::ShownCursorShape());  // the window's cursor
     EXPECT_EQ(nullptr, root.GetHover());
     EXPECT_EQ(nullptr, root.GetRCapture());
     Frame();  // deletes them; nothing may point at them afterwards
-    Mouse(GUI_WM_MOUSEMOVE, 22, 20);
-    Mouse(GUI_WM_RBUTTONUP, 22, 20);
+    Mouse(pw::WM_MOUSEMOVE, 22, 20);
+    Mouse(pw::WM_RBUTTONUP, 22, 20);
     EXPECT_EQ(&root, root.GetHover());
 }
 
 TEST_F(MouseInput, WidgetCursorWhileHovered) {
-    btn->SetCursor(42);
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_MOUSEMOVE, 200, 200);
-    // Leaving shows the window's cursor, and so does a widget without its own.
-    EXPECT_EQ((std::vector<GuiCursor>{42, kWindowCursor, kWindowCursor}), host.shownCursors);
+    btn->SetCursor(kHand);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ(pw::IDC_HAND, pw::headless::ShownCursorShape());
+    Mouse(pw::WM_MOUSEMOVE, 200, 200);  // a widget without its own: the window's
+    EXPECT_EQ(pw::IDC_ARROW, pw::headless::ShownCursorShape());
 }
 
 TEST_F(MouseInput, CursorOutsideTheWindow) {
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    host.underCursor = false;  // another window covers ours
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    pw::SetFocus(nullptr);
+    pw::headless::SetWindowUnderCursor(nullptr);  // another program's window covers ours
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     EXPECT_EQ("btn.Leave()", log.Take({"Leave", "LButton"}));
-    EXPECT_EQ(0, host.captures);
+    EXPECT_FALSE(pw::headless::IsMouseCaptured());
+    EXPECT_EQ(nullptr, pw::GetFocus());
     EXPECT_EQ(nullptr, root.HitTest(nullptr, 1));
-    host.underCursor = true;
+    pw::headless::ClearWindowUnderCursor();
 
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
-    EXPECT_EQ(1, host.captures);
-    EXPECT_EQ(1, host.focusCalls);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    EXPECT_TRUE(pw::headless::IsMouseCaptured());
+    EXPECT_EQ(hwnd, pw::GetFocus());
     log.Take();
-    host.cursor = {0, 0};  // released beyond the client area
-    root.WindowProc(GUI_WM_LBUTTONUP, 0, GuiMakeLong(-100, -50));
+    Mouse(pw::WM_LBUTTONUP, -100, -50);  // released beyond the client area
     EXPECT_EQ("btn.Leave() btn.LButton(0,0,CANCEL)", log.Take({"Leave", "LButton"}));
-    EXPECT_EQ(1, host.releases);
+    EXPECT_FALSE(pw::headless::IsMouseCaptured());
     EXPECT_EQ(nullptr, root.GetLCapture());
     EXPECT_EQ(1, root.IsCursorOutside());
     Frame();
@@ -329,12 +331,12 @@ TEST_F(MouseInput, CursorOutsideTheWindow) {
 }
 
 TEST_F(MouseInput, SystemCaptureStaysWhileAnotherButtonIsHeld) {
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_RBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_LBUTTONUP, 20, 20);
-    EXPECT_EQ(0, host.releases);
-    Mouse(GUI_WM_RBUTTONUP, 20, 20);
-    EXPECT_EQ(1, host.releases);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_RBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONUP, 20, 20);
+    EXPECT_TRUE(pw::headless::IsMouseCaptured());
+    Mouse(pw::WM_RBUTTONUP, 20, 20);
+    EXPECT_FALSE(pw::headless::IsMouseCaptured());
 }
 
 TEST_F(MouseInput, Tooltips) {
@@ -344,13 +346,13 @@ TEST_F(MouseInput, Tooltips) {
     tip->SetTooltipQuery(1);
     Add(tip, "inner", 0, 0, 10, 10);
     log.Take();
-    Mouse(GUI_WM_MOUSEMOVE, 120, 120);
-    Mouse(GUI_WM_MOUSEMOVE, 101, 101);  // over its child: still the same tooltip
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 120, 120);
+    Mouse(pw::WM_MOUSEMOVE, 101, 101);  // over its child: still the same tooltip
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
     EXPECT_EQ("host.Tooltip(tip) host.TooltipRepeat(tip) host.Tooltip(null)",
               log.Take({"Tooltip", "TooltipRepeat"}));
-    Mouse(GUI_WM_MOUSEMOVE, 120, 120);
-    host.cursor = {0, 0};
+    Mouse(pw::WM_MOUSEMOVE, 120, 120);
+    MoveCursorOff();
     Frame();
     EXPECT_EQ("host.Tooltip(tip) host.Tooltip(null)", log.Take({"Tooltip"}));
     EXPECT_EQ(nullptr, root.GetTooltipWidget());
@@ -380,7 +382,7 @@ TEST_F(MouseInput, SelfHitTestingCanAskForTheOrdinaryAnswer) {
 
 TEST_F(MouseInput, DeliveryNeedsAMessageAndAPointInside) {
     EXPECT_EQ(0, btn->ProcessMouseMessage());  // no message yet
-    Mouse(GUI_WM_LBUTTONDOWN, 200, 200);
+    Mouse(pw::WM_LBUTTONDOWN, 200, 200);
     log.Take();
     EXPECT_EQ(0, btn->ProcessMouseMessage());
     EXPECT_EQ("", log.Take());
@@ -391,10 +393,10 @@ TEST_F(MouseInput, DeliveryNeedsAMessageAndAPointInside) {
 TEST_F(MouseInput, FocusAndNonClientEvents) {
     RecordingWidget* menu = Add(&root, "menu", 200, 200, 50, 50);
     root.SetPopupMenu(menu);
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_RBUTTONDOWN, 20, 20);
-    Mouse(GUI_WM_MOUSEMOVE, 300, 100);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_RBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 300, 100);
     log.Take();
     painter.TakeDirty();
     root.OnFocusLost();
@@ -408,7 +410,7 @@ TEST_F(MouseInput, FocusAndNonClientEvents) {
     EXPECT_EQ(btn, root.GetRoleHolder(UI_ROLE_ACTIVE));
     EXPECT_EQ("[0,0,400,300]", painter.TakeDirty());
 
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     log.Take();
     root.OnNonClientLButtonDown();
     EXPECT_EQ("btn.LButton(0,0,CANCEL)", log.Take(kButtons));
@@ -429,14 +431,14 @@ TEST_F(MouseInput, ReleasingTheWidgetFromItsOwnPressHandler) {
     btn->on["LButton"] = [&] {
         if (btn->GetParent()) btn->Detach(1);
     };
-    Mouse(GUI_WM_MOUSEMOVE, 20, 20);
-    Mouse(GUI_WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     Frame();
     ASSERT_TRUE(deleted);
     EXPECT_EQ(nullptr, root.GetLCapture());
     EXPECT_EQ(&root, root.GetRoleHolder(UI_ROLE_ACTIVE));
-    Mouse(GUI_WM_MOUSEMOVE, 30, 20);
-    Mouse(GUI_WM_LBUTTONUP, 30, 20);
+    Mouse(pw::WM_MOUSEMOVE, 30, 20);
+    Mouse(pw::WM_LBUTTONUP, 30, 20);
     EXPECT_EQ(bg, root.GetHover());
 }
 

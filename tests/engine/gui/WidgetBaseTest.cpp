@@ -177,8 +177,8 @@ TEST_F(WidgetBase, DeletingAnAttachedWidgetDetachesAndForgetsIt) {
     RecordingWidget* p = Add(&root, "p", 0, 0, 200, 200);
     RecordingWidget* c = Add(p, "c", 10, 10, 20, 20);
     RecordingWidget* grandchild = Add(c, "g", 0, 0, 5, 5);
-    Mouse(GUI_WM_MOUSEMOVE, 12, 12);
-    Mouse(GUI_WM_LBUTTONDOWN, 12, 12);
+    Mouse(pw::WM_MOUSEMOVE, 12, 12);
+    Mouse(pw::WM_LBUTTONDOWN, 12, 12);
     grandchild->SetRole(UI_ROLE_FOCUS);
     ASSERT_EQ(grandchild, root.GetHover());
     ASSERT_EQ(grandchild, root.GetLCapture());
@@ -190,8 +190,8 @@ TEST_F(WidgetBase, DeletingAnAttachedWidgetDetachesAndForgetsIt) {
     EXPECT_EQ(nullptr, root.GetRoleHolder(UI_ROLE_FOCUS));
     EXPECT_EQ(&root, root.GetRoleHolder(UI_ROLE_ACTIVE));
     // Nothing left points at the freed widgets (the sanitizer build checks).
-    Mouse(GUI_WM_MOUSEMOVE, 15, 15);
-    Mouse(GUI_WM_LBUTTONUP, 15, 15);
+    Mouse(pw::WM_MOUSEMOVE, 15, 15);
+    Mouse(pw::WM_LBUTTONUP, 15, 15);
     Frame();
     EXPECT_EQ(p, root.GetHover());
 }

@@ -347,7 +347,7 @@ TEST_F(WidgetFrame, TreeChangesDuringAPass) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         GuiKernel kernel;
-        kernel.AttachWindow(&host, &painter, 400, 300, kWindowCursor);
+        kernel.AttachWindow(hwnd, &painter, 400, 300);
         // A sibling that stays, so the root keeps synchronising.
         ASSERT_EQ(1, kernel.AppendChild(new RecordingWidget(nullptr, "keeper"), 0, 0));
         RecordingWidget* p = new RecordingWidget(nullptr, "p", 100, 100);

@@ -227,18 +227,26 @@ TEST_F(FileDataTest, ArchiveIsOpenedByItsRealName) {
 }
 
 TEST_F(FileDataTest, OverlongPathsAndPasswordsAreRefused) {
-    WriteZip(temp / "Game.Dat", {{"a", "a"}});
-    std::string longPath = "sub/" + std::string(260, 'p') + "/../../Game.Dat";
-    EXPECT_EQ(AttachPack(longPath.c_str(), nullptr, false), 0);
-    std::string padding(255 - temp.Path().size() - 9, '.');
-    temp.MakeFolder("d");
-    EXPECT_EQ(
-        AttachPack(("d" + std::string(255 - temp.Path().size() - 1, 'x')).c_str(), nullptr, false),
-        0);
-    EXPECT_EQ(AttachPack("Game.Dat", std::string(256, 'k').c_str(), false), 0);
-    EXPECT_EQ(AttachPack("Game.Dat", std::string(255, 'k').c_str(), false), 1);
-    EXPECT_EQ(Load(std::string(400, 'n').c_str()), "<null>");
-    EXPECT_EQ(Load(("/" + std::string(400, 'n')).c_str()), "<null>");
+    // A pack's absolute path may have 255 characters, its password too.
+    std::string fits(255 - temp.Path().size() - 4, 'x');
+    std::string tooLong = fits + "y";
+    WriteZip(temp / (fits + ".Dat"), {{"a", "a"}});
+    WriteZip(temp / (tooLong + ".Dat"), {{"b", "b"}});
+    EXPECT_EQ(AttachPack((tooLong + ".Dat").c_str(), nullptr, false), 0);
+    EXPECT_EQ(AttachPack((fits + ".Dat").c_str(), std::string(256, 'k').c_str(), false), 0);
+    EXPECT_EQ(AttachPack((fits + ".Dat").c_str(), std::string(255, 'k').c_str(), false), 1);
+    EXPECT_EQ(Load("a"), "a");
+    EXPECT_EQ(Load("b"), "<null>");
+    std::string climbing = "sub/" + std::string(260, 'p') + "/../../" + fits + ".Dat";
+    EXPECT_EQ(AttachPack(climbing.c_str(), nullptr, false), 0);  // never cut to fit
+
+    std::string longName(400, 'n');
+    EXPECT_EQ(Load(longName.c_str()), "<null>");
+    EXPECT_EQ(Load(("/" + longName).c_str()), "<null>");
+    EXPECT_THAT(log.TakeNew(),
+                ElementsAre("Can't find 'B' from all packs.",
+                            "Can't find '" + std::string(400, 'N') + "' from all packs.",
+                            "Can't load '/" + longName + "' from local disk."));
 }
 
 TEST_F(FileDataTest, PasswordsOfEncryptedEntries) {
