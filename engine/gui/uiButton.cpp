@@ -71,24 +71,24 @@ int uiButton::Update(float dt) {
 void uiButton::OnLButton(int x, int y, int state) {
     if (m_enabled) {
         switch (state) {
-        case UIBTN_CLICK:
-            Click();
-            break;
-        case UIBTN_DOWN:
-            SetState(kPressed, IsMuted());
-            m_pressTick = static_cast<uint32_t>(pw::TickCount());
-            break;
-        case UIBTN_UP:
-            SetState(kHover, 1);
-            break;
-        case UIBTN_CANCEL:
-            SetState(kNormal, 1);
-            break;
-        case UIBTN_DBLCLK:
-            SetState(IsHovered() ? kHover : kNormal, 1);
-            break;
-        default:
-            break;
+            case UIBTN_CLICK:
+                Click();
+                break;
+            case UIBTN_DOWN:
+                SetState(kPressed, IsMuted());
+                m_pressTick = static_cast<uint32_t>(pw::TickCount());
+                break;
+            case UIBTN_UP:
+                SetState(kHover, 1);
+                break;
+            case UIBTN_CANCEL:
+                SetState(kNormal, 1);
+                break;
+            case UIBTN_DBLCLK:
+                SetState(IsHovered() ? kHover : kNormal, 1);
+                break;
+            default:
+                break;
         }
     }
     GUI::OnLButton(x, y, state);

@@ -42,8 +42,7 @@ const GuiClassInfo* uiScrollBar::GetClassInfo() const {
     return &classInfo;
 }
 
-int uiScrollBar::Create(const char* name, const uiScrollBarParams* params, int length,
-                        GUI* owner) {
+int uiScrollBar::Create(const char* name, const uiScrollBarParams* params, int length, GUI* owner) {
     int w = 0;
     int h = 0;
     if (!params || !FirstFrameSize(params->animation, &w, &h)) return 0;
@@ -229,27 +228,27 @@ void uiScrollBar::OnChildDragging(GUI* child, Point* pos) {
 
 int uiScrollBar::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
     switch (code) {
-    case UIN_MOUSE_ENTER:
-        if (sender->GetParent() == this) GUI::OnMouseEnter();
-        break;
-    case UIN_MOUSE_LEAVE:
-        if (sender->GetParent() == this) GUI::OnMouseLeave();
-        break;
-    case UIN_LBUTTON:
-        if (sender == m_pThumb && static_cast<int>(wParam) == UIBTN_DOWN)
-            m_pThumb->GetAbsPos(&m_dragOrigin);
-        break;
-    case UIN_BUTTON_CLICK:
-        if (m_range > 0) {
-            if (sender == m_pBack)
-                SetPos(m_position - m_step);
-            else if (sender == m_pForward)
-                SetPos(m_position + m_step);
-            NotifyPos();
-        }
-        break;
-    default:
-        break;
+        case UIN_MOUSE_ENTER:
+            if (sender->GetParent() == this) GUI::OnMouseEnter();
+            break;
+        case UIN_MOUSE_LEAVE:
+            if (sender->GetParent() == this) GUI::OnMouseLeave();
+            break;
+        case UIN_LBUTTON:
+            if (sender == m_pThumb && static_cast<int>(wParam) == UIBTN_DOWN)
+                m_pThumb->GetAbsPos(&m_dragOrigin);
+            break;
+        case UIN_BUTTON_CLICK:
+            if (m_range > 0) {
+                if (sender == m_pBack)
+                    SetPos(m_position - m_step);
+                else if (sender == m_pForward)
+                    SetPos(m_position + m_step);
+                NotifyPos();
+            }
+            break;
+        default:
+            break;
     }
     return 0;
 }
