@@ -76,19 +76,16 @@ int LogSystem::Open(InstanceHandle instance, const char* name, int namingMode, b
 }
 
 std::string LogSystem::MakeFileName(int number) const {
-    char name[MAX_PATH_LENGTH * 2];
-    unsigned long seconds = static_cast<unsigned long>(platform::window::TickCount() / 1000);
+    // Built as a string, never into a fixed buffer: a cut name would be
+    // another file.
+    std::string seconds = std::to_string(platform::window::TickCount() / 1000);
     std::string date = LocalTimeText("%y-%m-%d");
-    if (m_namingMode == 0) {
-        std::snprintf(name, sizeof name, "%s~%d.log", m_baseName.c_str(), number);
-    } else if (m_namingMode == 3) {
-        std::snprintf(name, sizeof name, "[%s %s]%s~%lu.log", date.c_str(),
-                      LocalTimeText("%H.%M.%S").c_str(), m_baseName.c_str(), seconds);
-    } else {
-        std::snprintf(name, sizeof name, "[%s]%s~%lu.log", date.c_str(), m_baseName.c_str(),
-                      seconds);
+    if (m_namingMode == 0) return m_baseName + "~" + std::to_string(number) + ".log";
+    if (m_namingMode == 3) {
+        return "[" + date + " " + LocalTimeText("%H.%M.%S") + "]" + m_baseName + "~" + seconds +
+               ".log";
     }
-    return name;
+    return "[" + date + "]" + m_baseName + "~" + seconds + ".log";
 }
 
 int LogSystem::OpenNewFile() {

@@ -20,41 +20,34 @@
 
 namespace blend_body {
 
-// Word masks of one unpacked pixel (B, G, R, A).
+// The colour words of one unpacked pixel (B, G, R, A).
 constexpr uint64_t kColourWords = 0x0000FFFFFFFFFFFFull;
-constexpr uint64_t kAlphaWord = 0xFFFF000000000000ull;
 // 255 - a' in the colour words and 256 - 0 in the alpha word, by xor with
 // (a', a', a', 0): the alpha word then becomes (0 * s + 256 * d) >> 8 = d.
 constexpr uint64_t kInverseWords = 0x010000FF00FF00FFull;
 
-// Source pixels as they are.
+// Sources transform whole registers of packed pixels before the blend: the
+// blend then sees plain pixels, and its a' = 255 copy takes the transformed
+// source as it is.
 template <class V>
 struct PlainSource {
-    static constexpr bool kPlain = true;
-    void Apply(typename V::Reg&) const {}
+    typename V::Reg operator()(typename V::Reg s) const { return s; }
 };
 
-// Source colour replaced by its grey level g = ((r + g + b) * 85) >> 8.
+// Colour replaced by its grey level g = ((r + g + b) * 85) >> 8 (V::Grey).
 template <class V>
 struct GreySource {
-    static constexpr bool kPlain = false;
-    void Apply(typename V::Reg& x) const {
-        using R = typename V::Reg;
-        // Every colour word gets the sum of the three colour words.
-        R sum = V::Add16(V::Add16(x, V::template Shuffle16<0xC9>(x)),  // words 1, 2, 0, 3
-                         V::template Shuffle16<0xD2>(x));              // words 2, 0, 1, 3
-        R g = V::Shr8(V::Mul16(sum, V::Set16(85)));
-        x = V::Or(V::And(g, V::Set64(kColourWords)), V::And(x, V::Set64(kAlphaWord)));
-    }
+    typename V::Reg operator()(typename V::Reg s) const { return V::Grey(s); }
 };
 
-// Source colour replaced by a tint's red, green and blue; its alpha stays.
+// Colour replaced by a tint's red, green and blue; the alpha stays.
 template <class V>
 struct TintSource {
-    static constexpr bool kPlain = false;
-    typename V::Reg words;
-    explicit TintSource(uint32_t colour) : words(V::UnpackLo(V::Set32(colour & 0xFFFFFFu))) {}
-    void Apply(typename V::Reg& x) const { x = V::Or(V::And(x, V::Set64(kAlphaWord)), words); }
+    typename V::Reg colour;
+    explicit TintSource(uint32_t tint) : colour(V::Set32(tint & 0xFFFFFFu)) {}
+    typename V::Reg operator()(typename V::Reg s) const {
+        return V::Or(V::And(s, V::Set32(0xFF000000u)), colour);
+    }
 };
 
 // Effective alpha words (a', a', a', 0) from (a, a, a, 0); the alpha word
@@ -75,23 +68,14 @@ void OverRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32
     const R kWords = V::Set16(uint16_t(k));
     const R alphaMask = V::Set32(0xFF000000u);
     const R inverseWords = V::Set64(kInverseWords);
-    int i = 0;
-    for (; i + V::kPixels <= n; i += V::kPixels) {
+    for (int i = 0; i + V::kPixels <= n; i += V::kPixels) {
         R sp = V::Load(s + i);
         R sa = V::And(sp, alphaMask);
         R transparent = V::CmpEq32(sa, V::Zero());
-        int clear = V::MoveMask(transparent);
-        if (clear == V::kAllLanes) continue;
-        R opaque = V::CmpEq32(sa, alphaMask);
-        int solid = Faded ? 0 : V::MoveMask(opaque);
-        if (Source::kPlain && solid == V::kAllLanes) {
-            V::Store(d + i, sp);
-            continue;
-        }
+        if (V::MoveMask(transparent) == V::kAllLanes) continue;
+        sp = source(sp);
         R dp = V::Load(d + i);
         R slo = V::UnpackLo(sp), shi = V::UnpackHi(sp);
-        source.Apply(slo);
-        source.Apply(shi);
         R alo = Effective<V, Faded>(V::AlphaLo(sp, slo), kWords);
         R ahi = Effective<V, Faded>(V::AlphaHi(sp, shi), kWords);
         R rlo = V::Shr8(
@@ -99,9 +83,8 @@ void OverRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32
         R rhi = V::Shr8(
             V::Add16(V::Mul16(shi, ahi), V::Mul16(V::UnpackHi(dp), V::Xor(ahi, inverseWords))));
         R r = V::Pack(rlo, rhi);
-        if (solid) r = V::Select(opaque, Source::kPlain ? sp : V::Pack(slo, shi), r);
-        if (clear) r = V::Select(transparent, dp, r);
-        V::Store(d + i, r);
+        if constexpr (!Faded) r = V::Select(V::CmpEq32(sa, alphaMask), sp, r);
+        V::Store(d + i, V::Select(transparent, dp, r));
     }
 }
 
@@ -117,9 +100,8 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_
     for (; i + V::kPixels <= n; i += V::kPixels) {
         R sp = V::Load(s + i);
         if (V::MoveMask(V::CmpEq32(V::And(sp, alphaMask), V::Zero())) == V::kAllLanes) continue;
+        sp = source(sp);
         R slo = V::UnpackLo(sp), shi = V::UnpackHi(sp);
-        source.Apply(slo);
-        source.Apply(shi);
         R alo = Effective<V, Faded>(V::AlphaLo(sp, slo), kWords);
         R ahi = Effective<V, Faded>(V::AlphaHi(sp, shi), kWords);
         R scaled = V::Pack(V::Shr8(V::Mul16(slo, alo)), V::Shr8(V::Mul16(shi, ahi)));

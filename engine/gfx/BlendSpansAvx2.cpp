@@ -38,9 +38,17 @@ struct Avx2 {
     static Reg SubSat8(Reg a, Reg b) { return _mm256_subs_epu8(a, b); }
     // mask ? a : b, lane by lane.
     static Reg Select(Reg mask, Reg a, Reg b) { return _mm256_blendv_epi8(b, a, mask); }
-    template <int Order>
-    static Reg Shuffle16(Reg v) {
-        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, Order), Order);
+    // The colour of each pixel replaced by g = ((r + g + b) * 85) >> 8: maddubs
+    // sums the byte pairs (b + g, r), a shift and add the two words; the
+    // high half of sum * (85 << 8) is the product shifted by 8; one byte
+    // shuffle spreads g to the three colour bytes.
+    static Reg Grey(Reg s) {
+        Reg pairs = _mm256_maddubs_epi16(s, Set32(0x00010101));
+        Reg sum = _mm256_add_epi32(pairs, _mm256_srli_epi32(pairs, 16));
+        Reg g = _mm256_mulhi_epu16(sum, Set32(85 << 8));
+        const Reg spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1,
+                                            0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
+        return Or(_mm256_shuffle_epi8(g, spread), And(s, Set32(0xFF000000u)));
     }
     // (a, a, a, 0) words straight from the packed pixels: one byte shuffle
     // in place of unpack, two word shuffles and a mask.

@@ -36,13 +36,20 @@ struct Sse2 {
     static Reg Select(Reg mask, Reg a, Reg b) {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
-    template <int Order>
-    static Reg Shuffle16(Reg v) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, Order), Order);
-    }
     // (a, a, a, 0) per pixel of an unpacked half.
     static Reg AlphaWords(Reg half) {
-        return And(Shuffle16<0xFF>(half), Set64(blend_body::kColourWords));
+        return And(_mm_shufflehi_epi16(_mm_shufflelo_epi16(half, 0xFF), 0xFF),
+                   Set64(blend_body::kColourWords));
+    }
+    // The colour of each pixel replaced by g = ((r + g + b) * 85) >> 8, on
+    // 32-bit lanes: the sum stays below 766, its product below 65 536.
+    static Reg Grey(Reg s) {
+        const Reg byte = Set32(0xFF);
+        Reg sum = _mm_add_epi32(_mm_add_epi32(And(s, byte), And(_mm_srli_epi32(s, 8), byte)),
+                                And(_mm_srli_epi32(s, 16), byte));
+        Reg g = _mm_srli_epi32(_mm_mullo_epi16(sum, Set32(85)), 8);
+        Reg grey = Or(Or(g, _mm_slli_epi32(g, 8)), _mm_slli_epi32(g, 16));
+        return Or(grey, And(s, Set32(0xFF000000u)));
     }
     static Reg AlphaLo(Reg, Reg lo) { return AlphaWords(lo); }
     static Reg AlphaHi(Reg, Reg hi) { return AlphaWords(hi); }

@@ -123,7 +123,7 @@ GUI* GUI::SetOwner(GUI* owner) {
     return GetOwner();
 }
 
-GuiPainter* GUI::GetPainter() const {
+Painter* GUI::GetPainter() const {
     return m_pImpl->root ? m_pImpl->root->GetKernelPainter() : nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/gfx/Painter.h"
 #include "engine/gui/GuiServices.h"
 #include "engine/gui/GuiTypes.h"
 
@@ -298,7 +299,7 @@ public:
     void PlayContent(int loops, int step, int silent);
     void StopContent();
     int GetContentFrameCount() const;
-    GuiQuad* GetContentFrame(int index) const;
+    Quad* GetContentFrame(int index) const;
     void SetContentAlpha(int value, int mode, int frame);
     GuiContentPlayer* GetContentPlayer() const { return m_pImpl->player; }
     const GuiContentRecord& GetContentRecord() const { return m_pImpl->content; }
@@ -331,7 +332,7 @@ public:
     int IsDragging() const;
 
     // The painter of the window this widget is in; null without one.
-    GuiPainter* GetPainter() const;
+    Painter* GetPainter() const;
 
 protected:
     int SetStyleBit(uint8_t bit, int on);

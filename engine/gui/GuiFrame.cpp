@@ -66,7 +66,7 @@ int GUI::GetContentFrameCount() const {
     return m_pImpl->player ? m_pImpl->player->GetFrameCount() : 0;
 }
 
-GuiQuad* GUI::GetContentFrame(int index) const {
+Quad* GUI::GetContentFrame(int index) const {
     GuiContentFrame* frame = m_pImpl->player ? m_pImpl->player->GetFrame(index) : nullptr;
     return frame ? &frame->quad : nullptr;
 }
@@ -79,7 +79,7 @@ void GUI::SetContentAlpha(int value, int mode, int frame) {
 // ---- dirty rectangles ----
 
 int GUI::GetClipRect(const Rect* area, Rect* out, int force) {
-    GuiPainter* painter = GetPainter();
+    Painter* painter = GetPainter();
     if (!painter) return 0;
     Rect clip;
     painter->GetClipRect(&clip);
@@ -134,7 +134,7 @@ bool GUI::ContentArea(int x, int y, int width, int height, Rect* out) {
 
 void GUI::RecomputeClipRects() {
     m_pImpl->state &= static_cast<uint8_t>(~GUIST_CLIP_DIRTY);
-    if (GuiPainter* painter = GetPainter()) {
+    if (Painter* painter = GetPainter()) {
         painter->Invalidate(&m_pImpl->clipRect, nullptr);
         Rect area;
         Rect out;
@@ -154,12 +154,12 @@ void GUI::RecomputeClipRects() {
 }
 
 int GUI::SetPaintClipRect(const Rect* rect, Rect* previous) {
-    if (GuiPainter* painter = GetPainter()) painter->SetClipRect(rect, previous);
+    if (Painter* painter = GetPainter()) painter->SetClipRect(rect, previous);
     return 1;
 }
 
 int GUI::SetPaintClip(int x, int y, int width, int height) {
-    if (GuiPainter* painter = GetPainter()) painter->SetClipXYWH(x, y, width, height);
+    if (Painter* painter = GetPainter()) painter->SetClipXYWH(x, y, width, height);
     return 1;
 }
 
@@ -192,7 +192,7 @@ int GUI::OnDraw(int x, int y, int width, int height) {
     ContentArea(x, y, width, height, &area);
     Rect visible;
     if (!GetClipRect(&area, &visible, player->IsChanged())) return 1;
-    GuiPainter* painter = GetPainter();
+    Painter* painter = GetPainter();
     const bool stretch = IsStretch();
     int previousMode = 0;
     const bool setMode = frame->method >= 1 && frame->method <= 4;

@@ -31,7 +31,7 @@ LRESULT GuiKernel::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void GuiKernel::AttachWindow(HWND window, GuiPainter* painter, int width, int height) {
+void GuiKernel::AttachWindow(HWND window, Painter* painter, int width, int height) {
     m_hWnd = window;
     m_pPainter = painter;
     SetSubtreeRoot(this);

@@ -35,9 +35,9 @@ public:
     // Binds the root to its window and painter (owned by the window side) with
     // the client size; the cursor shown now becomes the window's cursor. The
     // root becomes the root of its subtree and the active widget.
-    void AttachWindow(HWND window, GuiPainter* painter, int width, int height);
+    void AttachWindow(HWND window, Painter* painter, int width, int height);
     HWND GetHwnd() const { return m_hWnd; }
-    GuiPainter* GetKernelPainter() const { return m_pPainter; }
+    Painter* GetKernelPainter() const { return m_pPainter; }
 
     int IsSoundMuted() const { return m_soundMuted; }
     int EnableSound(int on);
@@ -98,7 +98,7 @@ private:
     void ClearTooltipWidget();
 
     HWND m_hWnd = nullptr;
-    GuiPainter* m_pPainter = nullptr;
+    Painter* m_pPainter = nullptr;
     int m_soundMuted = 0;
 
     GUI* m_pRole[UI_ROLE_COUNT] = {};

@@ -1,7 +1,5 @@
-// The drawing and content services the widget tree takes from the layers
-// around it, each behind a small interface of its own:
-//   GuiPainter         - the window's render device: clip, dirty area, texture draws
-//                        (engine/gfx Painter);
+// The content services the widget tree takes from engine/res, each behind a
+// small interface of its own:
 //   GuiContentPlayer   - a widget's content player (engine/res AniPlayer);
 //   GuiContentLibrary  - fills content players from named resources (engine/res
 //                        ResourceManager).
@@ -11,41 +9,14 @@
 
 #include <cstdint>
 
+#include "engine/gfx/Quad.h"
 #include "engine/gui/GuiTypes.h"
-
-// The sprite record of a texture draw: a texture handle, a source rectangle and a fade.
-struct GuiQuad {
-    uint32_t texture = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    uint8_t alpha = 0;
-};
-
-class GuiPainter {
-public:
-    virtual ~GuiPainter() = default;
-    // The current target's clip; an empty rectangle means no clip.
-    virtual void GetClipRect(Rect* out) = 0;
-    // Null clears the clip.
-    virtual void SetClipRect(const Rect* rect, Rect* previous) = 0;
-    // Width or height 0 clears the clip.
-    virtual void SetClipXYWH(int x, int y, int width, int height) = 0;
-    // Adds a rectangle to the dirty area; null makes everything dirty.
-    virtual void Invalidate(const Rect* rect, Rect* previous) = 0;
-    // Modes 1 to 4; returns the previous mode, 0 when refused.
-    virtual int SetBlendMode(int mode) = 0;
-    // w = h = 0 draws the quad at its own size.
-    virtual bool DrawTexture(const Rect* clip, int x, int y, int width, int height, uint32_t tint,
-                             uint32_t background, const GuiQuad* quad) = 0;
-};
 
 // One frame of a content player: the quad first, the rest of the record after it.
 struct GuiContentFrame {
     int method = 0;
     int delay = 0;
-    GuiQuad quad;
+    Quad quad;
     int offsetX = 0;
     int offsetY = 0;
     uintptr_t sound = 0;

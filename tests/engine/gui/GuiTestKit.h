@@ -1,8 +1,10 @@
 // Test kit of the widget suites: recording widgets that write every handler
-// call into one shared log, a painter that records dirty rectangles and draws,
-// a content library with scripted animations, and a fixture with a 400 x 300
-// root in a headless window whose client area starts at (100, 50) on the
-// screen; mouse input is injected through the headless backend.
+// call into one shared log, a content library with scripted animations over
+// solid-colour textures, and a fixture with a 400 x 300 root in a headless
+// window whose client area starts at (100, 50) on the screen. Mouse input is
+// injected through the headless backend; the root's painter presents to a
+// headless sink, so dirty areas are checked as presented rectangles and
+// drawing as pixels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,11 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/HandlePool.h"
+#include "engine/gfx/Painter.h"
+#include "engine/gfx/Texture.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "platform/text/GlyphSource.h"
+#include "platform/text/synthetic/SyntheticGlyphSource.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowManager.h"
+#include "platform/window/headless/HeadlessPresentSink.h"
 #include "platform/window/headless/HeadlessWindows.h"
 
 namespace guitest {
@@ -204,61 +212,6 @@ private:
     EventLog* m_log;
 };
 
-// Dirty area and draws of a 400 x 300 target.
-class RecordingPainter : public GuiPainter {
-public:
-    Rect clip;
-    Rect dirty;
-    std::vector<std::string> draws;
-    int blendMode = 1;
-    std::vector<int> blendModes;
-
-    void GetClipRect(Rect* out) override { *out = clip; }
-    void SetClipRect(const Rect* rect, Rect* previous) override {
-        if (previous) *previous = clip;
-        clip = rect ? *rect : Rect{};
-    }
-    void SetClipXYWH(int x, int y, int w, int h) override {
-        clip = (w == 0 || h == 0) ? Rect{} : Rect{x, y, x + w, y + h};
-    }
-    void Invalidate(const Rect* rect, Rect* previous) override {
-        if (previous) *previous = dirty;
-        Rect full{0, 0, 400, 300};
-        Rect part;
-        if (!rect) {
-            dirty = full;
-        } else if (Rect::Intersect(&part, rect, &full)) {
-            Rect widened;
-            Rect::Union(&widened, &dirty, &part);
-            dirty = widened;
-        }
-    }
-    int SetBlendMode(int mode) override {
-        if (mode < 1 || mode > 4) return 0;
-        int previous = blendMode;
-        blendMode = mode;
-        blendModes.push_back(mode);
-        return previous;
-    }
-    bool DrawTexture(const Rect* c, int x, int y, int w, int h, uint32_t, uint32_t,
-                     const GuiQuad* quad) override {
-        draws.push_back(Format("tex%u@%d,%d size %d,%d clip %s mode %d", quad->texture, x, y, w, h,
-                               c ? RectText(*c).c_str() : "none", blendMode));
-        return true;
-    }
-    std::string TakeDirty() {
-        std::string text = Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
-        dirty = {};
-        return text;
-    }
-    std::string TakeDraws() {
-        std::string out;
-        for (const std::string& d : draws) out += (out.empty() ? "" : "; ") + d;
-        draws.clear();
-        return out;
-    }
-};
-
 // A content player with the stepping rules of the engine's animation player.
 class FakePlayer : public GuiContentPlayer {
 public:
@@ -329,7 +282,11 @@ public:
         int width = 0, height = 0, clip = 0;
     };
     std::map<std::string, Animation> animations;
-    std::map<std::string, GuiSize> textures;
+    struct Image {
+        uint32_t texture;
+        int width, height;
+    };
+    std::map<std::string, Image> textures;
     bool failNewPlayer = false;
 
     static GuiContentFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0,
@@ -363,11 +320,11 @@ public:
     int CreateImagePlayer(GuiContentPlayer* p, const char* name, int x, int y, int w, int h, int ox,
                           int oy, int alpha, int method) override {
         auto* player = static_cast<FakePlayer*>(p);
-        GuiSize size = textures.at(name);
-        if (w == 0) x = 0, w = size.cx;
-        if (h == 0) y = 0, h = size.cy;
+        const Image& image = textures.at(name);
+        if (w == 0) x = 0, w = image.width;
+        if (h == 0) y = 0, h = image.height;
         *player = FakePlayer{};
-        GuiContentFrame f = Frame(77, w, h, ox, oy, 0, method);
+        GuiContentFrame f = Frame(image.texture, w, h, ox, oy, 0, method);
         f.quad.x = x;
         f.quad.y = y;
         f.quad.alpha = static_cast<uint8_t>(alpha);
@@ -399,11 +356,26 @@ inline LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 inline const HCURSOR kArrow = pw::LoadCursor(pw::IDC_ARROW);
 inline const HCURSOR kHand = pw::LoadCursor(pw::IDC_HAND);
 
-// A 400 x 300 root bound to a headless window and the recording painter.
-// Widgets made with Add belong to the tree.
+// A 400 x 300 root bound to a headless window and a painter that presents to
+// a headless sink. Widgets made with Add belong to the tree.
 class GuiFixture : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        static const bool pools = InitHandlePools();
+        ASSERT_TRUE(pools);
+        text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource);
+    }
+    ~GuiFixture() override {
+        // The tree goes first: nothing may reach the painter once it is released.
+        while (GUI* child = root.GetChildAt(0)) delete child;
+        ReleasePainter(&painter);
+        for (auto& [handle, texture] : m_textures) GetHandlePools()[POOL_TEXTURE].Remove(handle);
+    }
     void SetUp() override {
+        painter = CreatePainter(&sink, 400, 300);
+        ASSERT_NE(nullptr, painter);
+        Present();
+        sink.ForgetPresented();
         ASSERT_TRUE(pw::headless::Use());
         pw::WNDCLASS wc;
         wc.lpfnWndProc = TestWindowProc;
@@ -414,7 +386,7 @@ protected:
         ASSERT_NE(nullptr, hwnd);
         m_previousLibrary = SetGuiContentLibrary(&library);
         pw::SetCursor(kArrow);
-        root.AttachWindow(hwnd, &painter, 400, 300);
+        root.AttachWindow(hwnd, painter, 400, 300);
         TestRoot() = &root;
         Pump();
     }
@@ -448,20 +420,60 @@ protected:
         Mouse(pw::WM_MOUSEWHEEL, x, y, static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
     }
     void MoveCursorOff() { pw::headless::SetCursorPos({0, 0}); }
+    // One pass of the frame loop: hover check, update, then a scene that draws
+    // the tree and presents the dirty area.
     void Frame() {
         root.CheckHover();
         root.UpdateTree(1.0f / 30);
+        painter->BeginScene(0);
         root.Draw();
+        painter->EndScene(1);
+    }
+    void Present() {
+        painter->BeginScene(0);
+        painter->EndScene(1);
+    }
+    // The rectangles presented since the last call, "x,y,w,h" each.
+    std::string TakePresented() {
+        std::string out;
+        for (const pw::PresentedRect& r : sink.Presented())
+            out += Format("%s%d,%d,%d,%d", out.empty() ? "" : " ", r.x, r.y, r.width, r.height);
+        sink.ForgetPresented();
+        return out.empty() ? "none" : out;
+    }
+    // The painter's dirty area now.
+    std::string Dirty() {
+        Rect dirty;
+        painter->GetDirtyRect(&dirty);
+        return Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
+    }
+    // The dirty area, then emptied by presenting a scene that draws nothing.
+    std::string TakeDirty() {
+        Rect dirty;
+        painter->GetDirtyRect(&dirty);
+        Present();
+        sink.ForgetPresented();
+        return Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
+    }
+    uint32_t PixelAt(int x, int y) const { return sink.Pixel(x, y) & 0xFFFFFF; }
+    // A solid texture in the texture pool, for as long as the fixture lives.
+    uint32_t MakeTexture(int w, int h, uint32_t colour) {
+        auto texture = std::make_unique<Texture>(w, h, colour);
+        uint32_t handle = GetHandlePools()[POOL_TEXTURE].Add(texture.get());
+        m_textures.emplace_back(handle, std::move(texture));
+        return handle;
     }
 
     EventLog log;
-    RecordingPainter painter;
+    pw::HeadlessPresentSink sink{400, 300};
+    Painter* painter = nullptr;
     FakeLibrary library;
     HWND hwnd = nullptr;
     GuiKernel root;
 
 private:
     GuiContentLibrary* m_previousLibrary = nullptr;
+    std::vector<std::pair<uint32_t, std::unique_ptr<Texture>>> m_textures;
 };
 
 }  // namespace guitest

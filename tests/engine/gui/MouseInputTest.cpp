@@ -398,17 +398,17 @@ TEST_F(MouseInput, FocusAndNonClientEvents) {
     Mouse(pw::WM_RBUTTONDOWN, 20, 20);
     Mouse(pw::WM_MOUSEMOVE, 300, 100);
     log.Take();
-    painter.TakeDirty();
+    TakeDirty();
     root.OnFocusLost();
     EXPECT_FALSE(menu->IsVisible());
     EXPECT_EQ("btn.LButton(0,0,CANCEL) btn.RButton(0,0,CANCEL)", log.Take(kButtons));
-    EXPECT_EQ("[0,0,400,300]", painter.TakeDirty());
+    EXPECT_EQ("[0,0,400,300]", TakeDirty());
 
     btn->SetRole(UI_ROLE_FOCUS);
     root.SetActiveWidget(bg);
     root.OnFocusGained();
     EXPECT_EQ(btn, root.GetRoleHolder(UI_ROLE_ACTIVE));
-    EXPECT_EQ("[0,0,400,300]", painter.TakeDirty());
+    EXPECT_EQ("[0,0,400,300]", TakeDirty());
 
     Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     log.Take();

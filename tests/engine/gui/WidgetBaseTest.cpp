@@ -198,7 +198,7 @@ TEST_F(WidgetBase, DeletingAnAttachedWidgetDetachesAndForgetsIt) {
 
 TEST_F(WidgetBase, CreateFromContent) {
     library.animations["Game.Card"] = {{FakeLibrary::Frame(5, 30, 40)}, 0, 0, 0};
-    library.textures["Game.Back"] = {64, 32};
+    library.textures["Game.Back"] = {0, 64, 32};
 
     GUI a;
     ASSERT_EQ(1, a.FromAnimation("a", "Game.Card", 0, 0, nullptr, 0));
