@@ -47,6 +47,10 @@ public:
 // The fixture with the frame-logging library in place of the plain one.
 class WidgetFixture : public GuiFixture {
 protected:
+    // The tree goes before the library its players log into.
+    ~WidgetFixture() override {
+        while (GUI* child = root.GetChildAt(0)) delete child;
+    }
     void SetUp() override {
         GuiFixture::SetUp();
         m_previous = SetGuiContentLibrary(&frames);
