@@ -141,7 +141,7 @@ struct GuiImpl {
     GUI* parent = nullptr;
     GUI* owner = nullptr;
     std::deque<GuiMoveStep> moveSteps;
-    GuiContentPlayer* player = nullptr;
+    AniPlayer* player = nullptr;
     // Passes of this widget's children now running: the lists are synchronised
     // only by the outermost one, so a nested pass (a resize redraw from inside a
     // handler) never swaps or frees what an outer pass is walking.
@@ -299,9 +299,10 @@ public:
     void PlayContent(int loops, int step, int silent);
     void StopContent();
     int GetContentFrameCount() const;
-    Quad* GetContentFrame(int index) const;
+    // The frame's record: its quad (texture, source rectangle, alpha), then offsets and sound.
+    AniPlayFrame* GetContentFrame(int index) const;
     void SetContentAlpha(int value, int mode, int frame);
-    GuiContentPlayer* GetContentPlayer() const { return m_pImpl->player; }
+    AniPlayer* GetContentPlayer() const { return m_pImpl->player; }
     const GuiContentRecord& GetContentRecord() const { return m_pImpl->content; }
 
     int GetClipRect(const Rect* area, Rect* out, int force);

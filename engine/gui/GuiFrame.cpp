@@ -1,5 +1,6 @@
 // Widget content, dirty-rectangle bookkeeping and the update and draw passes.
 #include <algorithm>
+#include <new>
 
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
@@ -9,7 +10,7 @@
 int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, int fit) {
     GuiContentLibrary* library = GetGuiContentLibrary();
     if (!library || !animation || !library->HasAnimation(animation)) return 0;
-    if (!m_pImpl->player && !(m_pImpl->player = library->NewPlayer())) return 0;
+    if (!m_pImpl->player && !(m_pImpl->player = new (std::nothrow) AniPlayer)) return 0;
     int r = library->CreateAnimationPlayer(m_pImpl->player, animation, firstFrame, frameCount);
     if (r) {
         m_pImpl->content.kind = GUICONTENT_ANIMATION;
@@ -23,7 +24,7 @@ int GUI::BindImage(const char* texture, int x, int y, int w, int h, int offsetX,
                    int alpha, int method, int fit) {
     GuiContentLibrary* library = GetGuiContentLibrary();
     if (!library || !texture || !library->HasTexture(texture)) return 0;
-    if (!m_pImpl->player && !(m_pImpl->player = library->NewPlayer())) return 0;
+    if (!m_pImpl->player && !(m_pImpl->player = new (std::nothrow) AniPlayer)) return 0;
     int r = library->CreateImagePlayer(m_pImpl->player, texture, x, y, w, h, offsetX, offsetY,
                                        alpha, method);
     if (r) {
@@ -42,7 +43,7 @@ int GUI::UnbindContent() {
 }
 
 int GUI::FitToContent() {
-    GuiContentPlayer* player = m_pImpl->player;
+    AniPlayer* player = m_pImpl->player;
     if (!IsCreated() || !player) return 0;
     if (IsInitialised()) return SetSize(player->GetWidth(), player->GetHeight());
     m_pImpl->size = {player->GetWidth(), player->GetHeight()};
@@ -50,12 +51,12 @@ int GUI::FitToContent() {
 }
 
 int GUI::SetContentFrame(int frame, int silent, int markChanged) {
-    GuiContentPlayer* player = m_pImpl->player;
-    return player ? player->GoToFrame(frame, silent != 0, markChanged != 0) : 0;
+    AniPlayer* player = m_pImpl->player;
+    return player ? player->GoToFrame(frame, silent, markChanged) : 0;
 }
 
 void GUI::PlayContent(int loops, int step, int silent) {
-    if (m_pImpl->player) m_pImpl->player->Play(loops, step, silent != 0);
+    if (m_pImpl->player) m_pImpl->player->Play(loops, step, silent);
 }
 
 void GUI::StopContent() {
@@ -66,9 +67,8 @@ int GUI::GetContentFrameCount() const {
     return m_pImpl->player ? m_pImpl->player->GetFrameCount() : 0;
 }
 
-Quad* GUI::GetContentFrame(int index) const {
-    GuiContentFrame* frame = m_pImpl->player ? m_pImpl->player->GetFrame(index) : nullptr;
-    return frame ? &frame->quad : nullptr;
+AniPlayFrame* GUI::GetContentFrame(int index) const {
+    return m_pImpl->player ? m_pImpl->player->GetFrame(index) : nullptr;
 }
 
 void GUI::SetContentAlpha(int value, int mode, int frame) {
@@ -117,8 +117,8 @@ Rect GUI::InvalidateNow(const Rect* area, int recursive) {
 }
 
 bool GUI::ContentArea(int x, int y, int width, int height, Rect* out) {
-    GuiContentPlayer* player = m_pImpl->player;
-    GuiContentFrame* frame = player ? player->GetCurrentFrame() : nullptr;
+    AniPlayer* player = m_pImpl->player;
+    AniPlayFrame* frame = player ? player->GetCurrentFrame() : nullptr;
     if (!frame) return false;
     out->left = x + frame->offsetX;
     out->top = y + frame->offsetY;
@@ -126,8 +126,8 @@ bool GUI::ContentArea(int x, int y, int width, int height, Rect* out) {
         out->right = out->left + width;
         out->bottom = out->top + height;
     } else {
-        out->right = out->left + frame->quad.width;
-        out->bottom = out->top + frame->quad.height;
+        out->right = out->left + frame->w;
+        out->bottom = out->top + frame->h;
     }
     return true;
 }
@@ -166,8 +166,8 @@ int GUI::SetPaintClip(int x, int y, int width, int height) {
 // ---- default per-frame behaviour ----
 
 int GUI::Update(float) {
-    if (GuiContentPlayer* player = m_pImpl->player; player && player->GetLoops() != 0) {
-        player->Update(m_pImpl->root && m_pImpl->root->IsSoundMuted());
+    if (AniPlayer* player = m_pImpl->player; player && player->GetLoops() != 0) {
+        player->Update(m_pImpl->root ? m_pImpl->root->IsSoundMuted() : 0);
         // Looked up again: a handler run by the player's sound cannot reach it,
         // but OnContentEnd below may unbind the content.
         if (m_pImpl->player && m_pImpl->player->GetLoops() == 0) OnContentEnd();
@@ -185,8 +185,8 @@ int GUI::Update(float) {
 }
 
 int GUI::OnDraw(int x, int y, int width, int height) {
-    GuiContentPlayer* player = m_pImpl->player;
-    GuiContentFrame* frame = player ? player->GetCurrentFrame() : nullptr;
+    AniPlayer* player = m_pImpl->player;
+    AniPlayFrame* frame = player ? player->GetCurrentFrame() : nullptr;
     if (!frame) return 1;
     Rect area;
     ContentArea(x, y, width, height, &area);
@@ -198,8 +198,9 @@ int GUI::OnDraw(int x, int y, int width, int height) {
     const bool setMode = frame->method >= 1 && frame->method <= 4;
     if (setMode) previousMode = painter->SetBlendMode(frame->method);
     Rect clip = {x, y, x + player->GetWidth(), y + player->GetHeight()};
+    const Quad quad = {frame->texture, frame->x, frame->y, frame->w, frame->h, frame->alpha};
     painter->DrawTexture(player->GetClip() ? &clip : nullptr, area.left, area.top,
-                         stretch ? width : 0, stretch ? height : 0, 0, 0, &frame->quad);
+                         stretch ? width : 0, stretch ? height : 0, 0, 0, &quad);
     if (setMode) painter->SetBlendMode(previousMode);
     player->ClearChanged();
     return 1;

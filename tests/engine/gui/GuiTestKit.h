@@ -212,73 +212,12 @@ private:
     EventLog* m_log;
 };
 
-// A content player with the stepping rules of the engine's animation player.
-class FakePlayer : public GuiContentPlayer {
-public:
-    std::vector<GuiContentFrame> frames;
-    int width = 0, height = 0, clip = 0;
-    bool changed = false, stopped = true;
-    int index = 0, step = 1, loops = 0, delay = 0;
-
-    int GetFrameCount() const override { return static_cast<int>(frames.size()); }
-    GuiContentFrame* GetFrame(int i) override {
-        return static_cast<unsigned>(i) < frames.size() ? &frames[i] : nullptr;
-    }
-    GuiContentFrame* GetCurrentFrame() override { return GetFrame(index); }
-    int GetWidth() const override { return width; }
-    int GetHeight() const override { return height; }
-    int GetClip() const override { return clip; }
-    bool IsChanged() const override { return changed; }
-    void ClearChanged() override { changed = false; }
-    int GetLoops() const override { return loops; }
-    int Update(bool mute) override {
-        if (loops == 0 || stopped) return 0;
-        if (index >= GetFrameCount()) return 1;
-        if (delay-- > 0) return 1;
-        delay = 0;
-        if (loops != -1) --loops;
-        if (loops == 0) return 0;
-        GoToFrame(index + step, mute, false);
-        return 1;
-    }
-    int GoToFrame(int i, bool, bool mark) override {
-        int n = GetFrameCount();
-        if (n == 0) return 0;
-        int wrapped = ((i % n) + n) % n;
-        changed = mark || wrapped != index;
-        index = wrapped;
-        delay = frames[index].delay;
-        return index;
-    }
-    int Play(int l, int s, bool mute) override {
-        if (frames.empty()) return 0;
-        loops = l == 0 ? 0 : l < 0 ? -1 : l * (GetFrameCount() / std::abs(s));
-        step = s;
-        stopped = l == 0;
-        return GoToFrame(0, mute, true);
-    }
-    int Stop() override {
-        if (frames.empty()) return 0;
-        loops = 0;
-        stopped = true;
-        return 1;
-    }
-    void SetAlpha(int value, int op, int i) override {
-        for (int k = 0; k < GetFrameCount(); ++k) {
-            if (i >= 0 && k != i) continue;
-            int a = frames[k].quad.alpha;
-            a = op == 0 ? value : op == 1 ? std::min(255, a + value) : std::max(0, a - value);
-            frames[k].quad.alpha = static_cast<uint8_t>(a);
-        }
-    }
-};
-
 // Animations by name: each a list of frames {texture, w, h, offset x, offset y,
 // delay, method} plus the animation's size and clip flag.
 class FakeLibrary : public GuiContentLibrary {
 public:
     struct Animation {
-        std::vector<GuiContentFrame> frames;
+        std::vector<AniPlayFrame> frames;
         int width = 0, height = 0, clip = 0;
     };
     std::map<std::string, Animation> animations;
@@ -287,50 +226,51 @@ public:
         int width, height;
     };
     std::map<std::string, Image> textures;
-    bool failNewPlayer = false;
 
-    static GuiContentFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0,
-                                 int delay = 0, int method = 0) {
-        GuiContentFrame f;
+    static AniPlayFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0, int delay = 0,
+                              int method = 0) {
+        AniPlayFrame f;
         f.method = method;
         f.delay = delay;
-        f.quad = {texture, 0, 0, w, h, 255};
+        f.texture = texture;
+        f.w = w;
+        f.h = h;
+        f.alpha = 255;
         f.offsetX = ox;
         f.offsetY = oy;
         return f;
     }
-
-    GuiContentPlayer* NewPlayer() override { return failNewPlayer ? nullptr : new FakePlayer; }
+    static void Append(AniPlayer* player, const AniPlayFrame& frame) {
+        AniPlayFrame* record = AniPlayFramePool::Instance().Take();
+        *record = frame;
+        player->AddFrame(record);
+    }
     bool HasAnimation(const char* name) override { return animations.count(name) != 0; }
     bool HasTexture(const char* name) override { return textures.count(name) != 0; }
-    int CreateAnimationPlayer(GuiContentPlayer* p, const char* name, int first,
-                              int count) override {
-        auto* player = static_cast<FakePlayer*>(p);
+    int CreateAnimationPlayer(AniPlayer* player, const char* name, int first, int count) override {
         const Animation& a = animations.at(name);
         int n = static_cast<int>(a.frames.size());
         if (count == 0 || count > n) count = n;
         if (first >= n || first + count > n) return 0;
-        *player = FakePlayer{};
-        player->frames.assign(a.frames.begin() + first, a.frames.begin() + first + count);
-        player->width = a.width ? a.width : a.frames[first].quad.width;
-        player->height = a.height ? a.height : a.frames[first].quad.height;
-        player->clip = a.clip;
+        player->Reset();
+        for (int i = first; i < first + count; ++i) Append(player, a.frames[i]);
+        player->SetSize(a.width ? a.width : a.frames[first].w,
+                        a.height ? a.height : a.frames[first].h);
+        player->SetClip(a.clip);
         return 1;
     }
-    int CreateImagePlayer(GuiContentPlayer* p, const char* name, int x, int y, int w, int h, int ox,
+    int CreateImagePlayer(AniPlayer* player, const char* name, int x, int y, int w, int h, int ox,
                           int oy, int alpha, int method) override {
-        auto* player = static_cast<FakePlayer*>(p);
         const Image& image = textures.at(name);
         if (w == 0) x = 0, w = image.width;
         if (h == 0) y = 0, h = image.height;
-        *player = FakePlayer{};
-        GuiContentFrame f = Frame(image.texture, w, h, ox, oy, 0, method);
-        f.quad.x = x;
-        f.quad.y = y;
-        f.quad.alpha = static_cast<uint8_t>(alpha);
-        player->frames.push_back(f);
-        player->width = w;
-        player->height = h;
+        player->Reset();
+        AniPlayFrame f = Frame(image.texture, w, h, ox, oy, 0, method);
+        f.x = x;
+        f.y = y;
+        f.alpha = static_cast<uint8_t>(alpha);
+        Append(player, f);
+        player->SetSize(w, h);
         return 1;
     }
 };

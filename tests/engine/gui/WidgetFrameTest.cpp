@@ -61,7 +61,7 @@ TEST_F(WidgetFrame, BindingRecordsKindAndName) {
     EXPECT_EQ(blue, w->GetContentFrame(0)->texture);
     EXPECT_EQ(nullptr, w->GetContentFrame(2));
     EXPECT_EQ(GUICONTENT_ANIMATION, w->GetContentRecord().kind);
-    GuiContentPlayer* player = w->GetContentPlayer();
+    AniPlayer* player = w->GetContentPlayer();
 
     // Binding again keeps the player object; a failed fill keeps the record.
     EXPECT_EQ(0, w->BindAnimation("Game.Flash", 3, 1, 0));
@@ -80,9 +80,6 @@ TEST_F(WidgetFrame, BindingRecordsKindAndName) {
     EXPECT_EQ(0, w->FitToContent());
     EXPECT_EQ(0, w->GetContentFrameCount());
     EXPECT_EQ(0, w->SetContentFrame(1, 1, 1));
-
-    library.failNewPlayer = true;
-    EXPECT_EQ(0, w->BindAnimation("Game.Card", 0, 0, 0));
 }
 
 TEST_F(WidgetFrame, FitBeforeAttachmentSetsTheSizeDirectly) {
