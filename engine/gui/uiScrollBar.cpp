@@ -1,7 +1,6 @@
 #include "engine/gui/uiScrollBar.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/gui/uiButton.h"
 
@@ -14,12 +13,12 @@ constexpr int kTrackFrame = 12;
 bool FirstFrameSize(const char* animation, int* width, int* height) {
     GuiContentLibrary* library = GetGuiContentLibrary();
     if (!library || !animation || !library->HasAnimation(animation)) return false;
-    std::unique_ptr<GuiContentPlayer> player(library->NewPlayer());
-    if (!player || !library->CreateAnimationPlayer(player.get(), animation, 0, 0)) return false;
-    GuiContentFrame* frame = player->GetFrame(0);
+    AniPlayer player;
+    if (!library->CreateAnimationPlayer(&player, animation, 0, 0)) return false;
+    const AniPlayFrame* frame = player.GetFrame(0);
     if (!frame) return false;
-    *width = frame->quad.width;
-    *height = frame->quad.height;
+    *width = frame->w;
+    *height = frame->h;
     return true;
 }
 
@@ -75,12 +74,9 @@ int uiScrollBar::OnCreateEx(int width, int height, GuiContentRecord* content) {
     const char* animation = params->animation;
     GuiContentLibrary* library = GetGuiContentLibrary();
     if (!library || !library->HasAnimation(animation)) return 0;
-    int frames = 0;
-    {
-        std::unique_ptr<GuiContentPlayer> player(library->NewPlayer());
-        if (!player || !library->CreateAnimationPlayer(player.get(), animation, 0, 0)) return 0;
-        frames = player->GetFrameCount();
-    }
+    AniPlayer player;
+    if (!library->CreateAnimationPlayer(&player, animation, 0, 0)) return 0;
+    const int frames = player.GetFrameCount();
     if (frames < kMinFrames) return 0;
     m_vertical = params->vertical;
 

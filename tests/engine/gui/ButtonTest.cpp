@@ -18,11 +18,11 @@ class ButtonTest : public WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        frames.AddAnimation("btn", 4, 50, 20);
+        AddAnimation("btn", 4, 50, 20);
         bg = Add(&root, "bg", 0, 0, 400, 300);
         ASSERT_EQ(1, button->Create("ok", "btn", nullptr));
         ASSERT_EQ(1, bg->AppendChild(button, 10, 10));
-        frames.TakeShown();
+        TakeSounds();
         log.Take();
     }
     RecordingWidget* bg = nullptr;
@@ -35,35 +35,36 @@ TEST_F(ButtonTest, PressAndReleaseOverItClicks) {
     EXPECT_EQ(pw::LoadCursor(pw::IDC_HAND), button->GetCursor());
     Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     Mouse(pw::WM_LBUTTONUP, 20, 20);
-    EXPECT_EQ("f1 f2 f1s", frames.TakeShown());
+    EXPECT_EQ("f1 f2 @1", Shown(button));
     EXPECT_EQ(
         "bg.Notify(ok,82,0,0) bg.Notify(ok,84,1,655370) bg.Notify(ok,84,0,655370) "
         "bg.Notify(ok,528,1,0) bg.Notify(ok,84,2,655370)",
         log.Take(kNotify));
     Mouse(pw::WM_MOUSEMOVE, 200, 200);
-    EXPECT_EQ("f0s", frames.TakeShown());
+    EXPECT_EQ("@0", Shown(button));
     EXPECT_EQ(pw::LoadCursor(pw::IDC_ARROW), button->GetCursor());
 }
 
 TEST_F(ButtonTest, ReleasedElsewhereCancelsWithoutClick) {
     Mouse(pw::WM_MOUSEMOVE, 20, 20);
     Mouse(pw::WM_LBUTTONDOWN, 20, 20);
-    frames.TakeShown();
+    TakeSounds();
     log.Take();
     Mouse(pw::WM_MOUSEMOVE, 200, 200);  // leaving while pressed keeps the pressed frame
+    EXPECT_EQ("@2", Shown(button));
     Mouse(pw::WM_LBUTTONUP, 200, 200);
-    EXPECT_EQ("f2s f0s", frames.TakeShown());
+    EXPECT_EQ("@0", Shown(button));
     EXPECT_EQ("bg.Notify(ok,83,0,0) bg.Notify(ok,84,4,0)", log.Take(kNotify));
     EXPECT_EQ(0, ShownFrame(button));
 }
 
 TEST_F(ButtonTest, DisabledShowsFrameThreeAndOnlyReportsTheButton) {
     button->Enable(0);
-    EXPECT_EQ("f3s", frames.TakeShown());
+    EXPECT_EQ("@3", Shown(button));
     Click(20, 20);
     EXPECT_EQ(nullptr, button->GetCursor());  // no hand: the window's arrow stays
     Mouse(pw::WM_MOUSEMOVE, 200, 200);
-    EXPECT_EQ("", frames.TakeShown());
+    EXPECT_EQ("@3", Shown(button));
     EXPECT_EQ(pw::LoadCursor(pw::IDC_ARROW), button->GetCursor());
     EXPECT_EQ(
         "bg.Notify(ok,82,0,0) bg.Notify(ok,84,1,655370) bg.Notify(ok,84,0,655370) "
@@ -75,32 +76,33 @@ TEST_F(ButtonTest, DisabledShowsFrameThreeAndOnlyReportsTheButton) {
 TEST_F(ButtonTest, EnableSequencesWhilePressedAndHovered) {
     Mouse(pw::WM_MOUSEMOVE, 20, 20);
     Mouse(pw::WM_LBUTTONDOWN, 20, 20);
-    frames.TakeShown();
+    TakeSounds();
     button->Enable(0);
+    EXPECT_EQ("@3", Shown(button));
     button->Enable(1);
-    EXPECT_EQ("f3s f2s", frames.TakeShown());
+    EXPECT_EQ("@2", Shown(button));
     Mouse(pw::WM_LBUTTONUP, 20, 20);
-    frames.TakeShown();
+    TakeSounds();
     button->Enable(0);
     button->Enable(1);
-    EXPECT_EQ("f3s f1s", frames.TakeShown());
+    EXPECT_EQ("@1", Shown(button));
     Mouse(pw::WM_MOUSEMOVE, 200, 200);
-    frames.TakeShown();
+    TakeSounds();
     button->Enable(1);
-    EXPECT_EQ("f0s", frames.TakeShown());
+    EXPECT_EQ("@0", Shown(button));
 }
 
 TEST_F(ButtonTest, AMutedWindowShowsEveryFrameSilently) {
     root.EnableSound(0);
     Click(20, 20);
-    EXPECT_EQ("f1s f2s f1s", frames.TakeShown());
+    EXPECT_EQ("@1", Shown(button));
 }
 
 TEST_F(ButtonTest, DoubleClickShowsTheHoverFrame) {
     Click(20, 20);
-    frames.TakeShown();
+    TakeSounds();
     Mouse(pw::WM_LBUTTONDBLCLK, 20, 20);
-    EXPECT_EQ("f1s", frames.TakeShown());
+    EXPECT_EQ("@1", Shown(button));
 }
 
 TEST_F(ButtonTest, AutoRepeatClicksEveryFrameAfterHalfASecondAcrossTheTickWrap) {
@@ -139,7 +141,7 @@ TEST_F(ButtonTest, WithoutAutoRepeatHoldingDoesNothing) {
 }
 
 TEST_F(ButtonTest, CreateFromFramesTakesFourFramesFromTheFirst) {
-    frames.AddAnimation("strip", 12, 8, 8, 100);
+    AddAnimation("strip", 12, 8, 8, 100);
     uiButton b;
     ASSERT_EQ(1, b.CreateFromFrames("b", "strip", 4, nullptr));
     EXPECT_EQ(4, b.GetContentFrameCount());
@@ -155,7 +157,7 @@ class PushButtonTest : public WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        frames.AddAnimation("check", 2, 20, 20);
+        AddAnimation("check", 2, 20, 20);
         bg = Add(&root, "bg", 0, 0, 400, 300);
         for (int i = 0; i < 3; ++i) {
             radios[i] = new uiPushButton;
@@ -166,8 +168,13 @@ protected:
         toggle = new uiPushButton;
         ASSERT_EQ(1, toggle->Create("t", "check", nullptr));
         ASSERT_EQ(1, bg->AppendChild(toggle, 10, 100));
-        frames.TakeShown();
+        TakeSounds();
         log.Take();
+    }
+    std::string Frames() {
+        std::string s;
+        for (uiPushButton* r : radios) s += std::to_string(ShownFrame(r));
+        return s;
     }
     std::string Checks() {
         std::string s;
@@ -183,26 +190,27 @@ TEST_F(PushButtonTest, ClickingARadioSelectsItAndUnchecksTheGroup) {
     radios[0]->SetCheck(1);
     radios[2]->SetCheck(1);
     EXPECT_EQ("001", Checks());
-    frames.TakeShown();
+    TakeSounds();
     log.Take();
     Click(45, 15);
     EXPECT_EQ("010", Checks());
-    // Siblings silently first, then the selected one with its sound.
-    EXPECT_EQ("f0s f0s f1", frames.TakeShown());
+    // The siblings silently, the selected one with its sound.
+    EXPECT_EQ("f1", TakeSounds());
+    EXPECT_EQ("010", Frames());
     EXPECT_EQ("bg.Notify(r1,530,1,0)", Reports({UIN_CHECK_TOGGLE, UIN_RADIO_SELECT}));
     // Again on the checked one: still selected, reported, and the sound again.
     Click(45, 15);
     EXPECT_EQ("010", Checks());
-    EXPECT_EQ("f0s f0s f1", frames.TakeShown());
+    EXPECT_EQ("f1", TakeSounds());
     EXPECT_EQ("bg.Notify(r1,530,1,0)", Reports({UIN_CHECK_TOGGLE, UIN_RADIO_SELECT}));
 }
 
 TEST_F(PushButtonTest, ToggleFlipsAndReports) {
     Click(15, 105);
-    EXPECT_EQ("f1", frames.TakeShown());
+    EXPECT_EQ("f1 @1", Shown(toggle));
     EXPECT_EQ("bg.Notify(t,529,1,0)", Reports({UIN_CHECK_TOGGLE, UIN_RADIO_SELECT}));
     Click(15, 105);
-    EXPECT_EQ("f0s", frames.TakeShown());
+    EXPECT_EQ("@0", Shown(toggle));
     EXPECT_EQ("bg.Notify(t,529,0,0)", Reports({UIN_CHECK_TOGGLE, UIN_RADIO_SELECT}));
     EXPECT_EQ("000", Checks());  // the radios are not its group
 }

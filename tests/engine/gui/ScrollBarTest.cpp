@@ -20,9 +20,9 @@ class ScrollBarTest : public WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        frames.AddAnimation("sb", 13, 20, 20);
-        frames.AddAnimation("sb12", 12, 20, 20);
-        frames.AddAnimation("sb11", 11, 20, 20);
+        AddAnimation("sb", 13, 20, 20);
+        AddAnimation("sb12", 12, 20, 20);
+        AddAnimation("sb11", 11, 20, 20);
         bg = Add(&root, "bg", 0, 0, 400, 300);
     }
     uiScrollBar* AddBar(const char* animation, int vertical, int length) {
@@ -120,7 +120,7 @@ TEST_F(ScrollBarTest, SetRangeLimitsPageAndStep) {
 TEST_F(ScrollBarTest, AnEmptyRangeDisablesTheButtonsAndHidesTheThumb) {
     uiScrollBar* bar = AddBar("sb", 1, 200);
     bar->SetPos(40);
-    frames.TakeShown();
+    TakeSounds();
     bar->SetRange(0, 10, 1);
     EXPECT_EQ(0, bar->GetRange());
     auto* back = static_cast<uiButton*>(Child(bar, "SBTN_LAST"));

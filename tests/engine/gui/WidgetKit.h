@@ -1,65 +1,65 @@
-// Additions of the "ui" widget suites to the gui test kit: a content library
-// whose players log every frame they are sent to (with or without sound), and
-// animations of numbered solid frames.
+// Additions of the "ui" widget suites to the gui test kit: animations of
+// numbered frames whose every frame has a sound of its own, and the frames
+// whose sound played, through the sound module's null device.
 #pragma once
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "GuiTestKit.h"
+#include "engine/sound/Sound.h"
+#include "platform/audio/null/NullAudioDevice.h"
+#include "tests/support/SoundFiles.h"
 
 namespace guitest {
 
-// Logs "f<frame>" for a frame shown with its sound and "f<frame>s" for a
-// silent one.
-class FrameLogPlayer : public FakePlayer {
-public:
-    explicit FrameLogPlayer(std::vector<std::string>* log) : m_log(log) {}
-    int GoToFrame(int i, bool mute, bool mark) override {
-        m_log->push_back("f" + std::to_string(i) + (mute ? "s" : ""));
-        return FakePlayer::GoToFrame(i, mute, mark);
-    }
-
-private:
-    std::vector<std::string>* m_log;
-};
-
-class FrameLogLibrary : public FakeLibrary {
-public:
-    std::vector<std::string> shown;
-
-    GuiContentPlayer* NewPlayer() override { return new FrameLogPlayer(&shown); }
-    // `count` frames of w x h with textures first, first + 1, ...
-    void AddAnimation(const std::string& name, int count, int w, int h, uint32_t first = 1) {
-        Animation a;
-        for (int i = 0; i < count; ++i) a.frames.push_back(Frame(first + i, w, h));
-        animations[name] = a;
-    }
-    std::string TakeShown() {
-        std::string out;
-        for (const std::string& s : shown) out += (out.empty() ? "" : " ") + s;
-        shown.clear();
-        return out;
-    }
-};
-
-// The fixture with the frame-logging library in place of the plain one.
 class WidgetFixture : public GuiFixture {
 protected:
-    // The tree goes before the library its players log into.
-    ~WidgetFixture() override {
-        while (GUI* child = root.GetChildAt(0)) delete child;
-    }
+    static constexpr int kSounds = 13;
+
     void SetUp() override {
         GuiFixture::SetUp();
-        m_previous = SetGuiContentLibrary(&frames);
+        setenv("CLIENT_AUDIO_BACKEND", "null", 1);
+        ASSERT_EQ(1, LoadSoundModule("Sound.dll", 44100));
+        const std::vector<uint8_t> wav = testsupport::MakeWav(1, 11025, testsupport::Ramp(8));
+        for (int i = 0; i < kSounds; ++i)
+            m_effects.push_back(LoadEffect(wav.data(), static_cast<uint32_t>(wav.size())));
+        audio::TakeRecordedPlaybacks();
     }
-    void TearDown() override {
-        SetGuiContentLibrary(m_previous);
-        GuiFixture::TearDown();
+    // The tree goes before the sound module its frames play through.
+    ~WidgetFixture() override {
+        while (GUI* child = root.GetChildAt(0)) delete child;
+        UnloadSoundModule();
     }
-    static int ShownFrame(GUI* w) { return static_cast<FakePlayer*>(w->GetContentPlayer())->index; }
+
+    // `count` frames of w x h; frame i has texture first + i and sound i.
+    void AddAnimation(const std::string& name, int count, int w, int h, uint32_t first = 1) {
+        FakeLibrary::Animation a;
+        for (int i = 0; i < count; ++i) {
+            AniPlayFrame f = FakeLibrary::Frame(first + i, w, h);
+            f.effect = m_effects[i % kSounds];
+            a.frames.push_back(f);
+        }
+        library.animations[name] = a;
+    }
+    // "f<i>" for each frame whose sound played since the last call.
+    std::string TakeSounds() {
+        std::string out;
+        for (const audio::Playback& p : audio::TakeRecordedPlaybacks()) {
+            for (int i = 0; i < kSounds; ++i) {
+                if (m_effects[i] == p.sample) out += (out.empty() ? "f" : " f") + std::to_string(i);
+            }
+        }
+        return out;
+    }
+    static int ShownFrame(GUI* w) { return w->GetContentPlayer()->GetIndex(); }
+    // The sounds played since the last call, then "@" and the frame shown now.
+    std::string Shown(GUI* w) {
+        std::string sounds = TakeSounds();
+        return sounds + (sounds.empty() ? "@" : " @") + std::to_string(ShownFrame(w));
+    }
     void Click(int x, int y) {
         Mouse(pw::WM_MOUSEMOVE, x, y);
         Mouse(pw::WM_LBUTTONDOWN, x, y);
@@ -83,10 +83,8 @@ protected:
         return out;
     }
 
-    FrameLogLibrary frames;
-
 private:
-    GuiContentLibrary* m_previous = nullptr;
+    std::vector<uint32_t> m_effects;
 };
 
 }  // namespace guitest
