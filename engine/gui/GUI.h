@@ -335,6 +335,17 @@ public:
     // The painter of the window this widget is in; null without one.
     Painter* GetPainter() const;
 
+    // ---- window services (GuiKernelWindow.cpp); nothing happens without a root ----
+    HWND GetHwnd() const;
+    // Lets the window follow the mouse from where the cursor is now.
+    void StartWindowDrag();
+    // (width, height) is the client size when `clientArea` is set.
+    void SetWindowPos(int x, int y, int width, int height, int clientArea);
+    void MinimizeWindow();
+    void DestroyWindow();
+    // Posts WM_CLOSE, so the owner decides.
+    void CloseWindow();
+
 protected:
     int SetStyleBit(uint8_t bit, int on);
     // Deletes the release list and every child; the widget keeps its own links.

@@ -25,12 +25,6 @@ const GuiClassInfo* GuiKernel::GetClassInfo() const {
     return &classInfo;
 }
 
-LRESULT GuiKernel::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
-    if (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL)
-        return OnMouseMessage(message, wParam, lParam);
-    return 0;
-}
-
 void GuiKernel::AttachWindow(HWND window, Painter* painter, int width, int height) {
     m_hWnd = window;
     m_pPainter = painter;

@@ -188,9 +188,7 @@ void ProtocolClient::OnPacket(uint16_t id, uint8_t* body, int length) {
     // link library's stack.
     try {
         HandlePacket(id, body, length);
-    } catch (const biosexception& e) {
-        LogDrop("dropped message", id, e.what());
-    } catch (const agproexception& e) {
+    } catch (const codecexception& e) {
         LogDrop("dropped message", id, e.what());
     }
 }
@@ -341,10 +339,7 @@ int ProtocolClient::SendMessage(uint16_t id, size_t bodyMax, EncodeBody encode) 
     BiosStream s = BiosStream::Writer(m_sendBuffer + 4, bodyMax);
     try {
         encode(s);
-    } catch (const biosexception& e) {
-        LogDrop("did not send message", id, e.what());
-        return -1;
-    } catch (const agproexception& e) {
+    } catch (const codecexception& e) {
         LogDrop("did not send message", id, e.what());
         return -1;
     }

@@ -1,6 +1,7 @@
 #include "framework/net/ProtocolSettings.h"
 
 #include "engine/core/IniParser.h"
+#include "platform/files/Files.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ bool ParseHex(const std::string& text, uint8_t* out, size_t size, const char* na
 }
 
 }  // namespace
+
+std::string ProtocolSettingsPath() {
+    return platform::files::ExecutableFolder() + kProtocolSettingsFile;
+}
 
 bool ParseProtocolSettings(const std::string& keyHex, const std::string& ivHex,
                            ProtocolSettings* out, std::string* error) {
