@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gfx/Painter.h"
+#include "engine/gui/GuiServices.h"
 #include "engine/gui/GuiTypes.h"
 #include "engine/res/AniPlayer.h"
 

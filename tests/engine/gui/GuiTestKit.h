@@ -250,6 +250,64 @@ inline void AddAnimation(const char* name, const std::vector<std::string>& frame
         << name;
 }
 
+// Animations scripted in memory, frame records as the player holds them (a
+// texture handle may stand for anything, a frame's sound is a sample handle);
+// every other name goes on to the resource manager.
+class FakeLibrary : public GuiContentLibrary {
+public:
+    struct Animation {
+        std::vector<AniPlayFrame> frames;
+        int width = 0, height = 0, clip = 0;
+    };
+    std::map<std::string, Animation> animations;
+
+    static AniPlayFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0, int delay = 0,
+                              int method = 0) {
+        AniPlayFrame f;
+        f.method = method;
+        f.delay = delay;
+        f.texture = texture;
+        f.w = w;
+        f.h = h;
+        f.alpha = 255;
+        f.offsetX = ox;
+        f.offsetY = oy;
+        return f;
+    }
+
+    explicit FakeLibrary(GuiContentLibrary* next) : m_next(next) {}
+    bool HasAnimation(const char* name) override {
+        return animations.count(name) != 0 || m_next->HasAnimation(name);
+    }
+    bool HasTexture(const char* name) override { return m_next->HasTexture(name); }
+    int CreateAnimationPlayer(AniPlayer* player, const char* name, int first, int count) override {
+        auto it = animations.find(name);
+        if (it == animations.end())
+            return m_next->CreateAnimationPlayer(player, name, first, count);
+        const Animation& a = it->second;
+        int n = static_cast<int>(a.frames.size());
+        if (count <= 0 || count > n) count = n;
+        if (first < 0 || first >= n || first + count > n) return 0;
+        player->Reset();
+        for (int i = first; i < first + count; ++i) {
+            AniPlayFrame* record = AniPlayFramePool::Instance().Take();
+            *record = a.frames[i];
+            player->AddFrame(record);
+        }
+        player->SetSize(a.width ? a.width : a.frames[first].w,
+                        a.height ? a.height : a.frames[first].h);
+        player->SetClip(a.clip);
+        return 1;
+    }
+    int CreateImagePlayer(AniPlayer* player, const char* name, int x, int y, int w, int h, int ox,
+                          int oy, int alpha, int method) override {
+        return m_next->CreateImagePlayer(player, name, x, y, w, h, ox, oy, alpha, method);
+    }
+
+private:
+    GuiContentLibrary* m_next;
+};
+
 namespace pw = platform::window;
 
 // The root the test window's procedure hands mouse messages to.
@@ -298,6 +356,7 @@ protected:
         hwnd = pw::CreateWindowEx(0, "GuiTestWindow", "gui", pw::WS_POPUP | pw::WS_VISIBLE, 100, 50,
                                   400, 300, nullptr, nullptr);
         ASSERT_NE(nullptr, hwnd);
+        SetGuiContentLibrary(&library);
         pw::SetCursor(kArrow);
         root.AttachWindow(hwnd, painter, 400, 300);
         TestRoot() = &root;
@@ -307,6 +366,7 @@ protected:
         TestRoot() = nullptr;
         pw::headless::ClearWindowUnderCursor();
         pw::DestroyWindow(hwnd);
+        SetGuiContentLibrary(nullptr);
     }
 
     RecordingWidget* Make(const char* name, int w = 10, int h = 10) {
@@ -372,6 +432,7 @@ protected:
     EventLog log;
     pw::HeadlessPresentSink sink{400, 300};
     Painter* painter = nullptr;
+    FakeLibrary library{GetGuiContentLibrary()};
     HWND hwnd = nullptr;
     GuiKernel root;
 };
