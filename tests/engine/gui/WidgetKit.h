@@ -15,6 +15,21 @@
 
 namespace guitest {
 
+constexpr uint32_t kGround = 0x202020;
+
+// The frame loop draws no background of its own: as in the program, a widget
+// that covers the window repaints whatever area is dirty.
+class GroundFixture : public GuiFixture {
+protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        library.textures["ground"] = {MakeTexture(400, 300, 0xFF000000 | kGround), 400, 300};
+        auto* ground = new GUI;
+        ASSERT_EQ(1, ground->CreateWithImage("ground", "ground", 0, 0, 0, 0, nullptr, 0));
+        ASSERT_EQ(1, root.AppendChild(ground, 0, 0));
+    }
+};
+
 class WidgetFixture : public GuiFixture {
 protected:
     static constexpr int kSounds = 13;
