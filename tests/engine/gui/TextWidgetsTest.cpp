@@ -27,7 +27,7 @@ protected:
         int i = 0;
         for (GuiSize s : sizes) {
             a.frames.push_back(
-                FakeLibrary::Frame(MakeTexture(s.cx, s.cy, 0xFF000000 | kFrame[i++]), s.cx, s.cy));
+                FakeLibrary::Frame(SolidTexture(s.cx, s.cy, kFrame[i++]), s.cx, s.cy));
         }
         library.animations[name] = a;
     }
@@ -202,7 +202,7 @@ TEST_F(TextWidgets, OtherFrameCountsDrawTheCurrentFrame) {
 // ---- uiQuadCtrl ----
 
 TEST_F(TextWidgets, QuadShowsOneRectangleOfAnImage) {
-    const uint32_t red = MakeTexture(20, 20, 0xFF000000 | kRed);
+    const uint32_t red = SolidTexture(20, 20, kRed);
     auto* q = new uiQuadCtrl;
     ASSERT_EQ(1, q->Create("quad", 1, 1, nullptr, 0));
     ASSERT_EQ(1, root.AppendChild(q, 30, 40));
