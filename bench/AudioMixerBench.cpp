@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -37,7 +40,6 @@ void BM_MixerRender(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_MixerRender);
 
 void BM_PlainSum(benchmark::State& state) {
     std::vector<std::vector<int16_t>> sources(kPlaybacks, std::vector<int16_t>(kFrames * 2));
@@ -55,8 +57,32 @@ void BM_PlainSum(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_PlainSum);
+
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("mixer/Render", BM_MixerRender)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plain/Sum", BM_PlainSum)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.times["mixer/Render"];
+    const double reference = reporter.times["plain/Sum"];
+    if (ours > 0 && reference > 0) {
+        // A buffer lasts 1024 / 44100 s = 23 220 us.
+        std::printf(
+            "\n%d playbacks into %zu frames: %.1f us, a plain sum %.1f us (%.1fx); %.2f%% of the "
+            "buffer's time\n",
+            kPlaybacks, kFrames, ours, reference, ours / reference, ours / 23220.0 * 100);
+    }
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "engine/gfx/Painter.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/core/HandlePool.h"
@@ -8,6 +9,7 @@
 #include "engine/gfx/FontHandles.h"
 #include "engine/gfx/PaintSurface.h"
 #include "engine/gfx/ParticleEmitter.h"
+#include "engine/gfx/Screenshot.h"
 
 namespace {
 
@@ -51,6 +53,13 @@ public:
         auto* surface = static_cast<PaintSurface*>(GetHandlePools()[POOL_SCENE].Get(scene));
         if (!surface || !m_backBuffer) return false;
         return surface->DrawOnto(m_backBuffer.get(), x, y, sx, sy, w, h);
+    }
+
+    bool SaveScreenshot(const char* name, uint32_t code) override {
+        if (!m_backBuffer) return false;
+        if (name) return m_backBuffer->Save(name, code);
+        const std::string path = NextScreenshotName(ImageFormatOf(int(code)));
+        return m_backBuffer->Save(path.c_str(), code);
     }
 
     bool CreateBackBuffer(int width, int height) override {

@@ -28,6 +28,9 @@ public:
     virtual bool EndScene(int present) = 0;
     virtual bool Present(PresentSink* window, const Rect* destination, const Rect* source) = 0;
     virtual bool DrawScene(uint32_t scene, int x, int y, int sx, int sy, int w, int h) = 0;
+    // The back buffer under name, or as the next "Shot%03d.%s" of the
+    // program's folder; the format is the code's low byte (ImageFormat).
+    virtual bool SaveScreenshot(const char* name, uint32_t code) = 0;
     virtual bool CreateBackBuffer(int width, int height) = 0;
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;

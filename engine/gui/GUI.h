@@ -10,8 +10,10 @@
 #include <deque>
 #include <vector>
 
+#include "engine/gfx/Painter.h"
 #include "engine/gui/GuiServices.h"
 #include "engine/gui/GuiTypes.h"
+#include "engine/res/AniPlayer.h"
 
 class GUI;
 class GuiKernel;
@@ -140,7 +142,7 @@ struct GuiImpl {
     GUI* parent = nullptr;
     GUI* owner = nullptr;
     std::deque<GuiMoveStep> moveSteps;
-    GuiContentPlayer* player = nullptr;
+    AniPlayer* player = nullptr;
     // Passes of this widget's children now running: the lists are synchronised
     // only by the outermost one, so a nested pass (a resize redraw from inside a
     // handler) never swaps or frees what an outer pass is walking.
@@ -298,9 +300,10 @@ public:
     void PlayContent(int loops, int step, int silent);
     void StopContent();
     int GetContentFrameCount() const;
-    GuiQuad* GetContentFrame(int index) const;
+    // The frame's record: its quad (texture, source rectangle, alpha), then offsets and sound.
+    AniPlayFrame* GetContentFrame(int index) const;
     void SetContentAlpha(int value, int mode, int frame);
-    GuiContentPlayer* GetContentPlayer() const { return m_pImpl->player; }
+    AniPlayer* GetContentPlayer() const { return m_pImpl->player; }
     const GuiContentRecord& GetContentRecord() const { return m_pImpl->content; }
 
     int GetClipRect(const Rect* area, Rect* out, int force);
@@ -331,7 +334,18 @@ public:
     int IsDragging() const;
 
     // The painter of the window this widget is in; null without one.
-    GuiPainter* GetPainter() const;
+    Painter* GetPainter() const;
+
+    // ---- window services (GuiKernelWindow.cpp); nothing happens without a root ----
+    HWND GetHwnd() const;
+    // Lets the window follow the mouse from where the cursor is now.
+    void StartWindowDrag();
+    // (width, height) is the client size when `clientArea` is set.
+    void SetWindowPos(int x, int y, int width, int height, int clientArea);
+    void MinimizeWindow();
+    void DestroyWindow();
+    // Posts WM_CLOSE, so the owner decides.
+    void CloseWindow();
 
 protected:
     int SetStyleBit(uint8_t bit, int on);

@@ -1,15 +1,59 @@
 // Widget content, dirty-rectangle bookkeeping and the update and draw passes.
 #include <algorithm>
+#include <new>
 
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/res/ResourceManager.h"
 
 // ---- content ----
 
+namespace {
+
+// Content from the resource manager: the library when no other is installed.
+class ResourceContentLibrary : public GuiContentLibrary {
+public:
+    bool HasAnimation(const char* name) override {
+        ResourceManager* manager = GetResourceManager();
+        return manager && manager->HasResource(RESTYPE_ANIMATION, name);
+    }
+    bool HasTexture(const char* name) override {
+        ResourceManager* manager = GetResourceManager();
+        return manager && manager->HasResource(RESTYPE_TEXTURE, name);
+    }
+    int CreateAnimationPlayer(AniPlayer* player, const char* name, int firstFrame,
+                              int frameCount) override {
+        ResourceManager* manager = GetResourceManager();
+        return manager ? manager->CreateAnimationPlayer(player, name, firstFrame, frameCount) : 0;
+    }
+    int CreateImagePlayer(AniPlayer* player, const char* name, int x, int y, int w, int h,
+                          int offsetX, int offsetY, int alpha, int method) override {
+        ResourceManager* manager = GetResourceManager();
+        return manager ? manager->CreateImagePlayer(player, name, x, y, w, h, offsetX, offsetY,
+                                                    alpha, method)
+                       : 0;
+    }
+};
+
+ResourceContentLibrary g_resourceLibrary;
+GuiContentLibrary* g_installedLibrary = nullptr;
+
+}  // namespace
+
+GuiContentLibrary* GetGuiContentLibrary() {
+    return g_installedLibrary ? g_installedLibrary : &g_resourceLibrary;
+}
+
+GuiContentLibrary* SetGuiContentLibrary(GuiContentLibrary* library) {
+    GuiContentLibrary* previous = g_installedLibrary;
+    g_installedLibrary = library;
+    return previous;
+}
+
 int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, int fit) {
     GuiContentLibrary* library = GetGuiContentLibrary();
-    if (!library || !animation || !library->HasAnimation(animation)) return 0;
-    if (!m_pImpl->player && !(m_pImpl->player = library->NewPlayer())) return 0;
+    if (!animation || !library->HasAnimation(animation)) return 0;
+    if (!m_pImpl->player && !(m_pImpl->player = new (std::nothrow) AniPlayer)) return 0;
     int r = library->CreateAnimationPlayer(m_pImpl->player, animation, firstFrame, frameCount);
     if (r) {
         m_pImpl->content.kind = GUICONTENT_ANIMATION;
@@ -22,8 +66,8 @@ int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, in
 int GUI::BindImage(const char* texture, int x, int y, int w, int h, int offsetX, int offsetY,
                    int alpha, int method, int fit) {
     GuiContentLibrary* library = GetGuiContentLibrary();
-    if (!library || !texture || !library->HasTexture(texture)) return 0;
-    if (!m_pImpl->player && !(m_pImpl->player = library->NewPlayer())) return 0;
+    if (!texture || !library->HasTexture(texture)) return 0;
+    if (!m_pImpl->player && !(m_pImpl->player = new (std::nothrow) AniPlayer)) return 0;
     int r = library->CreateImagePlayer(m_pImpl->player, texture, x, y, w, h, offsetX, offsetY,
                                        alpha, method);
     if (r) {
@@ -42,7 +86,7 @@ int GUI::UnbindContent() {
 }
 
 int GUI::FitToContent() {
-    GuiContentPlayer* player = m_pImpl->player;
+    AniPlayer* player = m_pImpl->player;
     if (!IsCreated() || !player) return 0;
     if (IsInitialised()) return SetSize(player->GetWidth(), player->GetHeight());
     m_pImpl->size = {player->GetWidth(), player->GetHeight()};
@@ -50,12 +94,12 @@ int GUI::FitToContent() {
 }
 
 int GUI::SetContentFrame(int frame, int silent, int markChanged) {
-    GuiContentPlayer* player = m_pImpl->player;
-    return player ? player->GoToFrame(frame, silent != 0, markChanged != 0) : 0;
+    AniPlayer* player = m_pImpl->player;
+    return player ? player->GoToFrame(frame, silent, markChanged) : 0;
 }
 
 void GUI::PlayContent(int loops, int step, int silent) {
-    if (m_pImpl->player) m_pImpl->player->Play(loops, step, silent != 0);
+    if (m_pImpl->player) m_pImpl->player->Play(loops, step, silent);
 }
 
 void GUI::StopContent() {
@@ -66,9 +110,8 @@ int GUI::GetContentFrameCount() const {
     return m_pImpl->player ? m_pImpl->player->GetFrameCount() : 0;
 }
 
-GuiQuad* GUI::GetContentFrame(int index) const {
-    GuiContentFrame* frame = m_pImpl->player ? m_pImpl->player->GetFrame(index) : nullptr;
-    return frame ? &frame->quad : nullptr;
+AniPlayFrame* GUI::GetContentFrame(int index) const {
+    return m_pImpl->player ? m_pImpl->player->GetFrame(index) : nullptr;
 }
 
 void GUI::SetContentAlpha(int value, int mode, int frame) {
@@ -79,7 +122,7 @@ void GUI::SetContentAlpha(int value, int mode, int frame) {
 // ---- dirty rectangles ----
 
 int GUI::GetClipRect(const Rect* area, Rect* out, int force) {
-    GuiPainter* painter = GetPainter();
+    Painter* painter = GetPainter();
     if (!painter) return 0;
     Rect clip;
     painter->GetClipRect(&clip);
@@ -117,8 +160,8 @@ Rect GUI::InvalidateNow(const Rect* area, int recursive) {
 }
 
 bool GUI::ContentArea(int x, int y, int width, int height, Rect* out) {
-    GuiContentPlayer* player = m_pImpl->player;
-    GuiContentFrame* frame = player ? player->GetCurrentFrame() : nullptr;
+    AniPlayer* player = m_pImpl->player;
+    AniPlayFrame* frame = player ? player->GetCurrentFrame() : nullptr;
     if (!frame) return false;
     out->left = x + frame->offsetX;
     out->top = y + frame->offsetY;
@@ -126,15 +169,15 @@ bool GUI::ContentArea(int x, int y, int width, int height, Rect* out) {
         out->right = out->left + width;
         out->bottom = out->top + height;
     } else {
-        out->right = out->left + frame->quad.width;
-        out->bottom = out->top + frame->quad.height;
+        out->right = out->left + frame->w;
+        out->bottom = out->top + frame->h;
     }
     return true;
 }
 
 void GUI::RecomputeClipRects() {
     m_pImpl->state &= static_cast<uint8_t>(~GUIST_CLIP_DIRTY);
-    if (GuiPainter* painter = GetPainter()) {
+    if (Painter* painter = GetPainter()) {
         painter->Invalidate(&m_pImpl->clipRect, nullptr);
         Rect area;
         Rect out;
@@ -154,20 +197,20 @@ void GUI::RecomputeClipRects() {
 }
 
 int GUI::SetPaintClipRect(const Rect* rect, Rect* previous) {
-    if (GuiPainter* painter = GetPainter()) painter->SetClipRect(rect, previous);
+    if (Painter* painter = GetPainter()) painter->SetClipRect(rect, previous);
     return 1;
 }
 
 int GUI::SetPaintClip(int x, int y, int width, int height) {
-    if (GuiPainter* painter = GetPainter()) painter->SetClipXYWH(x, y, width, height);
+    if (Painter* painter = GetPainter()) painter->SetClipXYWH(x, y, width, height);
     return 1;
 }
 
 // ---- default per-frame behaviour ----
 
 int GUI::Update(float) {
-    if (GuiContentPlayer* player = m_pImpl->player; player && player->GetLoops() != 0) {
-        player->Update(m_pImpl->root && m_pImpl->root->IsSoundMuted());
+    if (AniPlayer* player = m_pImpl->player; player && player->GetLoops() != 0) {
+        player->Update(m_pImpl->root ? m_pImpl->root->IsSoundMuted() : 0);
         // Looked up again: a handler run by the player's sound cannot reach it,
         // but OnContentEnd below may unbind the content.
         if (m_pImpl->player && m_pImpl->player->GetLoops() == 0) OnContentEnd();
@@ -185,21 +228,22 @@ int GUI::Update(float) {
 }
 
 int GUI::OnDraw(int x, int y, int width, int height) {
-    GuiContentPlayer* player = m_pImpl->player;
-    GuiContentFrame* frame = player ? player->GetCurrentFrame() : nullptr;
+    AniPlayer* player = m_pImpl->player;
+    AniPlayFrame* frame = player ? player->GetCurrentFrame() : nullptr;
     if (!frame) return 1;
     Rect area;
     ContentArea(x, y, width, height, &area);
     Rect visible;
     if (!GetClipRect(&area, &visible, player->IsChanged())) return 1;
-    GuiPainter* painter = GetPainter();
+    Painter* painter = GetPainter();
     const bool stretch = IsStretch();
     int previousMode = 0;
     const bool setMode = frame->method >= 1 && frame->method <= 4;
     if (setMode) previousMode = painter->SetBlendMode(frame->method);
     Rect clip = {x, y, x + player->GetWidth(), y + player->GetHeight()};
+    const Quad quad = {frame->texture, frame->x, frame->y, frame->w, frame->h, frame->alpha};
     painter->DrawTexture(player->GetClip() ? &clip : nullptr, area.left, area.top,
-                         stretch ? width : 0, stretch ? height : 0, 0, 0, &frame->quad);
+                         stretch ? width : 0, stretch ? height : 0, 0, 0, &quad);
     if (setMode) painter->SetBlendMode(previousMode);
     player->ClearChanged();
     return 1;
@@ -209,12 +253,15 @@ int GUI::OnDraw(int x, int y, int width, int height) {
 
 void GUI::Synchronise() {
     // Only the outermost pass over this widget may swap the draw list or free
-    // released children: an inner one runs while the outer walks them.
+    // released children: an inner one runs while the outer walks them. Nor is
+    // anything freed while a mouse handler runs (a redraw at once from inside
+    // one, after it released its own widget).
     if (m_pImpl->passDepth > 0) return;
     if (m_pImpl->orderCounter > 0) {
         m_pImpl->orderCounter = 0;
         m_pImpl->drawList = m_pImpl->children;
     }
+    if (m_pImpl->root && m_pImpl->root->IsDispatching()) return;
     while (!m_pImpl->releaseList.empty()) {
         GUI* w = m_pImpl->releaseList.front();
         m_pImpl->releaseList.pop_front();

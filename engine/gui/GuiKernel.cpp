@@ -25,13 +25,7 @@ const GuiClassInfo* GuiKernel::GetClassInfo() const {
     return &classInfo;
 }
 
-LRESULT GuiKernel::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
-    if (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL)
-        return OnMouseMessage(message, wParam, lParam);
-    return 0;
-}
-
-void GuiKernel::AttachWindow(HWND window, GuiPainter* painter, int width, int height) {
+void GuiKernel::AttachWindow(HWND window, Painter* painter, int width, int height) {
     m_hWnd = window;
     m_pPainter = painter;
     SetSubtreeRoot(this);
@@ -272,6 +266,12 @@ bool IsPress(unsigned message) {
 }  // namespace
 
 LRESULT GuiKernel::OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+    struct Dispatching {
+        int& depth;
+        explicit Dispatching(int& d) : depth(d) { ++depth; }
+        ~Dispatching() { --depth; }
+    } dispatching(m_dispatching);
+
     m_message = {message,
                  wParam,
                  lParam,

@@ -1,16 +1,17 @@
-// GuiKernel: the root widget of one window.
-//
-// This file holds the part of the root that the widget tree itself needs: the
-// window's painter and window services, the input state (roles, hover, tooltip,
-// per-button captures, dragging, the last mouse message), hit testing, CheckHover,
-// the mouse-message path, forgetting removed widgets, and the window events that
-// touch the input state. The window side of the root (creating the window, the
-// handle map, StaticWindowProc and the full message table, Run, FrameLoop, the
-// render lock, Destroy) is added by the window layer, which binds a root to
-// its window with AttachWindow.
+// GuiKernel: the root widget of one window. It lives in two files:
+//   GuiKernel.cpp       - what the widget tree needs of its root: the input
+//                         state (roles, hover, tooltip, per-button captures,
+//                         dragging, the last mouse message), CheckHover, the
+//                         mouse-message path, forgetting removed widgets and the
+//                         window events that touch the input state;
+//   GuiKernelWindow.cpp - the window side: creating the window and its painter
+//                         (which AttachWindow then binds), the handle map,
+//                         StaticWindowProc and the message table, Run, FrameLoop,
+//                         the render lock, Destroy and the widgets' window services.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "engine/gui/GUI.h"
 #include "platform/window/Messages.h"
@@ -23,11 +24,35 @@ struct GuiMouseMessage {
     Point point;
 };
 
+// What the owner's pre-creation hook may change before the window class is
+// registered (the caption is for information; the window gets the caller's).
+struct WndClassInfo {
+    char title[256] = {};
+    int x = 0;  // preset to centre the window on the screen; (0, 0) with a parent
+    int y = 0;
+    platform::window::HICON icon = nullptr;  // null: the application icon
+    platform::window::HICON smallIcon = nullptr;
+    HCURSOR cursor = nullptr;  // null: the arrow
+};
+
+// The window shell that a root belongs to (BaseWnd): the class name, the
+// pre-creation hook and the close decision.
+class GuiKernelOwner {
+public:
+    virtual ~GuiKernelOwner() = default;
+    // Null or empty: the engine's "PelkGuiWindow".
+    virtual const char* GetWndClassName() = 0;
+    virtual void OnPreCreate(WndClassInfo* info) = 0;
+    // Nonzero lets WM_CLOSE destroy the window.
+    virtual int OnClose(GuiKernel* root) = 0;
+};
+
 class GuiKernel : public GUI {
 public:
     static const GuiClassInfo classInfo;
 
     GuiKernel();
+    explicit GuiKernel(GuiKernelOwner* owner);
     ~GuiKernel() override;
     const GuiClassInfo* GetClassInfo() const override;
     LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
@@ -35,9 +60,33 @@ public:
     // Binds the root to its window and painter (owned by the window side) with
     // the client size; the cursor shown now becomes the window's cursor. The
     // root becomes the root of its subtree and the active widget.
-    void AttachWindow(HWND window, GuiPainter* painter, int width, int height);
+    void AttachWindow(HWND window, Painter* painter, int width, int height);
     HWND GetHwnd() const { return m_hWnd; }
-    GuiPainter* GetKernelPainter() const { return m_pPainter; }
+    Painter* GetKernelPainter() const { return m_pPainter; }
+
+    // ---- the window (GuiKernelWindow.cpp) ----
+    // Style bits: 0 popup, 1 child, 2 border, 3 minimised, 4 caption, 5 system
+    // menu, 6 minimise box, 7 maximise box, 8 double clicks. Created hidden.
+    HWND CreateWindow(const char* caption, int width, int height, int style, HWND parent);
+    // Runs the frame loop on the calling thread until WM_QUIT or the window's
+    // destruction; 0 without a window or while running already. Frames per
+    // second: 0 gives 30, above 1000 (or negative) 1000.
+    int Run(int mode, uint32_t clearColour, int framesPerSecond, int sleep);
+    int FrameLoop();
+    int IsRunning() const { return m_running; }
+    int GetFramesPerSecond() const { return m_framesPerSecond; }
+    // Destroys the window (also after the loop ended), the painter and the
+    // root with its tree.
+    int Destroy();
+    static int DestroyAll();
+    static int Register(HWND hwnd, GuiKernel* root);
+    static GuiKernel* FromHwnd(HWND hwnd);
+    static LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnSize(int width, int height) override;
+    int SetWindowPos(int x, int y, int width, int height, int redraw, int clientArea);
+    // Held for each frame's drawing and for the redraw on a resize; re-entrant,
+    // since a nested message pump can resize the window from inside a frame.
+    std::recursive_mutex& GetRenderLock() { return m_renderLock; }
 
     int IsSoundMuted() const { return m_soundMuted; }
     int EnableSound(int on);
@@ -80,6 +129,11 @@ public:
     void CheckHover();
     LRESULT OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam);
 
+    // Whether a mouse message is being delivered. Released widgets are not
+    // deleted meanwhile: the handler that released one may still be running
+    // inside it when something redraws the window at once.
+    int IsDispatching() const { return m_dispatching > 0; }
+
     // Window events that touch the input state.
     void OnFocusGained();
     void OnFocusLost();
@@ -96,9 +150,22 @@ private:
     void ReleaseAllCaptures();
     void ShowWindowCursor();
     void ClearTooltipWidget();
+    void RouteKey(unsigned message, WPARAM wParam, LPARAM lParam);
+    GUI* ImeTarget() const;
+    void RedrawAtSize(int width, int height);
+
+    GuiKernelOwner* m_pOwner = nullptr;
+    uint32_t m_clearColour = 0;
+    int m_framesPerSecond = 0;
+    int m_sleep = 0;
+    int m_running = 0;
+    int m_suspended = 0;  // a resize redraw runs; the frame loop does not draw meanwhile
+    int m_inScene = 0;    // a frame is being drawn; a resize then redraws after it
+    int m_resizePending = 0;
+    std::recursive_mutex m_renderLock;
 
     HWND m_hWnd = nullptr;
-    GuiPainter* m_pPainter = nullptr;
+    Painter* m_pPainter = nullptr;
     int m_soundMuted = 0;
 
     GUI* m_pRole[UI_ROLE_COUNT] = {};
@@ -109,6 +176,7 @@ private:
     Point m_dragOffset;
     Point m_mousePos;
     int m_cursorOutside = 0;
+    int m_dispatching = 0;
     GuiMouseMessage m_message;
     HCURSOR m_windowCursor = 0;
 };

@@ -5,8 +5,16 @@
 
 #include "engine/sound/Sound.h"
 
+namespace {
+// Players living in static objects may outlast the pool; past its end their
+// records are deleted instead of pooled.
+bool g_poolGone = false;
+}  // namespace
+
 AniPlayFramePool::~AniPlayFramePool() {
     for (AniPlayFrame* record : m_free) delete record;
+    m_free.clear();
+    g_poolGone = true;
 }
 
 AniPlayFramePool& AniPlayFramePool::Instance() {
@@ -15,7 +23,7 @@ AniPlayFramePool& AniPlayFramePool::Instance() {
 }
 
 AniPlayFrame* AniPlayFramePool::Take() {
-    if (m_free.empty()) return new AniPlayFrame;
+    if (g_poolGone || m_free.empty()) return new AniPlayFrame;
     AniPlayFrame* record = m_free.back();
     m_free.pop_back();
     *record = AniPlayFrame{};
@@ -23,7 +31,10 @@ AniPlayFrame* AniPlayFramePool::Take() {
 }
 
 void AniPlayFramePool::Return(AniPlayFrame* record) {
-    if (record) m_free.push_back(record);
+    if (g_poolGone)
+        delete record;
+    else if (record)
+        m_free.push_back(record);
 }
 
 int AniPlayer::SetPlay(int loops, int step, int mute) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 const char* biosexception::what() const noexcept {
-    switch (m_nCode) {
+    switch (Code()) {
         case 1:
             return "biosexception 1: read past the end of the body";
         case 2:

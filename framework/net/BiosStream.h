@@ -26,27 +26,31 @@
 #include <cstdint>
 #include <exception>
 
-// The buffer ran out: 1 while reading, 2 while writing; 3 for a received key
-// longer than 32 bytes.
-class biosexception : public std::exception {
+// What both codec exceptions share: a code, and a text for the log.
+class codecexception : public std::exception {
 public:
-    explicit biosexception(int code) : m_nCode(code) {}
     int Code() const { return m_nCode; }
-    const char* what() const noexcept override;
+
+protected:
+    explicit codecexception(int code) : m_nCode(code) {}
 
 private:
     int m_nCode;
 };
 
-// A length or count above its field's maximum (code 2).
-class agproexception : public std::exception {
+// The buffer ran out: 1 while reading, 2 while writing; 3 for a received key
+// longer than 32 bytes.
+class biosexception : public codecexception {
 public:
-    explicit agproexception(int code) : m_nCode(code) {}
-    int Code() const { return m_nCode; }
+    explicit biosexception(int code) : codecexception(code) {}
     const char* what() const noexcept override;
+};
 
-private:
-    int m_nCode;
+// A length or count above its field's maximum (code 2).
+class agproexception : public codecexception {
+public:
+    explicit agproexception(int code) : codecexception(code) {}
+    const char* what() const noexcept override;
 };
 
 class BiosStream {

@@ -56,6 +56,7 @@ int ProtocolClient::RecvBuffer::Append(const uint8_t* bytes, uint32_t count) {
 }
 
 int ProtocolClient::CreateLink() {
+    if (m_pLink) return 1;  // one link for the client's whole life
     if (!m_linkInterface) return 0;
     m_pLink = m_linkInterface(kLinkInterfaceVersion, 0);
     return m_pLink != nullptr;
@@ -75,6 +76,7 @@ void ProtocolClient::OnConnect(LinkConnection* link, int error) {
         OnConnectResult(1);
         return;
     }
+    // The hook is asked, but version 1 is what goes out: the server knows no other.
     uint32_t version = 0;
     GetEncryptVersion(&version);
     m_cipher.ResetKey();
@@ -188,9 +190,7 @@ void ProtocolClient::OnPacket(uint16_t id, uint8_t* body, int length) {
     // link library's stack.
     try {
         HandlePacket(id, body, length);
-    } catch (const biosexception& e) {
-        LogDrop("dropped message", id, e.what());
-    } catch (const agproexception& e) {
+    } catch (const codecexception& e) {
         LogDrop("dropped message", id, e.what());
     }
 }
@@ -341,10 +341,7 @@ int ProtocolClient::SendMessage(uint16_t id, size_t bodyMax, EncodeBody encode) 
     BiosStream s = BiosStream::Writer(m_sendBuffer + 4, bodyMax);
     try {
         encode(s);
-    } catch (const biosexception& e) {
-        LogDrop("did not send message", id, e.what());
-        return -1;
-    } catch (const agproexception& e) {
+    } catch (const codecexception& e) {
         LogDrop("did not send message", id, e.what());
         return -1;
     }

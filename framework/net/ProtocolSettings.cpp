@@ -1,10 +1,7 @@
 #include "framework/net/ProtocolSettings.h"
 
-// GBK files: bytes are kept as they are.
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
-
-#include <cstring>
+#include "engine/core/IniParser.h"
+#include "platform/files/Files.h"
 
 namespace {
 
@@ -37,6 +34,10 @@ bool ParseHex(const std::string& text, uint8_t* out, size_t size, const char* na
 
 }  // namespace
 
+std::string ProtocolSettingsPath() {
+    return platform::files::ExecutableFolder() + kProtocolSettingsFile;
+}
+
 bool ParseProtocolSettings(const std::string& keyHex, const std::string& ivHex,
                            ProtocolSettings* out, std::string* error) {
     ProtocolSettings parsed;
@@ -48,13 +49,13 @@ bool ParseProtocolSettings(const std::string& keyHex, const std::string& ivHex,
 }
 
 bool LoadProtocolSettings(const std::string& path, ProtocolSettings* out, std::string* error) {
-    CSimpleIniA ini;
-    if (ini.LoadFile(path.c_str()) < 0) {
+    IniParserPtr ini(CreateIniParser());
+    if (!ini || !ini->LoadFile(path.c_str(), 0)) {
         *error = "cannot read the protocol settings " + path;
         return false;
     }
-    const char* key = ini.GetValue("V10", "Key", nullptr);
-    const char* iv = ini.GetValue("V10", "IV", nullptr);
+    const char* key = ini->GetValue("V10", "Key", nullptr);
+    const char* iv = ini->GetValue("V10", "IV", nullptr);
     if (!key || !iv) {
         *error = path + ": section [V10] needs both Key and IV";
         return false;

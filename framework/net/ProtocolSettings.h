@@ -16,6 +16,9 @@ struct ProtocolSettings {
 // The file name the client and the table server look for next to themselves.
 inline constexpr const char* kProtocolSettingsFile = "Protocol.ini";
 
+// Protocol.ini in the executable's folder.
+std::string ProtocolSettingsPath();
+
 // Parses both hex values; on failure returns false and sets a message that
 // names the faulty key.
 bool ParseProtocolSettings(const std::string& keyHex, const std::string& ivHex,

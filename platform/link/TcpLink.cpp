@@ -66,28 +66,12 @@ public:
     }
 
     int Send(const void* frame, int bytes, int flags) override {
-        if (bytes < 0) return -1;
-        if (m_nState == State::Closed || m_nState == State::Idle) return -1;
+        if (bytes < 0 || m_nState == State::Closed || m_nState == State::Idle) return -1;
+        // Queued first, so a frame sent while earlier ones wait keeps its place.
         const auto* data = static_cast<const uint8_t*>(frame);
-        size_t sent = 0;
-        if (m_nState == State::Connected && m_outgoing.empty()) {
-            while (sent < static_cast<size_t>(bytes)) {
-                const ssize_t n =
-                    ::send(m_fd.Get(), data + sent, bytes - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n > 0) {
-                    sent += static_cast<size_t>(n);
-                } else if (n < 0 && errno == EINTR) {
-                    continue;
-                } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                    break;
-                } else {
-                    Fail(errno);
-                    return -1;
-                }
-            }
-        }
-        m_outgoing.insert(m_outgoing.end(), data + sent, data + bytes);
-        return bytes;
+        m_outgoing.insert(m_outgoing.end(), data, data + bytes);
+        if (m_nState == State::Connected) Flush();
+        return m_nState == State::Closed ? -1 : bytes;
     }
 
     int PollFd() const override {
@@ -201,6 +185,12 @@ private:
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // Drop what has gone once it is most of the queue, so a
+                // slow peer does not make the queue hold every byte ever sent.
+                if (m_nOutOffset > m_outgoing.size() / 2) {
+                    m_outgoing.erase(m_outgoing.begin(), m_outgoing.begin() + m_nOutOffset);
+                    m_nOutOffset = 0;
+                }
                 return;
             } else {
                 Fail(errno);

@@ -1,13 +1,12 @@
 #include "platform/window/MessageBox.h"
 
 #include <SDL.h>
-#include <iconv.h>
 
-#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "platform/text/GbkText.h"
 #include "platform/window/Backend.h"
 
 namespace platform::window {
@@ -16,30 +15,6 @@ namespace {
 std::mutex g_recordLock;
 std::vector<RecordedMessageBox> g_recorded;
 int g_answer = MB_IDNO;
-
-std::string GbkToUtf8(const char* text) {
-    std::string in = text ? text : "";
-    iconv_t opened = ::iconv_open("UTF-8", "GBK");
-    if (opened == reinterpret_cast<iconv_t>(-1)) return in;
-    std::unique_ptr<void, int (*)(iconv_t)> cd(opened, ::iconv_close);
-    std::string out(in.size() * 2 + 4, '\0');
-    char* src = in.data();
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    while (srcLeft > 0 &&
-           ::iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
-        if (errno == E2BIG) break;
-        // Not GBK: show the byte as '?' instead of dropping the rest.
-        ++src;
-        --srcLeft;
-        if (dstLeft == 0) break;
-        *dst++ = '?';
-        --dstLeft;
-    }
-    out.resize(out.size() - dstLeft);
-    return out;
-}
 
 Uint32 SdlIconFlags(unsigned type) {
     switch (type & 0xF0) {
@@ -53,8 +28,8 @@ Uint32 SdlIconFlags(unsigned type) {
 }
 
 int ShowSdlBox(const char* text, const char* caption, unsigned type) {
-    std::string message = GbkToUtf8(text);
-    std::string title = GbkToUtf8(caption);
+    std::string message = text::GbkToUtf8(text ? text : "");
+    std::string title = text::GbkToUtf8(caption ? caption : "");
     if ((type & 0x0F) != MB_YESNO) {
         SDL_ShowSimpleMessageBox(SdlIconFlags(type), title.c_str(), message.c_str(), nullptr);
         return MB_IDOK;

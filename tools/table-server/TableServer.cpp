@@ -111,6 +111,10 @@ void TableServer::Print(const Client& c, const std::string& text) {
     std::fflush(stdout);
 }
 
+void TableServer::PrintReceived(const Client& c, uint16_t id, const std::vector<uint8_t>& body) {
+    Print(c, "recv " + std::to_string(id) + (body.empty() ? "" : " " + HexText(body)));
+}
+
 void TableServer::Run() {
     for (;;) {
         std::vector<pollfd> fds = {{m_nListenFd, POLLIN, 0}};
@@ -193,7 +197,7 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
     try {
         switch (id) {
             case CMDT_ENCRYPTVER: {
-                Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+                PrintReceived(c, id, body);
                 std::vector<uint8_t> reply(4);
                 BiosStream out = BiosStream::Writer(reply.data(), reply.size());
                 out.WriteU32(m_script.encryptVersion);
@@ -201,7 +205,7 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 return;
             }
             case CMDT_REQKEY: {
-                Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+                PrintReceived(c, id, body);
                 std::vector<uint8_t> key(32);
                 if (m_script.key)
                     key = *m_script.key;
@@ -219,7 +223,7 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 return;
             }
             case CMDT_CHECKCLIENTVER: {
-                Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+                PrintReceived(c, id, body);
                 CheckClientVerResult result;
                 std::memset(&result, 0, sizeof result);
                 result.result = m_script.versionResult;
@@ -246,7 +250,7 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 return;
             }
             case CMDT_PLAYERLEAVE:
-                Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+                PrintReceived(c, id, body);
                 Drop(c);
                 return;
             default:
@@ -256,7 +260,7 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
         Print(c, "bad " + std::to_string(id) + ": " + e.what());
         return;
     }
-    Print(c, "recv " + std::to_string(id) + " " + HexText(body));
+    PrintReceived(c, id, body);
     if (c.nextStep < m_script.steps.size()) {
         const ScriptStep& step = m_script.steps[c.nextStep];
         const bool innerMatches =

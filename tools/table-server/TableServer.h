@@ -40,6 +40,7 @@ private:
     void SendMessage(Client& c, uint16_t id, const std::vector<uint8_t>& plainBody);
     void Drop(Client& c);
     void Print(const Client& c, const std::string& text);
+    void PrintReceived(const Client& c, uint16_t id, const std::vector<uint8_t>& body);
 
     ProtocolSettings m_settings;
     std::vector<Seat> m_seats;

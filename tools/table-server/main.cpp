@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "framework/net/ProtocolSettings.h"
-#include "platform/files/Files.h"
 #include "tools/table-server/TableServer.h"
 
 namespace {
@@ -28,7 +27,7 @@ int main(int argc, char** argv) {
     int port = -1;
     std::vector<Seat> seats;
     std::string scriptPath;
-    std::string settingsPath = platform::files::ExecutableFolder() + kProtocolSettingsFile;
+    std::string settingsPath = ProtocolSettingsPath();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(arg + " needs a value");

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/Environment.h"
 #include "engine/core/HandlePool.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/FontHandles.h"
+#include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/PaintSurface.h"
 #include "engine/gfx/Painter.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"
@@ -148,6 +154,38 @@ TEST_F(PainterTest, TintedDrawsFadeToNothing) {
     EXPECT_EQ(m_sink.Pixel(11, 1), 0xFF0000FFu);
     EXPECT_EQ(m_sink.Pixel(21, 1), 0xFF000000u);
     GetHandlePools()[POOL_TEXTURE].Remove(texture);
+}
+
+TEST_F(PainterTest, ScreenshotsSaveTheBackBuffer) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("painter-shots-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string previous = GetWorkFolder();
+    ASSERT_EQ(SetWorkFolder(folder.c_str()), 1);
+    ASSERT_TRUE(m_painter->BeginScene(0));
+    m_painter->Clear(0xFF336699);
+    m_painter->EndScene(1);
+    const std::string named = (folder / "named.png").string();
+    EXPECT_TRUE(m_painter->SaveScreenshot(named.c_str(), IMAGE_PNG));
+    EXPECT_TRUE(m_painter->SaveScreenshot(nullptr, IMAGE_BMP));
+    EXPECT_TRUE(m_painter->SaveScreenshot(nullptr, IMAGE_BMP));
+    EXPECT_TRUE(m_painter->SaveScreenshot(nullptr, 0x99));
+    EXPECT_TRUE(std::filesystem::exists(named));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Shot000.BMP"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Shot001.BMP"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Shot000.ZGF"));
+    // The PNG holds the back buffer's pixels.
+    std::vector<uint8_t> bytes(std::filesystem::file_size(named));
+    std::FILE* file = std::fopen(named.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    std::unique_ptr<Texture> shot = DecodePng(bytes.data(), bytes.size());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetWidth(), 200);
+    EXPECT_EQ(shot->Row(50)[100], 0xFF336699u);
+    SetWorkFolder(previous.c_str());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PainterCreation, RefusesNoWindowAndAZeroSizeWithoutLeavingAFont) {

@@ -1,8 +1,10 @@
 // Test kit of the widget suites: recording widgets that write every handler
-// call into one shared log, a painter that records dirty rectangles and draws,
-// a content library with scripted animations, and a fixture with a 400 x 300
-// root in a headless window whose client area starts at (100, 50) on the
-// screen; mouse input is injected through the headless backend.
+// call into one shared log, solid-colour textures and animation scripts
+// registered with the resource manager, and a fixture with a 400 x 300 root in a headless
+// window whose client area starts at (100, 50) on the screen. Mouse input is
+// injected through the headless backend; the root's painter presents to a
+// headless sink, so dirty areas are checked as presented rectangles and
+// drawing as pixels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,12 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/HandlePool.h"
+#include "engine/gfx/Painter.h"
+#include "engine/gfx/Texture.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/res/ResourceManager.h"
+#include "platform/text/GlyphSource.h"
+#include "platform/text/synthetic/SyntheticGlyphSource.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowManager.h"
+#include "platform/window/headless/HeadlessPresentSink.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/Images.h"
 
 namespace guitest {
 
@@ -204,178 +214,98 @@ private:
     EventLog* m_log;
 };
 
-// Dirty area and draws of a 400 x 300 target.
-class RecordingPainter : public GuiPainter {
+// Resources of the process's resource manager, made from text on the spot.
+// Each name is registered once per test program and reused after that; the
+// manager is released after the last test, while the handle pools that its
+// textures live in still exist (both are static objects otherwise).
+class ResourceEnvironment : public ::testing::Environment {
 public:
-    Rect clip;
-    Rect dirty;
-    std::vector<std::string> draws;
-    int blendMode = 1;
-    std::vector<int> blendModes;
-
-    void GetClipRect(Rect* out) override { *out = clip; }
-    void SetClipRect(const Rect* rect, Rect* previous) override {
-        if (previous) *previous = clip;
-        clip = rect ? *rect : Rect{};
-    }
-    void SetClipXYWH(int x, int y, int w, int h) override {
-        clip = (w == 0 || h == 0) ? Rect{} : Rect{x, y, x + w, y + h};
-    }
-    void Invalidate(const Rect* rect, Rect* previous) override {
-        if (previous) *previous = dirty;
-        Rect full{0, 0, 400, 300};
-        Rect part;
-        if (!rect) {
-            dirty = full;
-        } else if (Rect::Intersect(&part, rect, &full)) {
-            Rect widened;
-            Rect::Union(&widened, &dirty, &part);
-            dirty = widened;
-        }
-    }
-    int SetBlendMode(int mode) override {
-        if (mode < 1 || mode > 4) return 0;
-        int previous = blendMode;
-        blendMode = mode;
-        blendModes.push_back(mode);
-        return previous;
-    }
-    bool DrawTexture(const Rect* c, int x, int y, int w, int h, uint32_t, uint32_t,
-                     const GuiQuad* quad) override {
-        draws.push_back(Format("tex%u@%d,%d size %d,%d clip %s mode %d", quad->texture, x, y, w, h,
-                               c ? RectText(*c).c_str() : "none", blendMode));
-        return true;
-    }
-    std::string TakeDirty() {
-        std::string text = Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
-        dirty = {};
-        return text;
-    }
-    std::string TakeDraws() {
-        std::string out;
-        for (const std::string& d : draws) out += (out.empty() ? "" : "; ") + d;
-        draws.clear();
-        return out;
-    }
+    void TearDown() override { DestroyResourceManager(); }
 };
+inline ::testing::Environment* const kResourceEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ResourceEnvironment);
 
-// A content player with the stepping rules of the engine's animation player.
-class FakePlayer : public GuiContentPlayer {
-public:
-    std::vector<GuiContentFrame> frames;
-    int width = 0, height = 0, clip = 0;
-    bool changed = false, stopped = true;
-    int index = 0, step = 1, loops = 0, delay = 0;
+inline uint32_t TextureOf(const char* name) {
+    ResEntry* entry = GetResourceManager()->FindEntry(RESTYPE_TEXTURE, name);
+    return entry ? static_cast<uint32_t>(entry->resource) : 0;
+}
+inline uint32_t AddTexture(const char* name, int w, int h, uint32_t rgb) {
+    if (!HasResource(RESTYPE_TEXTURE, name)) {
+        const std::string tga = testsupport::MakeTga(w, h, 0xFF000000 | rgb);
+        EXPECT_EQ(1,
+                  AddResource(RESTYPE_TEXTURE, name, tga.data(), static_cast<uint32_t>(tga.size())))
+            << name;
+    }
+    return TextureOf(name);
+}
+// frames: the inner aniframe elements, e.g. "texture='Game.Red' rectangle='0,0,30,40'".
+inline void AddAnimation(const char* name, const std::vector<std::string>& frames,
+                         const char* attributes = "size='0,0'") {
+    if (HasResource(RESTYPE_ANIMATION, name)) return;
+    std::string script = std::string("<animation ") + attributes + ">";
+    for (const std::string& f : frames) script += "<aniframe alpha='255' " + f + "/>";
+    script += "</animation>";
+    EXPECT_EQ(1, AddResource(RESTYPE_ANIMATION, name, script.data(),
+                             static_cast<uint32_t>(script.size())))
+        << name;
+}
 
-    int GetFrameCount() const override { return static_cast<int>(frames.size()); }
-    GuiContentFrame* GetFrame(int i) override {
-        return static_cast<unsigned>(i) < frames.size() ? &frames[i] : nullptr;
-    }
-    GuiContentFrame* GetCurrentFrame() override { return GetFrame(index); }
-    int GetWidth() const override { return width; }
-    int GetHeight() const override { return height; }
-    int GetClip() const override { return clip; }
-    bool IsChanged() const override { return changed; }
-    void ClearChanged() override { changed = false; }
-    int GetLoops() const override { return loops; }
-    int Update(bool mute) override {
-        if (loops == 0 || stopped) return 0;
-        if (index >= GetFrameCount()) return 1;
-        if (delay-- > 0) return 1;
-        delay = 0;
-        if (loops != -1) --loops;
-        if (loops == 0) return 0;
-        GoToFrame(index + step, mute, false);
-        return 1;
-    }
-    int GoToFrame(int i, bool, bool mark) override {
-        int n = GetFrameCount();
-        if (n == 0) return 0;
-        int wrapped = ((i % n) + n) % n;
-        changed = mark || wrapped != index;
-        index = wrapped;
-        delay = frames[index].delay;
-        return index;
-    }
-    int Play(int l, int s, bool mute) override {
-        if (frames.empty()) return 0;
-        loops = l == 0 ? 0 : l < 0 ? -1 : l * (GetFrameCount() / std::abs(s));
-        step = s;
-        stopped = l == 0;
-        return GoToFrame(0, mute, true);
-    }
-    int Stop() override {
-        if (frames.empty()) return 0;
-        loops = 0;
-        stopped = true;
-        return 1;
-    }
-    void SetAlpha(int value, int op, int i) override {
-        for (int k = 0; k < GetFrameCount(); ++k) {
-            if (i >= 0 && k != i) continue;
-            int a = frames[k].quad.alpha;
-            a = op == 0 ? value : op == 1 ? std::min(255, a + value) : std::max(0, a - value);
-            frames[k].quad.alpha = static_cast<uint8_t>(a);
-        }
-    }
-};
-
-// Animations by name: each a list of frames {texture, w, h, offset x, offset y,
-// delay, method} plus the animation's size and clip flag.
+// Animations scripted in memory, frame records as the player holds them (a
+// texture handle may stand for anything, a frame's sound is a sample handle);
+// every other name goes on to the resource manager.
 class FakeLibrary : public GuiContentLibrary {
 public:
     struct Animation {
-        std::vector<GuiContentFrame> frames;
+        std::vector<AniPlayFrame> frames;
         int width = 0, height = 0, clip = 0;
     };
     std::map<std::string, Animation> animations;
-    std::map<std::string, GuiSize> textures;
-    bool failNewPlayer = false;
 
-    static GuiContentFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0,
-                                 int delay = 0, int method = 0) {
-        GuiContentFrame f;
+    static AniPlayFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0, int delay = 0,
+                              int method = 0) {
+        AniPlayFrame f;
         f.method = method;
         f.delay = delay;
-        f.quad = {texture, 0, 0, w, h, 255};
+        f.texture = texture;
+        f.w = w;
+        f.h = h;
+        f.alpha = 255;
         f.offsetX = ox;
         f.offsetY = oy;
         return f;
     }
 
-    GuiContentPlayer* NewPlayer() override { return failNewPlayer ? nullptr : new FakePlayer; }
-    bool HasAnimation(const char* name) override { return animations.count(name) != 0; }
-    bool HasTexture(const char* name) override { return textures.count(name) != 0; }
-    int CreateAnimationPlayer(GuiContentPlayer* p, const char* name, int first,
-                              int count) override {
-        auto* player = static_cast<FakePlayer*>(p);
-        const Animation& a = animations.at(name);
+    explicit FakeLibrary(GuiContentLibrary* next) : m_next(next) {}
+    bool HasAnimation(const char* name) override {
+        return animations.count(name) != 0 || m_next->HasAnimation(name);
+    }
+    bool HasTexture(const char* name) override { return m_next->HasTexture(name); }
+    int CreateAnimationPlayer(AniPlayer* player, const char* name, int first, int count) override {
+        auto it = animations.find(name);
+        if (it == animations.end())
+            return m_next->CreateAnimationPlayer(player, name, first, count);
+        const Animation& a = it->second;
         int n = static_cast<int>(a.frames.size());
-        if (count == 0 || count > n) count = n;
-        if (first >= n || first + count > n) return 0;
-        *player = FakePlayer{};
-        player->frames.assign(a.frames.begin() + first, a.frames.begin() + first + count);
-        player->width = a.width ? a.width : a.frames[first].quad.width;
-        player->height = a.height ? a.height : a.frames[first].quad.height;
-        player->clip = a.clip;
+        if (count <= 0 || count > n) count = n;
+        if (first < 0 || first >= n || first + count > n) return 0;
+        player->Reset();
+        for (int i = first; i < first + count; ++i) {
+            AniPlayFrame* record = AniPlayFramePool::Instance().Take();
+            *record = a.frames[i];
+            player->AddFrame(record);
+        }
+        player->SetSize(a.width ? a.width : a.frames[first].w,
+                        a.height ? a.height : a.frames[first].h);
+        player->SetClip(a.clip);
         return 1;
     }
-    int CreateImagePlayer(GuiContentPlayer* p, const char* name, int x, int y, int w, int h, int ox,
+    int CreateImagePlayer(AniPlayer* player, const char* name, int x, int y, int w, int h, int ox,
                           int oy, int alpha, int method) override {
-        auto* player = static_cast<FakePlayer*>(p);
-        GuiSize size = textures.at(name);
-        if (w == 0) x = 0, w = size.cx;
-        if (h == 0) y = 0, h = size.cy;
-        *player = FakePlayer{};
-        GuiContentFrame f = Frame(77, w, h, ox, oy, 0, method);
-        f.quad.x = x;
-        f.quad.y = y;
-        f.quad.alpha = static_cast<uint8_t>(alpha);
-        player->frames.push_back(f);
-        player->width = w;
-        player->height = h;
-        return 1;
+        return m_next->CreateImagePlayer(player, name, x, y, w, h, ox, oy, alpha, method);
     }
+
+private:
+    GuiContentLibrary* m_next;
 };
 
 namespace pw = platform::window;
@@ -399,11 +329,25 @@ inline LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 inline const HCURSOR kArrow = pw::LoadCursor(pw::IDC_ARROW);
 inline const HCURSOR kHand = pw::LoadCursor(pw::IDC_HAND);
 
-// A 400 x 300 root bound to a headless window and the recording painter.
-// Widgets made with Add belong to the tree.
+// A 400 x 300 root bound to a headless window and a painter that presents to
+// a headless sink. Widgets made with Add belong to the tree.
 class GuiFixture : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        static const bool pools = InitHandlePools();
+        ASSERT_TRUE(pools);
+        text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource);
+    }
+    ~GuiFixture() override {
+        // The tree goes first: nothing may reach the painter once it is released.
+        while (GUI* child = root.GetChildAt(0)) delete child;
+        ReleasePainter(&painter);
+    }
     void SetUp() override {
+        painter = CreatePainter(&sink, 400, 300);
+        ASSERT_NE(nullptr, painter);
+        Present();
+        sink.ForgetPresented();
         ASSERT_TRUE(pw::headless::Use());
         pw::WNDCLASS wc;
         wc.lpfnWndProc = TestWindowProc;
@@ -412,9 +356,9 @@ protected:
         hwnd = pw::CreateWindowEx(0, "GuiTestWindow", "gui", pw::WS_POPUP | pw::WS_VISIBLE, 100, 50,
                                   400, 300, nullptr, nullptr);
         ASSERT_NE(nullptr, hwnd);
-        m_previousLibrary = SetGuiContentLibrary(&library);
+        SetGuiContentLibrary(&library);
         pw::SetCursor(kArrow);
-        root.AttachWindow(hwnd, &painter, 400, 300);
+        root.AttachWindow(hwnd, painter, 400, 300);
         TestRoot() = &root;
         Pump();
     }
@@ -422,7 +366,7 @@ protected:
         TestRoot() = nullptr;
         pw::headless::ClearWindowUnderCursor();
         pw::DestroyWindow(hwnd);
-        SetGuiContentLibrary(m_previousLibrary);
+        SetGuiContentLibrary(nullptr);
     }
 
     RecordingWidget* Make(const char* name, int w = 10, int h = 10) {
@@ -448,20 +392,49 @@ protected:
         Mouse(pw::WM_MOUSEWHEEL, x, y, static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
     }
     void MoveCursorOff() { pw::headless::SetCursorPos({0, 0}); }
+    // One pass of the frame loop: hover check, update, then a scene that draws
+    // the tree and presents the dirty area.
     void Frame() {
         root.CheckHover();
         root.UpdateTree(1.0f / 30);
+        painter->BeginScene(0);
         root.Draw();
+        painter->EndScene(1);
     }
+    void Present() {
+        painter->BeginScene(0);
+        painter->EndScene(1);
+    }
+    // The rectangles presented since the last call, "x,y,w,h" each.
+    std::string TakePresented() {
+        std::string out;
+        for (const pw::PresentedRect& r : sink.Presented())
+            out += Format("%s%d,%d,%d,%d", out.empty() ? "" : " ", r.x, r.y, r.width, r.height);
+        sink.ForgetPresented();
+        return out.empty() ? "none" : out;
+    }
+    // The painter's dirty area now.
+    std::string Dirty() {
+        Rect dirty;
+        painter->GetDirtyRect(&dirty);
+        return Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
+    }
+    // The dirty area, then emptied by presenting a scene that draws nothing.
+    std::string TakeDirty() {
+        Rect dirty;
+        painter->GetDirtyRect(&dirty);
+        Present();
+        sink.ForgetPresented();
+        return Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
+    }
+    uint32_t PixelAt(int x, int y) const { return sink.Pixel(x, y) & 0xFFFFFF; }
 
     EventLog log;
-    RecordingPainter painter;
-    FakeLibrary library;
+    pw::HeadlessPresentSink sink{400, 300};
+    Painter* painter = nullptr;
+    FakeLibrary library{GetGuiContentLibrary()};
     HWND hwnd = nullptr;
     GuiKernel root;
-
-private:
-    GuiContentLibrary* m_previousLibrary = nullptr;
 };
 
 }  // namespace guitest

@@ -9,29 +9,41 @@ using namespace guitest;
 
 namespace {
 
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00,
+                   kGround = 0x202020;
+
 class WidgetFrame : public GuiFixture {
 protected:
     void SetUp() override {
         GuiFixture::SetUp();
-        library.animations["Game.Card"] = {{FakeLibrary::Frame(5, 30, 40, 2, 3)}, 0, 0, 0};
-        library.animations["Game.Flash"] = {
-            {FakeLibrary::Frame(1, 10, 10), FakeLibrary::Frame(2, 10, 10),
-             FakeLibrary::Frame(3, 10, 10)},
-            0,
-            0,
-            0};
-        library.textures["Game.Back"] = {64, 32};
+        red = AddTexture("Game.Red", 30, 40, kRed);
+        green = AddTexture("Game.Green", 10, 10, kGreen);
+        blue = AddTexture("Game.Blue", 10, 10, kBlue);
+        yellow = AddTexture("Game.Yellow", 10, 10, kYellow);
+        AddTexture("Game.Back", 64, 32, kBlue);
+        AddAnimation("Game.Card", {"texture='Game.Red' rectangle='0,0,30,40' offset='2,3'"});
+        AddAnimation("Game.Flash", {"texture='Game.Green' rectangle='0,0,10,10'",
+                                    "texture='Game.Blue' rectangle='0,0,10,10'",
+                                    "texture='Game.Yellow' rectangle='0,0,10,10'"});
+        // The frame loop draws no background of its own: as in the program, a
+        // widget that covers the window repaints whatever area is dirty.
+        AddTexture("Game.Ground", 400, 300, kGround);
+        auto* ground = new GUI;
+        ASSERT_EQ(1, ground->CreateWithImage("ground", "Game.Ground", 0, 0, 0, 0, nullptr, 0));
+        ASSERT_EQ(1, root.AppendChild(ground, 0, 0));
+        Frame();
+        TakePresented();
     }
-    // A widget showing the one-frame card at (x, y), drawn once so that its
-    // area is on record and the painter is clean.
+    // A widget showing the red card at (x, y), drawn once so that its area is
+    // on record and nothing is left to present.
     RecordingWidget* Card(int x, int y) {
         RecordingWidget* w = Add(&root, "card", x, y, 30, 40);
         EXPECT_EQ(1, w->BindAnimation("Game.Card", 0, 0, 0));
         Frame();
-        painter.TakeDirty();
-        painter.TakeDraws();
+        TakePresented();
         return w;
     }
+    uint32_t red = 0, green = 0, blue = 0, yellow = 0;
 };
 
 TEST_F(WidgetFrame, BindingRecordsKindAndName) {
@@ -43,10 +55,10 @@ TEST_F(WidgetFrame, BindingRecordsKindAndName) {
 
     EXPECT_EQ(1, w->BindAnimation("Game.Flash", 1, 2, 0));
     EXPECT_EQ(2, w->GetContentFrameCount());
-    EXPECT_EQ(2u, w->GetContentFrame(0)->texture);
+    EXPECT_EQ(blue, w->GetContentFrame(0)->texture);
     EXPECT_EQ(nullptr, w->GetContentFrame(2));
     EXPECT_EQ(GUICONTENT_ANIMATION, w->GetContentRecord().kind);
-    GuiContentPlayer* player = w->GetContentPlayer();
+    AniPlayer* player = w->GetContentPlayer();
 
     // Binding again keeps the player object; a failed fill keeps the record.
     EXPECT_EQ(0, w->BindAnimation("Game.Flash", 3, 1, 0));
@@ -65,9 +77,6 @@ TEST_F(WidgetFrame, BindingRecordsKindAndName) {
     EXPECT_EQ(0, w->FitToContent());
     EXPECT_EQ(0, w->GetContentFrameCount());
     EXPECT_EQ(0, w->SetContentFrame(1, 1, 1));
-
-    library.failNewPlayer = true;
-    EXPECT_EQ(0, w->BindAnimation("Game.Card", 0, 0, 0));
 }
 
 TEST_F(WidgetFrame, FitBeforeAttachmentSetsTheSizeDirectly) {
@@ -81,91 +90,104 @@ TEST_F(WidgetFrame, FitBeforeAttachmentSetsTheSizeDirectly) {
     delete w;
 }
 
-TEST_F(WidgetFrame, DrawQueuesTheCurrentFrameAtItsOffset) {
+TEST_F(WidgetFrame, DrawShowsTheCurrentFrameAtItsOffset) {
     RecordingWidget* w = Add(&root, "w", 50, 60, 30, 40);
     ASSERT_EQ(1, w->BindAnimation("Game.Card", 0, 0, 0));
     Frame();
-    EXPECT_EQ("tex5@52,63 size 0,0 clip none mode 1", painter.TakeDraws());
-    EXPECT_EQ("[52,63,82,103]", painter.TakeDirty());
+    EXPECT_EQ("52,63,30,40", TakePresented());
     EXPECT_EQ("[52,63,82,103]", RectText(w->GetStoredClipRect()));
+    EXPECT_EQ(kRed, PixelAt(52, 63));
+    EXPECT_EQ(kRed, PixelAt(81, 102));
+    EXPECT_EQ(kGround, PixelAt(51, 63));
+    EXPECT_EQ(kGround, PixelAt(82, 102));
 
-    // Standing still with the same frame: drawn again, nothing dirty.
+    // Standing still with the same frame: nothing is presented.
     Frame();
-    EXPECT_EQ("tex5@52,63 size 0,0 clip none mode 1", painter.TakeDraws());
-    EXPECT_EQ("none", painter.TakeDirty());
+    EXPECT_EQ("none", TakePresented());
 
+    // Stretched, the frame covers the widget's whole size.
     w->SetStretch(1);
     w->SetSize(100, 20);
     Frame();
-    EXPECT_EQ("tex5@52,63 size 100,20 clip none mode 1", painter.TakeDraws());
-    EXPECT_EQ("[52,63,152,103]", painter.TakeDirty());
+    EXPECT_EQ("52,63,100,40", TakePresented());
+    EXPECT_EQ(kRed, PixelAt(151, 82));
+    EXPECT_EQ(kGround, PixelAt(60, 90));  // the old area, repainted without the card
 }
 
-TEST_F(WidgetFrame, BlendMethodIsSetAndRestored) {
-    library.animations["Game.Add"] = {{FakeLibrary::Frame(9, 10, 10, 0, 0, 0, 3)}, 0, 0, 0};
-    library.animations["Game.Odd"] = {{FakeLibrary::Frame(8, 10, 10, 0, 0, 0, 7)}, 0, 0, 0};
-    ASSERT_EQ(1, Add(&root, "a", 0, 0, 10, 10)->BindAnimation("Game.Add", 0, 0, 0));
-    ASSERT_EQ(1, Add(&root, "b", 20, 0, 10, 10)->BindAnimation("Game.Odd", 0, 0, 0));
+TEST_F(WidgetFrame, BlendMethodIsRestoredAfterTheDraw) {
+    AddAnimation("Game.Add", {"texture='Game.Green' rectangle='0,0,10,10' method='3'"});
+    AddAnimation("Game.Odd", {"texture='Game.Blue' rectangle='0,0,10,10' method='7'"});
+    RecordingWidget* a = Add(&root, "a", 0, 0, 10, 10);
+    RecordingWidget* b = Add(&root, "b", 20, 0, 10, 10);
+    ASSERT_EQ(1, a->BindAnimation("Game.Add", 0, 0, 0));
+    ASSERT_EQ(1, b->BindAnimation("Game.Odd", 0, 0, 0));
+    int modeSeenByB = 0;
+    b->on["Draw"] = [&] { modeSeenByB = painter->GetBlendMode(); };
     Frame();
-    EXPECT_EQ("tex9@0,0 size 0,0 clip none mode 3; tex8@20,0 size 0,0 clip none mode 1",
-              painter.TakeDraws());
-    EXPECT_EQ((std::vector<int>{3, 1}), painter.blendModes);
+    EXPECT_EQ(1, modeSeenByB);
+    EXPECT_EQ(1, painter->GetBlendMode());
+    EXPECT_EQ(kBlue, PixelAt(20, 0));  // method 7 leaves the mode alone
 }
 
 TEST_F(WidgetFrame, ClipFlagClipsToThePlayerSize) {
-    library.animations["Game.Clip"] = {{FakeLibrary::Frame(4, 100, 100, -5, -5)}, 40, 20, 1};
+    AddTexture("Game.Big", 100, 100, kRed);
+    AddAnimation("Game.Clip", {"texture='Game.Big' rectangle='0,0,100,100' offset='-5,-5'"},
+                 "size='40,20' clip='1'");
     RecordingWidget* w = Add(&root, "w", 10, 10, 60, 60);
     ASSERT_EQ(1, w->BindAnimation("Game.Clip", 0, 0, 0));
     Frame();
-    EXPECT_EQ("tex4@5,5 size 0,0 clip [10,10,50,30] mode 1", painter.TakeDraws());
+    EXPECT_EQ(kRed, PixelAt(10, 10));
+    EXPECT_EQ(kRed, PixelAt(49, 29));
+    EXPECT_EQ(kGround, PixelAt(9, 10));
+    EXPECT_EQ(kGround, PixelAt(50, 10));
+    EXPECT_EQ(kGround, PixelAt(10, 30));
 }
 
 TEST_F(WidgetFrame, MovingRepaintsTheOldAndTheNewArea) {
     RecordingWidget* w = Card(10, 10);
     w->SetPos(100, 10);
-    EXPECT_EQ("none", painter.TakeDirty());  // nothing until the next draw
+    EXPECT_EQ("none", Dirty());  // nothing until the next draw
     Frame();
-    EXPECT_EQ("[12,13,132,53]", painter.TakeDirty());
+    EXPECT_EQ("12,13,120,40", TakePresented());
     EXPECT_EQ("[102,13,132,53]", RectText(w->GetStoredClipRect()));
+    EXPECT_EQ(kGround, PixelAt(12, 13));
+    EXPECT_EQ(kRed, PixelAt(102, 13));
 }
 
 TEST_F(WidgetFrame, HidingRepaintsTheOldAreaAndSkipsTheDraw) {
     RecordingWidget* w = Card(10, 10);
     w->Show(0);
     Frame();
-    EXPECT_EQ("[12,13,42,53]", painter.TakeDirty());
-    EXPECT_EQ("", painter.TakeDraws());
+    EXPECT_EQ("12,13,30,40", TakePresented());
+    EXPECT_EQ(kGround, PixelAt(20, 20));
     Frame();
-    EXPECT_EQ("none", painter.TakeDirty());
+    EXPECT_EQ("none", TakePresented());
     w->Show(1);
     Frame();
-    EXPECT_EQ("[12,13,42,53]", painter.TakeDirty());
-    EXPECT_EQ("tex5@12,13 size 0,0 clip none mode 1", painter.TakeDraws());
+    EXPECT_EQ("12,13,30,40", TakePresented());
+    EXPECT_EQ(kRed, PixelAt(20, 20));
 }
 
 TEST_F(WidgetFrame, ChangingFramesForceTheirAreaDirtyEveryFrame) {
     RecordingWidget* w = Add(&root, "w", 10, 10, 10, 10);
     ASSERT_EQ(1, w->BindAnimation("Game.Flash", 0, 0, 0));
     w->PlayContent(-1, 1, 1);
-    std::vector<std::string> dirty;
-    std::vector<std::string> draws;
+    std::vector<std::string> presented;
+    std::vector<uint32_t> shown;
     for (int i = 0; i < 4; ++i) {
         Frame();
-        dirty.push_back(painter.TakeDirty());
-        draws.push_back(painter.TakeDraws());
+        presented.push_back(TakePresented());
+        shown.push_back(PixelAt(15, 15));
     }
-    EXPECT_EQ((std::vector<std::string>(4, "[10,10,20,20]")), dirty);
-    EXPECT_EQ((std::vector<std::string>{
-                  "tex2@10,10 size 0,0 clip none mode 1", "tex3@10,10 size 0,0 clip none mode 1",
-                  "tex1@10,10 size 0,0 clip none mode 1", "tex2@10,10 size 0,0 clip none mode 1"}),
-              draws);
+    EXPECT_EQ((std::vector<std::string>(4, "10,10,10,10")), presented);
+    EXPECT_EQ((std::vector<uint32_t>{kBlue, kYellow, kGreen, kBlue}), shown);
     w->StopContent();
     Frame();
-    EXPECT_EQ("none", painter.TakeDirty());
+    EXPECT_EQ("none", TakePresented());
     // An explicit frame change, even to the same frame when marked.
-    w->SetContentFrame(2, 1, 1);
+    w->SetContentFrame(1, 1, 1);
     Frame();
-    EXPECT_EQ("[10,10,20,20]", painter.TakeDirty());
+    EXPECT_EQ("10,10,10,10", TakePresented());
 }
 
 TEST_F(WidgetFrame, ContentEndIsReportedAfterTheLastFrame) {
@@ -174,17 +196,19 @@ TEST_F(WidgetFrame, ContentEndIsReportedAfterTheLastFrame) {
     w->SetOwner(owner);
     ASSERT_EQ(1, w->BindAnimation("Game.Flash", 0, 0, 0));
     w->PlayContent(1, 1, 1);
-    root.Draw();  // frame 0 shows before the first update
-    log.Take();
-    std::string shown = painter.TakeDraws().substr(3, 1);
+    painter->BeginScene(0);  // frame 0 shows before the first update
+    root.Draw();
+    painter->EndScene(1);
+    std::vector<uint32_t> shown{PixelAt(15, 15)};
     std::vector<std::string> ends;
+    log.Take();
     for (int i = 0; i < 4; ++i) {
         Frame();
-        shown += painter.TakeDraws().substr(3, 1);
+        shown.push_back(PixelAt(15, 15));
         ends.push_back(log.Take({"ContentEnd", "Notify"}));
     }
     // A one-pass play shows every frame and ends at the update after the last.
-    EXPECT_EQ("12333", shown);
+    EXPECT_EQ((std::vector<uint32_t>{kGreen, kBlue, kYellow, kYellow, kYellow}), shown);
     EXPECT_EQ((std::vector<std::string>{"", "", "w.ContentEnd() owner.Notify(w,97,0,0)", ""}),
               ends);
 }
@@ -194,16 +218,18 @@ TEST_F(WidgetFrame, PainterClipCutsReportedAreas) {
     ASSERT_EQ(1, w->BindAnimation("Game.Card", 0, 0, 0));
     Rect area{0, 0, 100, 100};
     Rect out;
-    painter.SetClipXYWH(20, 20, 10, 10);
+    w->SetPaintClip(20, 20, 10, 10);
     EXPECT_EQ(1, w->GetClipRect(&area, &out, 0));
     EXPECT_EQ("[20,20,30,30]", RectText(out));
-    EXPECT_EQ("[20,20,30,30]", painter.TakeDirty());
+    EXPECT_EQ("[20,20,30,30]", TakeDirty());
+    w->SetPaintClip(20, 20, 10, 10);               // presenting ended the scene's clip
     EXPECT_EQ(1, w->GetClipRect(&area, &out, 0));  // unchanged: nothing marked
-    EXPECT_EQ("none", painter.TakeDirty());
+    EXPECT_EQ("none", TakeDirty());
+    w->SetPaintClip(20, 20, 10, 10);
     Rect outside{200, 200, 210, 210};
     EXPECT_EQ(0, w->GetClipRect(&outside, &out, 0));
     EXPECT_EQ("[0,0,0,0]", RectText(out));
-    EXPECT_EQ("[20,20,30,30]", painter.TakeDirty());  // the old area
+    EXPECT_EQ("[20,20,30,30]", TakeDirty());  // the old area
     w->SetPaintClipRect(nullptr, nullptr);
     EXPECT_EQ(1, w->GetClipRect(&outside, &out, 0));
     EXPECT_EQ("[200,200,210,210]", RectText(out));
@@ -229,10 +255,15 @@ TEST_F(WidgetFrame, OnDrawThatClipsItsChildren) {
     ASSERT_EQ(1, root.AppendChild(panel, 100, 100));
     RecordingWidget* c = Add(panel, "c", 10, 10, 30, 40);
     ASSERT_EQ(1, c->BindAnimation("Game.Card", 0, 0, 0));
+    log.Take();
     Frame();
+    EXPECT_EQ("c.Draw(110,110)", log.Take({"Draw"}));  // once
     EXPECT_EQ("[112,113,120,120]", RectText(c->GetStoredClipRect()));
-    EXPECT_EQ(1, static_cast<int>(painter.draws.size()));  // drawn once
-    EXPECT_TRUE(Rect::IsEmpty(&painter.clip));
+    EXPECT_EQ(kRed, PixelAt(119, 119));
+    EXPECT_EQ(kGround, PixelAt(120, 119));
+    Rect clip;
+    painter->GetClipRect(&clip);
+    EXPECT_TRUE(Rect::IsEmpty(&clip));
 }
 
 TEST_F(WidgetFrame, InvalidateWidensAndMarks) {
@@ -249,9 +280,9 @@ TEST_F(WidgetFrame, InvalidateWidensAndMarks) {
     EXPECT_FALSE(c->IsClipDirty());
     p->Invalidate(nullptr, 1);
     EXPECT_TRUE(c->IsClipDirty());
-    painter.TakeDirty();
+    TakeDirty();
     EXPECT_EQ("[0,0,50,50]", RectText(p->InvalidateNow(nullptr, 0)));
-    EXPECT_EQ("[0,0,110,110]", painter.TakeDirty());  // the widened area, then the real one
+    EXPECT_EQ("[0,0,110,110]", TakeDirty());  // the widened area, then the real one
     EXPECT_FALSE(p->IsClipDirty());
 
     GUI bare;
@@ -270,10 +301,11 @@ TEST_F(WidgetFrame, PassesSkipDisabledAndHiddenAndStopAtZero) {
     RecordingWidget* a = Add(&root, "a", 0, 0, 5, 5);
     RecordingWidget* b = Add(&root, "b", 0, 0, 5, 5);
     RecordingWidget* a1 = Add(a, "a1", 0, 0, 5, 5);
+    Add(a1, "a2", 0, 0, 5, 5);
     Add(b, "b1", 0, 0, 5, 5);
     a->updateResult = 0;  // its children are not updated
     b->Enable(0);
-    a1->drawResult = 0;
+    a1->drawResult = 0;  // its children are not drawn
     b->Show(0);
     log.Take();
     Frame();
@@ -287,9 +319,11 @@ TEST_F(WidgetFrame, RemovingMarksTheAreaAtOnce) {
     RecordingWidget* g = Add(c, "g", 50, 50, 5, 5);
     g->Invalidate(nullptr, 0);
     Frame();
-    painter.TakeDirty();
+    TakePresented();
     c->Detach(1);
-    EXPECT_EQ("[12,13,65,65]", painter.TakeDirty());
+    EXPECT_EQ("[12,13,65,65]", Dirty());
+    Frame();
+    EXPECT_EQ(kGround, PixelAt(20, 20));
 }
 
 // Handlers that change the tree while a pass walks it. Each runs once, from
@@ -347,7 +381,7 @@ TEST_F(WidgetFrame, TreeChangesDuringAPass) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         GuiKernel kernel;
-        kernel.AttachWindow(hwnd, &painter, 400, 300);
+        kernel.AttachWindow(hwnd, painter, 400, 300);
         // A sibling that stays, so the root keeps synchronising.
         ASSERT_EQ(1, kernel.AppendChild(new RecordingWidget(nullptr, "keeper"), 0, 0));
         RecordingWidget* p = new RecordingWidget(nullptr, "p", 100, 100);

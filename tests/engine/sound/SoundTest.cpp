@@ -1,12 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/sound/Sound.h"
 #include "platform/audio/null/NullAudioDevice.h"
+#include "platform/files/TempFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundFiles.h"
 
@@ -25,23 +26,16 @@ protected:
         setenv("CLIENT_AUDIO_BACKEND", "null", 1);
         audio::TakeRecordedPlaybacks();
     }
-    void TearDown() override {
-        UnloadSoundModule();
-        for (const std::string& path : m_files) std::remove(path.c_str());
-    }
-    // Writes bytes into a file of the test's own; its absolute path.
+    void TearDown() override { UnloadSoundModule(); }
+    // Writes bytes into a file of the test's own folder; its absolute path.
     std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = "/tmp/SoundTest_" + name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        m_files.push_back(path);
-        return path;
+        m_files.WriteFile(name, std::string(bytes.begin(), bytes.end()));
+        return m_files / name;
     }
     testsupport::LogCapture log{"SoundTest"};
 
 private:
-    std::vector<std::string> m_files;
+    platform::files::TempFolder m_files;
 };
 
 TEST_F(SoundTest, BuiltInLibraryAnswersToItsNamesOnly) {
@@ -96,6 +90,12 @@ TEST_F(SoundTest, PlayEffectExSetsFrequencyVolumePanAndLoop) {
               (std::vector<audio::Playback>{{sample, plain, 22050, 100, 0, false},
                                             {sample, faster, 33075, 80, -30, true},
                                             {sample, slower, 7342, 100, 100, false}}));
+    // Factors out of all reason neither overflow nor reverse the sound.
+    const uint32_t wild = PlayEffectEx(sample, 100, 0, 1e30f, 0);
+    const uint32_t backwards = PlayEffectEx(sample, 100, 0, -2.0f, 0);
+    EXPECT_EQ(audio::TakeRecordedPlaybacks(),
+              (std::vector<audio::Playback>{{sample, wild, audio::kMaxFrequency, 100, 0, false},
+                                            {sample, backwards, 22050, 100, 0, false}}));
 }
 
 TEST_F(SoundTest, LoopingPlaybackRunsUntilTheEffectIsFreed) {

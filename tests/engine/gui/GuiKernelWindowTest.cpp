@@ -1,0 +1,443 @@
+// The root's window side on the headless backend: creation, the message
+// table and its routing, the redraw at once on a resize, Run and the frame
+// loop under a manual clock, close requests and destruction.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/HandlePool.h"
+#include "engine/gfx/Painter.h"
+#include "engine/gui/GuiKernel.h"
+#include "platform/text/GlyphSource.h"
+#include "platform/text/synthetic/SyntheticGlyphSource.h"
+#include "platform/window/Clock.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/WindowManager.h"
+#include "platform/window/headless/HeadlessWindows.h"
+
+namespace pw = platform::window;
+using namespace platform::window;
+
+namespace {
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+// One log shared by every widget and the owner of a test.
+std::vector<std::string> g_log;
+
+std::string TakeLog() {
+    std::string out;
+    for (const std::string& line : g_log) out += (out.empty() ? "" : " ") + line;
+    g_log.clear();
+    return out;
+}
+
+class KeyWidget : public GUI {
+public:
+    explicit KeyWidget(const char* name, int w = 50, int h = 50) { Create(name, w, h, nullptr, 0); }
+    void OnKey(unsigned key, LPARAM, int down) override {
+        g_log.push_back(Fmt("%s.Key(%u,%d)", GetName(), key, down));
+    }
+    void OnChar(unsigned c, LPARAM) override { g_log.push_back(Fmt("%s.Char(%u)", GetName(), c)); }
+    void OnSysKey(unsigned key, LPARAM, int down) override {
+        g_log.push_back(Fmt("%s.SysKey(%u,%d)", GetName(), key, down));
+    }
+    void OnSysChar(unsigned c, LPARAM) override {
+        g_log.push_back(Fmt("%s.SysChar(%u)", GetName(), c));
+    }
+    int OnImeMessage(unsigned message, WPARAM wParam, LPARAM) override {
+        g_log.push_back(Fmt("%s.Ime(0x%x,%u)", GetName(), message, unsigned(wParam)));
+        return 0;
+    }
+    int Update(float dt) override {
+        ++updates;
+        lastDt = dt;
+        if (onUpdate) onUpdate();
+        return GUI::Update(dt);
+    }
+    int OnDraw(int x, int y, int w, int h) override {
+        ++draws;
+        if (onDraw) onDraw();
+        GetPainter()->DrawRect(nullptr, x, y, w, h, colour, colour);
+        return 1;
+    }
+    LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_APP) g_log.push_back(Fmt("%s.Hook(0x%x)", GetName(), message));
+        return GUI::WindowProc(message, wParam, lParam);
+    }
+    int OnWindowDestroy() override {
+        g_log.push_back(Fmt("%s.WindowDestroy", GetName()));
+        return GUI::OnWindowDestroy();
+    }
+
+    int updates = 0;
+    int draws = 0;
+    float lastDt = 0;
+    uint32_t colour = 0xFF336699;
+    std::function<void()> onUpdate;
+    std::function<void()> onDraw;
+};
+
+class Owner : public GuiKernelOwner {
+public:
+    const char* GetWndClassName() override { return className; }
+    void OnPreCreate(WndClassInfo* info) override {
+        title = info->title;
+        x = info->x;
+        y = info->y;
+    }
+    int OnClose(GuiKernel*) override {
+        g_log.push_back("Owner.Close");
+        return allowClose;
+    }
+    const char* className = nullptr;
+    std::string title;
+    int x = -1, y = -1;
+    int allowClose = 1;
+};
+
+class GuiKernelWindow : public ::testing::Test {
+protected:
+    // Painters need the handle pools and a font.
+    static void SetUpTestSuite() {
+        static const bool pools = InitHandlePools();
+        ASSERT_TRUE(pools);
+        text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(headless::Use());
+        headless::SetScreenRect({0, 0, 1280, 1024});
+        g_log.clear();
+    }
+    void TearDown() override {
+        GuiKernel::DestroyAll();
+        pw::ResetWindows();
+    }
+
+    // A root of 400 x 300 with one widget that covers its top-left corner.
+    GuiKernel* MakeRoot(int style = 353) {
+        root = new GuiKernel(&owner);
+        hwnd = root->CreateWindow("root", 400, 300, style, nullptr);
+        EXPECT_NE(hwnd, nullptr);
+        widget = new KeyWidget("w", 100, 100);
+        root->AppendChild(widget, 0, 0);
+        return root;
+    }
+
+    // Runs the loop under a manual clock until `ms` have passed, then quits.
+    void RunFor(uint64_t ms, int fps, int sleep = 1) {
+        uint64_t end = clock.Milliseconds() + ms;
+        int id = pw::AddPollSource([&] {
+            if (clock.Milliseconds() >= end) pw::PostQuitMessage(0);
+        });
+        EXPECT_EQ(root->Run(0, 0, fps, sleep), 1);
+        pw::RemovePollSource(id);
+    }
+
+    const HeadlessPresentSink& Screen() { return *headless::GetFramebuffer(hwnd); }
+
+    pw::ManualClock clock{1000};
+    pw::ScopedClock useClock{clock};
+    Owner owner;
+    GuiKernel* root = nullptr;
+    HWND hwnd = nullptr;
+    KeyWidget* widget = nullptr;
+};
+
+TEST_F(GuiKernelWindow, CreationCentresTheWindowAndRegistersItHidden) {
+    std::string caption(300, 'c');
+    root = new GuiKernel(&owner);
+    hwnd = root->CreateWindow(caption.c_str(), 400, 300, 353, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(owner.title, std::string(255, 'c'));
+    EXPECT_EQ(pw::GetWindowText(hwnd), caption);
+    EXPECT_EQ(owner.x, 440);
+    EXPECT_EQ(owner.y, 362);
+    EXPECT_FALSE(pw::IsWindowVisible(hwnd));
+    EXPECT_EQ(GuiKernel::FromHwnd(hwnd), root);
+    EXPECT_EQ(root->GetWidth(), 400);
+    UINT style = pw::GetWindowStyle(hwnd);
+    EXPECT_EQ(style & (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CAPTION),
+              WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX);
+    WNDCLASS wc;
+    ASSERT_TRUE(pw::GetWindowClass(hwnd, &wc));
+    EXPECT_STREQ(wc.lpszClassName, "PelkGuiWindow");
+    EXPECT_EQ(wc.style, CS_DBLCLKS);
+    EXPECT_EQ(root->CreateWindow("again", 10, 10, 0, nullptr), nullptr);
+
+    // A second root with an empty caption and a parent that is no window.
+    GuiKernel* other = new GuiKernel(&owner);
+    HWND second = other->CreateWindow("", 100, 100, 1, reinterpret_cast<HWND>(uintptr_t{77777}));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(pw::GetWindowText(second), "Unnamed Window.");
+    EXPECT_EQ(pw::GetParent(second), nullptr);
+}
+
+TEST_F(GuiKernelWindow, PainterFailureDestroysTheNewWindow) {
+    root = new GuiKernel(&owner);
+    HWND probe = root->CreateWindow("probe", 10, 10, 1, nullptr);
+    ASSERT_NE(probe, nullptr);
+    GuiKernel* failing = new GuiKernel(&owner);
+    EXPECT_EQ(failing->CreateWindow("empty", 0, 0, 1, nullptr), nullptr);
+    delete failing;
+    // Handles count up: the failed window had the next one, and it is gone.
+    HWND failed = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(probe) + 1);
+    EXPECT_FALSE(pw::IsWindow(failed));
+}
+
+TEST_F(GuiKernelWindow, KeysGoToTheFocusOrTheExclusiveWidgetAndAltF4ReachesNobody) {
+    MakeRoot();
+    auto* dialog = new KeyWidget("dialog");
+    auto* inside = new KeyWidget("inside");
+    root->AppendChild(dialog, 100, 100);
+    dialog->AppendChild(inside, 0, 0);
+    struct Case {
+        GUI* focus;
+        GUI* exclusive;
+        UINT message;
+        WPARAM wParam;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {widget, nullptr, WM_KEYDOWN, VK_RETURN, "w.Key(13,1)"},
+        {widget, nullptr, WM_KEYUP, 'A', "w.Key(65,0)"},
+        {widget, nullptr, WM_CHAR, 'a', "w.Char(97)"},
+        {widget, nullptr, WM_SYSKEYDOWN, 'X', "w.SysKey(88,1)"},
+        {widget, nullptr, WM_SYSKEYUP, VK_F4, "w.SysKey(115,0)"},
+        {widget, nullptr, WM_SYSCHAR, 'x', "w.SysChar(120)"},
+        {widget, nullptr, WM_SYSKEYDOWN, VK_F4, ""},      // Alt+F4
+        {widget, nullptr, WM_SYSKEYDOWN, VK_RETURN, ""},  // Alt+Enter
+        {nullptr, nullptr, WM_KEYDOWN, 'A', ""},
+        {widget, dialog, WM_KEYDOWN, 'A', "dialog.Key(65,1)"},
+        {nullptr, dialog, WM_CHAR, 'a', "dialog.Char(97)"},
+        {inside, dialog, WM_KEYDOWN, 'A', "inside.Key(65,1)"},
+        {inside, dialog, WM_IME_CHAR, 0xD6D0, "dialog.Ime(0x286,54992)"},
+        {inside, nullptr, WM_IME_COMPOSITION, 0, "inside.Ime(0x10f,0)"},
+        {widget, nullptr, WM_IME_STARTCOMPOSITION, 0, "w.Ime(0x10d,0)"},
+    };
+    for (const Case& c : cases) {
+        root->SetFocusWidget(c.focus);
+        root->SetExclusiveWidget(c.exclusive);
+        g_log.clear();
+        EXPECT_EQ(pw::SendMessage(hwnd, c.message, c.wParam, 0), 0);
+        EXPECT_EQ(TakeLog(), c.expected)
+            << "message 0x" << std::hex << c.message << " wParam " << c.wParam;
+    }
+    // A hidden exclusive widget does not take anything.
+    root->SetFocusWidget(widget);
+    root->SetExclusiveWidget(dialog);
+    dialog->Show(0);
+    g_log.clear();
+    pw::SendMessage(hwnd, WM_KEYDOWN, 'B', 0);
+    pw::SendMessage(hwnd, WM_IME_CHAR, 0xB0A1, 0);
+    EXPECT_EQ(TakeLog(), "w.Key(66,1) w.Ime(0x286,45217)");
+    EXPECT_TRUE(pw::IsWindow(hwnd));
+}
+
+TEST_F(GuiKernelWindow, TheHookWidgetSeesMessagesFirstAndHearsOfTheDestruction) {
+    MakeRoot();
+    root->SetHookWidget(widget);
+    pw::SendMessage(hwnd, WM_APP, 0, 0);
+    EXPECT_EQ(TakeLog(), "w.Hook(0x8000)");
+    // Forwarded by the hook's default to the root: a close asks the owner.
+    owner.allowClose = 0;
+    pw::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(TakeLog(), "Owner.Close");
+    EXPECT_TRUE(pw::IsWindow(hwnd));
+    owner.allowClose = 1;
+    pw::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(TakeLog(), "Owner.Close w.WindowDestroy");
+    EXPECT_FALSE(pw::IsWindow(hwnd));
+}
+
+TEST_F(GuiKernelWindow, MessagesDuringCreationGetOnlyTheDefaultHandling) {
+    class Recorder : public GuiKernel {
+    public:
+        using GuiKernel::GuiKernel;
+        LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override {
+            seen.push_back(message);
+            return GuiKernel::WindowProc(message, wParam, lParam);
+        }
+        std::vector<unsigned> seen;
+    };
+    auto* recorder = new Recorder(&owner);
+    root = recorder;
+    hwnd = recorder->CreateWindow("rec", 50, 50, 1, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(recorder->seen.empty());
+    pw::SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(60, 40));
+    EXPECT_EQ(recorder->seen, std::vector<unsigned>{WM_SIZE});
+    EXPECT_EQ(recorder->GetWidth(), 60);
+}
+
+TEST_F(GuiKernelWindow, ResizingRedrawsAtOnceInsideTheSizeMessage) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    int before = widget->draws;
+    ASSERT_EQ(root->SetWindowPos(0, 0, 500, 350, 1, 1), 1);
+    EXPECT_EQ(root->GetWidth(), 500);
+    EXPECT_EQ(widget->draws, before + 1);
+    const HeadlessPresentSink& screen = Screen();
+    ASSERT_EQ(screen.GetWidth(), 500);
+    ASSERT_FALSE(screen.Presented().empty());
+    EXPECT_EQ(screen.Pixel(10, 10), 0xFF336699u);
+    EXPECT_EQ(root->GetKernelPainter()->GetWidth(), 500);
+    // Minimising hides the painter; restoring sizes it again.
+    pw::ShowWindow(hwnd, SW_MINIMIZE);
+    pw::ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_EQ(root->GetWidth(), 500);
+}
+
+TEST_F(GuiKernelWindow, RunClampsTheFrameRate) {
+    MakeRoot();
+    RunFor(1000, 0);
+    // 30 frames a second: a frame every 34 one-millisecond sleeps.
+    EXPECT_GE(widget->updates, 28);
+    EXPECT_LE(widget->updates, 30);
+    EXPECT_EQ(root->GetFramesPerSecond(), 30);
+
+    // Above 1000 (and negative) becomes 1000. Each frame costs a quarter of a
+    // millisecond here, so 1000 gives one frame per 1.25 ms and 5000 would give
+    // one per 0.25 ms.
+    for (int fps : {5000, -1}) {
+        widget->updates = 0;
+        widget->onUpdate = [&] { clock.AdvanceMicroseconds(250); };
+        RunFor(1000, fps);
+        EXPECT_EQ(root->GetFramesPerSecond(), 1000) << fps;
+        EXPECT_GE(widget->updates, 700) << fps;
+        EXPECT_LE(widget->updates, 850) << fps;
+    }
+}
+
+TEST_F(GuiKernelWindow, ALongStallIsReportedAsOnePeriod) {
+    MakeRoot();
+    std::vector<float> steps;
+    widget->onUpdate = [&] {
+        steps.push_back(widget->lastDt);
+        if (steps.size() == 3) clock.Advance(3000);
+        if (steps.size() == 5) pw::PostQuitMessage(0);
+    };
+    ASSERT_EQ(root->Run(0, 0, 30, 1), 1);
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_NEAR(steps[1], 0.034f, 0.0005f);
+    EXPECT_FLOAT_EQ(steps[3], (1000.0f / 30.0f) * 0.001f);
+    EXPECT_NEAR(steps[4], 0.034f, 0.0005f);
+}
+
+TEST_F(GuiKernelWindow, SecondRunWhileRunningIsRefusedAndFramesAreDrawnUnderTheLock) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    int nested = -1;
+    bool resized = false;
+    widget->onUpdate = [&] {
+        if (nested < 0) nested = root->Run(0, 0, 30, 1);
+    };
+    // A resize from inside a frame's drawing (as a nested pump does) takes
+    // the render lock again; the redraw at the new size follows the frame.
+    widget->onDraw = [&] {
+        if (widget->updates > 0 && !resized) {
+            resized = true;
+            root->SetWindowPos(0, 0, 420, 310, 1, 1);
+        }
+    };
+    RunFor(200, 30);
+    EXPECT_EQ(nested, 0);
+    EXPECT_TRUE(resized);
+    EXPECT_EQ(Screen().GetWidth(), 420);
+    EXPECT_EQ(root->GetPainter()->GetWidth(), 420);
+    EXPECT_EQ(Screen().Pixel(10, 10), 0xFF336699u);
+    EXPECT_FALSE(root->IsRunning());
+}
+
+TEST_F(GuiKernelWindow, QuitBeforeTheStartEndsTheLoopAndDestroyStillDestroysTheWindow) {
+    MakeRoot();
+    root->SetHookWidget(widget);
+    pw::PostQuitMessage(0);
+    ASSERT_EQ(root->Run(0, 0, 30, 1), 1);
+    EXPECT_EQ(widget->updates, 0);
+    EXPECT_TRUE(pw::IsWindow(hwnd));
+    g_log.clear();
+    EXPECT_EQ(root->Destroy(), 1);
+    EXPECT_EQ(TakeLog(), "w.WindowDestroy");
+    EXPECT_FALSE(pw::IsWindow(hwnd));
+    EXPECT_EQ(GuiKernel::FromHwnd(hwnd), nullptr);
+}
+
+TEST_F(GuiKernelWindow, DestroyingTheWindowFromAHandlerEndsTheLoop) {
+    MakeRoot();
+    widget->onUpdate = [&] {
+        if (widget->updates == 2) widget->CloseWindow();
+    };
+    ASSERT_EQ(root->Run(0, 0, 30, 1), 1);
+    EXPECT_EQ(widget->updates, 2);
+    EXPECT_EQ(TakeLog(), "Owner.Close");
+    EXPECT_FALSE(pw::IsWindow(hwnd));
+    EXPECT_EQ(root->Run(0, 0, 30, 1), 0);  // a destroyed window does not run again
+}
+
+TEST_F(GuiKernelWindow, PaintPresentsTheBackBufferAndDragStartsFromTheRealCursor) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    RunFor(50, 30);
+    ASSERT_EQ(Screen().Pixel(5, 5), 0xFF336699u);
+    size_t presented = Screen().Presented().size();
+    pw::SendMessage(hwnd, WM_PAINT, 0, 0);
+    ASSERT_EQ(Screen().Presented().size(), presented + 1);
+    EXPECT_EQ(Screen().Presented().back(), (PresentedRect{0, 0, 400, 300}));
+
+    RECT before;
+    pw::GetWindowRect(hwnd, &before);
+    headless::SetCursorPos({before.left + 20, before.top + 10});
+    headless::SetLeftButtonDown(true);
+    widget->StartWindowDrag();
+    MSG msg;
+    ASSERT_TRUE(pw::PeekMessage(&msg, hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, HTCAPTION);
+    EXPECT_EQ(msg.lParam, MAKELPARAM(before.left + 20, before.top + 10));
+    pw::DispatchMessage(&msg);
+    EXPECT_EQ(root->GetLCapture(), root);
+    headless::SetCursorPos({before.left + 70, before.top + 40});
+    headless::SetLeftButtonDown(false);
+    pw::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    RECT after;
+    pw::GetWindowRect(hwnd, &after);
+    EXPECT_EQ(after.left, before.left + 50);
+    EXPECT_EQ(after.top, before.top + 30);
+}
+
+TEST_F(GuiKernelWindow, FocusMessagesMoveTheActiveRoleAndWindowServicesReachTheWindow) {
+    MakeRoot();
+    root->SetFocusWidget(widget);
+    root->SetActiveWidget(nullptr);
+    pw::SetFocus(hwnd);
+    EXPECT_EQ(root->GetRoleHolder(UI_ROLE_ACTIVE), widget);
+    EXPECT_EQ(widget->GetHwnd(), hwnd);
+    widget->SetWindowPos(10, 20, 300, 200, 1);
+    RECT rect;
+    pw::GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.right, 310);
+    EXPECT_EQ(root->GetWidth(), 300);
+    widget->MinimizeWindow();
+    EXPECT_TRUE(pw::IsIconic(hwnd));
+    KeyWidget loose("loose");
+    EXPECT_EQ(loose.GetHwnd(), nullptr);
+    loose.CloseWindow();  // no root: nothing
+    widget->DestroyWindow();
+    EXPECT_FALSE(pw::IsWindow(hwnd));
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The table server as a process: its wire bytes against fixed vectors (a raw
+// socket, OpenSSL directly), then the protocol client against it over
+// loopback through every handshake step, the answer branches and leaving.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/link/LinkPump.h"
+#include "platform/window/Clock.h"
+#include "tests/framework/net/RawCfb.h"
+#include "tests/framework/net/RecordingClient.h"
+#include "tests/tools/table-server/ServerProcess.h"
+
+namespace {
+
+// A settings file with the test key and IV, and a script, in /tmp.
+class TempFile {
+public:
+    explicit TempFile(const std::string& text) {
+        char name[] = "/tmp/table-server-test-XXXXXX";
+        const int fd = mkstemp(name);
+        close(fd);
+        m_path = name;
+        std::ofstream(m_path) << text;
+    }
+    ~TempFile() { std::remove(m_path.c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::string TestSettingsText() {
+    std::string key, iv;
+    for (uint8_t b : kDefaultKey)
+        key += "0123456789ABCDEF"[b >> 4], key += "0123456789ABCDEF"[b & 15];
+    for (uint8_t b : kIv) iv += "0123456789ABCDEF"[b >> 4], iv += "0123456789ABCDEF"[b & 15];
+    return "[V10]\nKey=" + key + "\nIV=" + iv + "\n";
+}
+
+const Bytes kLogin =
+    Concat({Hex("61 6c 69 63 65"), Repeat(0, 27), Hex("07 00 00 00 e9 03 00 00 0d 0c 0b 0a")});
+
+class TableServerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ServerProcess> Start(const std::string& script,
+                                         const std::string& seat = "7:1001:alice") {
+        scriptFile = std::make_unique<TempFile>(script);
+        auto server = std::make_unique<ServerProcess>(
+            std::vector<std::string>{"--port", "0", "--seat", "2:5:bob", "--seat", seat, "--script",
+                                     scriptFile->Path(), "--settings", settings.Path()});
+        port = server->Port();
+        EXPECT_GT(port, 0);
+        return server;
+    }
+
+    TempFile settings{TestSettingsText()};
+    std::unique_ptr<TempFile> scriptFile;
+    int port = -1;
+};
+
+// A raw TCP peer that reads whole frames.
+class RawPeer {
+public:
+    explicit RawPeer(int port) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        EXPECT_EQ(0, connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
+        timeval t{5, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    }
+    ~RawPeer() { close(m_fd); }
+    void Send(const Bytes& bytes) {
+        ASSERT_EQ(ssize_t(bytes.size()), send(m_fd, bytes.data(), bytes.size(), 0));
+    }
+    Bytes ReadExactly(size_t n) {
+        Bytes out(n);
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = recv(m_fd, out.data() + got, n - got, 0);
+            if (r <= 0) return Bytes(out.begin(), out.begin() + got);
+            got += static_cast<size_t>(r);
+        }
+        return out;
+    }
+    Bytes ReadFrame() {
+        const Bytes header = ReadExactly(4);
+        if (header.size() < 4) return header;
+        return Concat({header, ReadExactly(header[0] | header[1] << 8)});
+    }
+    bool PeerClosed() {
+        uint8_t b;
+        return recv(m_fd, &b, 1, 0) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(TableServerTest, WireBytesOfEveryStep) {
+    const std::string key = ToHex(kSessionKey);
+    auto server =
+        Start("# fixed key so the bytes are known\nkey " + key +
+              "\nsend-inner 1025 01 02\nsend 11254 05 68656c6c6f\nexpect 11201 1056\nclose\n");
+    RawPeer peer(port);
+    // Client: CMDT_ENCRYPTVER 1 under the default key.
+    peer.Send(Concat({Hex("04 00 01 00"), RawCfb(kDefaultKey, kIv, Hex("01 00 00 00"), true)}));
+    EXPECT_EQ(
+        ToHex(Concat({Hex("04 00 01 00"), RawCfb(kDefaultKey, kIv, Hex("01 00 00 00"), true)})),
+        ToHex(peer.ReadFrame()));
+    // CMDT_REQKEY, empty → CMDT_RESPKEY {32, key} under the default key.
+    peer.Send(Hex("00 00 0b 00"));
+    EXPECT_EQ(ToHex(Concat({Hex("21 00 0c 00"),
+                            RawCfb(kDefaultKey, kIv, Concat({Hex("20"), kSessionKey}), true)})),
+              ToHex(peer.ReadFrame()));
+    // From here the session key. CMDT_CHECKCLIENTVER → result 0, value 0.
+    peer.Send(Concat({Hex("04 00 71 00"), RawCfb(kSessionKey, kIv, Hex("01 00 00 00"), true)}));
+    EXPECT_EQ(
+        ToHex(Concat({Hex("05 00 72 00"), RawCfb(kSessionKey, kIv, Hex("00 00 00 00 00"), true)})),
+        ToHex(peer.ReadFrame()));
+    // CMDT_PLAYERCONNECT for a listed seat → CMDT_RESP_PLAYERCONNECT 0.
+    peer.Send(Concat({Hex("2c 00 5c 2b"), RawCfb(kSessionKey, kIv, kLogin, true)}));
+    EXPECT_EQ(ToHex(Concat({Hex("01 00 5f 2b"), RawCfb(kSessionKey, kIv, Hex("00"), true)})),
+              ToHex(peer.ReadFrame()));
+    // The script: an inner message in CMDT_GAME_TOCLIENT, then a system message.
+    EXPECT_EQ(ToHex(Concat(
+                  {Hex("06 00 c0 2b"), RawCfb(kSessionKey, kIv, Hex("01 04 02 00 01 02"), true)})),
+              ToHex(peer.ReadFrame()));
+    EXPECT_EQ(ToHex(Concat(
+                  {Hex("06 00 f6 2b"), RawCfb(kSessionKey, kIv, Hex("05 68 65 6c 6c 6f"), true)})),
+              ToHex(peer.ReadFrame()));
+    // A keep-alive is taken; the awaited play lets the script close.
+    peer.Send(Concat({Hex("02 00 02 00"), RawCfb(kSessionKey, kIv, Hex("00 00"), true)}));
+    peer.Send(
+        Concat({Hex("07 00 c1 2b"), RawCfb(kSessionKey, kIv, Hex("20 04 03 00 01 02 03"), true)}));
+    EXPECT_TRUE(peer.PeerClosed());
+    server->WaitLine("client 1 closed");
+    const std::vector<std::string> expected = {
+        "listening on 127.0.0.1:" + std::to_string(port),
+        "client 1 connected",
+        "client 1 recv 1 01000000",
+        "client 1 recv 11",
+        "client 1 recv 113 01000000",
+        "client 1 login 7:1001:alice result 0",
+        "client 1 step 1 send-inner 1025 01 02",
+        "client 1 step 2 send 11254 05 68656c6c6f",
+        "client 1 recv 2 0000",
+        "client 1 recv 11201 20040300010203",
+        "client 1 step 3 expect 11201 1056",
+        "client 1 step 4 close",
+        "client 1 closed",
+    };
+    EXPECT_EQ(expected, server->Lines());
+}
+
+// The protocol client over the real TCP link, pumped until `done` or 5 s.
+class LoopbackClient {
+public:
+    LoopbackClient(ServerProcess& server, int port) : m_server(server), m_scoped(m_clock) {
+        EXPECT_EQ(1, client.CreateLink());
+        client.Connect(port, "127.0.0.1");
+    }
+    bool PumpUntil(const std::function<bool()>& done) {
+        const long long end = MonotonicMs() + 5000;
+        while (!done()) {
+            if (MonotonicMs() > end) return false;
+            PumpLinks(5);
+            client.KeepAlive();
+            m_server.Poll();
+        }
+        return true;
+    }
+    bool Has(const std::string& note) {
+        return std::find(client.notes.begin(), client.notes.end(), note) != client.notes.end();
+    }
+    bool ServerPrinted(const std::string& line) {
+        m_server.Poll();
+        const auto& lines = m_server.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    void Advance(uint64_t ms) { m_clock.Advance(ms); }
+
+    RecordingClient client{&RXNInterface};
+
+private:
+    ServerProcess& m_server;
+    platform::window::ManualClock m_clock{5000000};
+    platform::window::ScopedClock m_scoped;
+};
+
+TEST_F(TableServerTest, ClientCompletesEveryStepAndLeaves) {
+    auto server = Start(
+        "send-inner 1025 0a 0b\n"
+        "send-inner 16 00\n"  // a framework message
+        "send 11254 02 6f6b\n"
+        "expect 11201 1056\n"
+        "expect 2\n");
+    LoopbackClient loop(*server, port);
+    ASSERT_TRUE(loop.PumpUntil([&] { return loop.Has("sys-msg 02 6f 6b"); }))
+        << loop.client.Notes();
+    EXPECT_EQ(PROTO_STATE_ONLINE, loop.client.GetState());
+    EXPECT_EQ("connect-result 0; login-result 0; inner 1025 0a 0b; inner 16 00; sys-msg 02 6f 6b",
+              loop.client.Notes());
+    GameMessage play;
+    std::memset(&play, 0, sizeof play);
+    play.id = 1056;
+    play.length = 2;
+    play.data[0] = 9;
+    loop.client.SendGameToServer(play);
+    ASSERT_TRUE(
+        loop.PumpUntil([&] { return loop.ServerPrinted("client 1 step 4 expect 11201 1056"); }));
+    // Keep-alives: the first right after login, the next 61 s later.
+    loop.Advance(61000);
+    ASSERT_TRUE(loop.PumpUntil([&] { return loop.ServerPrinted("client 1 recv 2 0100"); }));
+    EXPECT_TRUE(loop.ServerPrinted("client 1 recv 2 0000"));
+    EXPECT_TRUE(loop.ServerPrinted("client 1 step 5 expect 2"));
+
+    EXPECT_EQ(1, loop.client.Leave());
+    ASSERT_TRUE(loop.PumpUntil([&] { return loop.Has("connect-result 2"); }));
+    EXPECT_EQ(PROTO_STATE_IDLE, loop.client.GetState());
+    EXPECT_TRUE(loop.ServerPrinted("client 1 recv 11101"));
+    EXPECT_NE("", server->WaitLine("client 1 closed"));
+    EXPECT_TRUE(loop.ServerPrinted("client 1 recv 11201 200402000900"));
+}
+
+TEST_F(TableServerTest, AnswerBranchesOverLoopback) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string seat;  // the second seat the server is given
+        int state;         // where the client ends up
+        const char* last;  // its last hook, or null
+    } cases[] = {
+        {"seat not listed", "", "7:1002:alice", PROTO_STATE_WAIT_PLAYERCONNECT, "login-result 1"},
+        {"name differs", "", "7:1001:alicia", PROTO_STATE_WAIT_PLAYERCONNECT, "login-result 1"},
+        {"login refused", "login-result 5\n", "7:1001:alice", PROTO_STATE_WAIT_PLAYERCONNECT,
+         "login-result 5"},
+        {"must update", "version-result 2\n", "7:1001:alice", PROTO_STATE_WAIT_CHECKCLIENTVER,
+         "error OnPacketRespCheckClientVer(): SHOW_MESSAGE_MUSTUPDATE"},
+        {"old server", "version-result 3\n", "7:1001:alice", PROTO_STATE_WAIT_CHECKCLIENTVER,
+         "error OnPacketRespCheckClientVer(): SHOW_MESSAGE_OLDSVR"},
+        {"version result 1", "version-result 1\n", "7:1001:alice", PROTO_STATE_ONLINE,
+         "login-result 0"},
+        {"16-byte key", "key " + ToHex(Bytes(kSessionKey.begin(), kSessionKey.begin() + 16)) + "\n",
+         "7:1001:alice", PROTO_STATE_ONLINE, "login-result 0"},
+        {"24-byte key", "key " + ToHex(Bytes(kSessionKey.begin(), kSessionKey.begin() + 24)) + "\n",
+         "7:1001:alice", PROTO_STATE_ONLINE, "login-result 0"},
+        // Both sides keep the default key and go on.
+        {"20-byte key", "key " + ToHex(Bytes(kSessionKey.begin(), kSessionKey.begin() + 20)) + "\n",
+         "7:1001:alice", PROTO_STATE_ONLINE, "login-result 0"},
+        {"33-byte key", "key " + ToHex(kSessionKey) + " 00\n", "7:1001:alice", PROTO_STATE_WAIT_KEY,
+         "connect-result 0"},
+        {"encrypt version 2", "encrypt-version 2\n", "7:1001:alice", PROTO_STATE_IDLE,
+         "connect-result 0"},
+        {"closed after login", "close\n", "7:1001:alice", PROTO_STATE_IDLE, "connect-result 2"},
+        {"broken frame after login", "send-raw 10 00 c0 2b 01\nclose\n", "7:1001:alice",
+         PROTO_STATE_IDLE, "connect-result 2"},
+        {"oversized frame after login",
+         "send-raw 20 4e c0 2b " + std::string(40000, '5') + "\nsend 11254 01 41\n", "7:1001:alice",
+         PROTO_STATE_ONLINE, "sys-msg 01 41"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = Start(c.script, c.seat);
+        LoopbackClient loop(*server, port);
+        // Settle: the state holds and nothing more arrives for a while.
+        loop.PumpUntil([&] { return loop.client.GetState() == c.state && loop.Has(c.last); });
+        const long long settle = MonotonicMs() + 150;
+        loop.PumpUntil([&] { return MonotonicMs() > settle; });
+        EXPECT_EQ(c.state, loop.client.GetState());
+        EXPECT_EQ(c.last, loop.client.notes.back()) << loop.client.Notes();
+    }
+}
+
+TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
+    const std::string badKey(63, 'A');
+    TempFile badSettings("[V10]\nKey=" + badKey + "\nIV=00112233445566778899AABBCCDDEEFF\n");
+    TempFile badScript("wait 10\nfly 3\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--seat", "1:2:x"}, "--port is required"},
+        {{"--port", "0"}, "at least one --seat"},
+        {{"--port", "0", "--seat", "1:x"}, "bad seat"},
+        {{"--port", "70000", "--seat", "1:2:x"}, "bad port"},
+        {{"--port", "0", "--seat", "1:2:x", "--settings", badSettings.Path()}, "[V10] Key"},
+        {{"--port", "0", "--seat", "1:2:x", "--settings", "/nonexistent/Protocol.ini"},
+         "/nonexistent/Protocol.ini"},
+        {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
+          badScript.Path()},
+         "line 2: unknown word 'fly'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        ServerProcess server(c.args);
+        std::string err;
+        EXPECT_EQ(2, server.Exit(&err));
+        EXPECT_NE(std::string::npos, err.find(c.says)) << err;
+        EXPECT_EQ(std::string::npos, err.find(badKey)) << err;
+    }
+}
+
+TEST_F(TableServerTest, FindsTheShippedSettingsNextToItself) {
+    ServerProcess server({"--port", "0", "--seat", "1:2:x"});
+    EXPECT_GT(server.Port(), 0);
+}
+
+}  // namespace
