@@ -33,14 +33,36 @@ protected:
         ASSERT_EQ(1, ground->CreateWithImage("ground", "Test.Ground", 0, 0, 0, 0, nullptr, 0));
         ASSERT_EQ(1, root.AppendChild(ground, 0, 0));
     }
+    void Click(int x, int y) {
+        Mouse(pw::WM_MOUSEMOVE, x, y);
+        Mouse(pw::WM_LBUTTONDOWN, x, y);
+        Mouse(pw::WM_LBUTTONUP, x, y);
+    }
+    // The notifications with one of these codes since the last Take.
+    std::string Reports(std::initializer_list<int> codes) {
+        std::string out;
+        std::string all = log.Take({"Notify"});
+        size_t start = 0;
+        while (start < all.size()) {
+            size_t end = all.find(' ', start);
+            if (end == std::string::npos) end = all.size();
+            std::string line = all.substr(start, end - start);
+            for (int code : codes) {
+                if (line.find("," + std::to_string(code) + ",") != std::string::npos)
+                    out += (out.empty() ? "" : " ") + line;
+            }
+            start = end + 1;
+        }
+        return out;
+    }
 };
 
-class WidgetFixture : public GuiFixture {
+class WidgetFixture : public GroundFixture {
 protected:
     static constexpr int kSounds = 13;
 
     void SetUp() override {
-        GuiFixture::SetUp();
+        GroundFixture::SetUp();
         setenv("CLIENT_AUDIO_BACKEND", "null", 1);
         ASSERT_EQ(1, LoadSoundModule("Sound.dll", 44100));
         const std::vector<uint8_t> wav = testsupport::MakeWav(1, 11025, testsupport::Ramp(8));
@@ -79,28 +101,6 @@ protected:
     std::string Shown(GUI* w) {
         std::string sounds = TakeSounds();
         return sounds + (sounds.empty() ? "@" : " @") + std::to_string(ShownFrame(w));
-    }
-    void Click(int x, int y) {
-        Mouse(pw::WM_MOUSEMOVE, x, y);
-        Mouse(pw::WM_LBUTTONDOWN, x, y);
-        Mouse(pw::WM_LBUTTONUP, x, y);
-    }
-    // The notifications with one of these codes since the last Take.
-    std::string Reports(std::initializer_list<int> codes) {
-        std::string out;
-        std::string all = log.Take({"Notify"});
-        size_t start = 0;
-        while (start < all.size()) {
-            size_t end = all.find(' ', start);
-            if (end == std::string::npos) end = all.size();
-            std::string line = all.substr(start, end - start);
-            for (int code : codes) {
-                if (line.find("," + std::to_string(code) + ",") != std::string::npos)
-                    out += (out.empty() ? "" : " ") + line;
-            }
-            start = end + 1;
-        }
-        return out;
     }
 
 private:
