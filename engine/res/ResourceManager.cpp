@@ -184,6 +184,8 @@ int ResourceManager::LoadEntry(ResEntry* entry, int kind, const char* name, cons
         source = entry->fileName;
         size = 0;
     } else if (size == 0) {
+        // A cut name would name another file.
+        if (std::strlen(static_cast<const char*>(source)) >= sizeof entry->fileName) return 0;
         entry->SetFileName(static_cast<const char*>(source));
         source = entry->fileName;
     }

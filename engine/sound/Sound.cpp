@@ -163,7 +163,9 @@ uint32_t PlayEffectEx(uint32_t sample, int volume, int pan, float factor, int lo
     audio::AudioLibrary& library = *g_sound.library;
     const uint32_t channel = library.SampleGetChannel(sample);
     if (!channel) return 0;
-    const int frequency = static_cast<int>(library.SampleGetFrequency(sample) * factor);
+    // Truncated, as the product of a float; kept inside int before the cast.
+    const float product = static_cast<float>(library.SampleGetFrequency(sample)) * factor;
+    const int frequency = product > 0 ? static_cast<int>(std::min(product, 1e9f)) : 0;
     library.ChannelSetAttributes(channel, frequency, volume, pan);
     library.ChannelSetLoop(channel, loop != 0);
     library.ChannelPlay(channel);

@@ -56,6 +56,7 @@ int ProtocolClient::RecvBuffer::Append(const uint8_t* bytes, uint32_t count) {
 }
 
 int ProtocolClient::CreateLink() {
+    if (m_pLink) return 1;  // one link for the client's whole life
     if (!m_linkInterface) return 0;
     m_pLink = m_linkInterface(kLinkInterfaceVersion, 0);
     return m_pLink != nullptr;
@@ -75,6 +76,7 @@ void ProtocolClient::OnConnect(LinkConnection* link, int error) {
         OnConnectResult(1);
         return;
     }
+    // The hook is asked, but version 1 is what goes out: the server knows no other.
     uint32_t version = 0;
     GetEncryptVersion(&version);
     m_cipher.ResetKey();

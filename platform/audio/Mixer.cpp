@@ -70,7 +70,7 @@ bool Mixer::SetAttributes(Handle channel, int frequency, int volume, int pan) {
     Sample* owner = nullptr;
     Slot* slot = FindChannel(channel, &owner);
     if (!slot) return false;
-    slot->frequency = frequency > 0 ? frequency : owner->pcm.frequency;
+    slot->frequency = frequency > 0 ? std::min(frequency, kMaxFrequency) : owner->pcm.frequency;
     slot->volume = std::clamp(volume, 0, kFullVolume);
     slot->pan = std::clamp(pan, -kPanRange, kPanRange);
     return true;

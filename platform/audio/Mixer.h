@@ -28,6 +28,8 @@ struct Pcm {
 // (left only) to 100 (right only).
 constexpr int kFullVolume = 100;
 constexpr int kPanRange = 100;
+// Faster playbacks are held at this rate.
+constexpr int kMaxFrequency = 1000000;
 
 // What one playback is set to, as the null device records it.
 struct Playback {
@@ -61,7 +63,8 @@ public:
     // longest ago among equals). The channel starts at the sample's frequency,
     // full volume, centre pan, no loop, not playing.
     Handle GetChannel(Handle sample);
-    // Frequency 0 or less means the sample's own; volume and pan are clamped.
+    // Frequency 0 or less means the sample's own; frequency, volume and pan
+    // are clamped.
     bool SetAttributes(Handle channel, int frequency, int volume, int pan);
     bool SetLoop(Handle channel, bool loop);
     // Plays from the start, also when it was playing already.

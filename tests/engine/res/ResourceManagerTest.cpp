@@ -158,6 +158,16 @@ TEST_F(ResourceManagerTest, ListFolderGoesBeforeRelativeNamesOnly) {
                         "</resources>");
     const std::string list = At("Res/Game.xml");
     ASSERT_EQ(manager.LoadResourceList(list.c_str(), 0, nullptr, 0), 1);
+    // The folder as written, with either separator.
+    files.WriteFile(
+        "Res/Back.xml",
+        "<resources name='back'><effect filename='click.wav' resname='rel'/></resources>");
+    const std::string back = files.Path() + "Res\\Back.xml";
+    ASSERT_EQ(manager.LoadResourceList(back.c_str(), 0, nullptr, 0), 1);
+    ResEntry* viaBackslash = manager.FindEntry(RESTYPE_EFFECT, "back.rel");
+    ASSERT_NE(viaBackslash, nullptr);
+    EXPECT_EQ(viaBackslash->fileName, files.Path() + "Res\\click.wav");
+
     for (const char* name : {"rel", "abs"}) {
         ResEntry* entry = manager.FindEntry(RESTYPE_EFFECT, name);
         ASSERT_NE(entry, nullptr) << name;
@@ -319,6 +329,11 @@ TEST_F(ResourceManagerTest, AddUnloadAndReplace) {
                   static_cast<uint32_t>(manager.FindEntry(RESTYPE_TEXTURE, "pic")->resource), 1),
               8);
     EXPECT_STREQ(manager.FindEntry(RESTYPE_TEXTURE, "pic")->fileName, kMemoryResource);
+
+    // A name too long for an entry is refused, not cut into another name.
+    const std::string longName = files.Path() + std::string(300, 'x') + ".tga";
+    EXPECT_EQ(manager.AddResource(RESTYPE_TEXTURE, "long", longName.c_str(), 0), 0);
+    log.Take();
 
     // Raw bytes given in memory are not taken; a pending texture can't be unloaded.
     EXPECT_EQ(manager.AddResource(RESTYPE_RESOURCE, "raw", "abc", 3), 0);

@@ -90,6 +90,12 @@ TEST_F(SoundTest, PlayEffectExSetsFrequencyVolumePanAndLoop) {
               (std::vector<audio::Playback>{{sample, plain, 22050, 100, 0, false},
                                             {sample, faster, 33075, 80, -30, true},
                                             {sample, slower, 7342, 100, 100, false}}));
+    // Factors out of all reason neither overflow nor reverse the sound.
+    const uint32_t wild = PlayEffectEx(sample, 100, 0, 1e30f, 0);
+    const uint32_t backwards = PlayEffectEx(sample, 100, 0, -2.0f, 0);
+    EXPECT_EQ(audio::TakeRecordedPlaybacks(),
+              (std::vector<audio::Playback>{{sample, wild, audio::kMaxFrequency, 100, 0, false},
+                                            {sample, backwards, 22050, 100, 0, false}}));
 }
 
 TEST_F(SoundTest, LoopingPlaybackRunsUntilTheEffectIsFreed) {

@@ -429,4 +429,55 @@ TEST(MessagesTest, TraceTags) {
     EXPECT_EQ(nullptr, TraceTag(CMDT_GAME_TOSERVER));
 }
 
+TEST(MessagesTest, EveryShortBodyIsRefusedWhole) {
+    // Each received record, cut at every length short of whole: the decoder
+    // throws biosexception 1 and reads nothing past the cut.
+    struct Case {
+        const char* name;
+        Bytes whole;
+        std::function<std::string(const Bytes&)> decode;
+    } cases[] = {
+        {"KeyData", Concat({Hex("10"), Repeat(3, 16)}), DecodeOutcome<KeyData>},
+        {"CheckClientVerResult",
+         Hex("02 00 00 00 00 01 02 75 70 03 6e 65 77 09 00 00 00 02 03 00 00 00 00 04"),
+         DecodeOutcome<CheckClientVerResult>},
+        {"LoginData", Repeat(1, 44), DecodeOutcome<LoginData>},
+        {"GameMessage", Hex("20 04 03 00 01 02 03"), DecodeOutcome<GameMessage>},
+        {"FaceFrameRequest", Repeat(0, 12), DecodeOutcome<FaceFrameRequest>},
+        {"FaceFrame", Concat({Repeat(0, 20), Hex("02 61 62")}), DecodeOutcome<FaceFrame>},
+        {"MatchHint", Concat({Repeat(0, 16), Hex("01 61")}), DecodeOutcome<MatchHint>},
+        {"BaseSysMsg", Hex("03 61 62 63"), DecodeOutcome<BaseSysMsg>},
+        {"PlayerListData", EncodeBytes([] {
+             PlayerListData list = Zeroed<PlayerListData>();
+             list.count = 2;
+             list.entries[0] = SampleEntry();
+             list.entries[1] = SampleEntry();
+             return list;
+         }()),
+         DecodeOutcome<PlayerListData>},
+        {"PlayerPropsData",
+         Hex("01 02 00 00 00 03 00 00 00 04 00 00 00 01 05 00 00 00 01 06 00 00 00 07 00 00 00"
+             " 01 08 00 00 00 09 00 00 00"),
+         DecodeOutcome<PlayerPropsData>},
+        {"UsePropsRequest",
+         Concat({Hex("32 00 00 00 01 00 00 00 ff 2c 01"), Repeat('u', 300), Hex("02 00 00 00")}),
+         DecodeOutcome<UsePropsRequest>},
+        {"UsePropsResult", Hex("00 32 00 00 00 01 00 00 00 02 00 00 00 02 6f 6b"),
+         DecodeOutcome<UsePropsResult>},
+        {"AttrUpdate", Concat({Repeat(0, 16), Hex("02 05 00 00 00 06 00 00 00")}),
+         DecodeOutcome<AttrUpdate>},
+        {"TimePropsInfo", Hex("01 00 00 00 02 00 00 00 01 03 00 00 00 04 00 00 00"),
+         DecodeOutcome<TimePropsInfo>},
+        {"PropsHint", Concat({Repeat(0, 24), Hex("01 68")}), DecodeOutcome<PropsHint>},
+        {"ServerNotice", Hex("01 01 61 01 62 02 00 00 00 03 04 00 00 00 01 63 05"),
+         DecodeOutcome<ServerNotice>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ("ok", c.decode(c.whole));
+        for (size_t n = 0; n < c.whole.size(); ++n)
+            ASSERT_EQ("bios 1", c.decode(Bytes(c.whole.begin(), c.whole.begin() + n))) << n;
+    }
+}
+
 }  // namespace

@@ -166,6 +166,9 @@ TEST(Mixer, ChannelStartsAtTheSampleFrequency) {
     mixer.SetAttributes(channel, 0, 100, 0);  // 0: the sample's own
     ASSERT_TRUE(mixer.GetPlayback(channel, &p));
     EXPECT_EQ(p.frequency, 22050);
+    mixer.SetAttributes(channel, 5000000, 100, 0);
+    ASSERT_TRUE(mixer.GetPlayback(channel, &p));
+    EXPECT_EQ(p.frequency, kMaxFrequency);
 }
 
 TEST(Mixer, LoopWrapsUntilTurnedOff) {
