@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "framework/net/ProtocolClient.h"
@@ -409,12 +410,11 @@ TEST_F(ProtocolClientTest, GameMessageDataLiesInAZeroedArea) {
 
 TEST_F(ProtocolClientTest, PacketHooksGetTheDecipheredBody) {
     RunHandshake(PROTO_STATE_ONLINE);
+    // Ids from the catalogue, not from our own enum.
     const std::pair<uint16_t, const char*> hooks[] = {
-        {CMDT_RESPPLAYERPROPSDATA, "props-data"},  {CMDT_RESPUSEPROPS, "use-props"},
-        {CMDT_RPTATTUPDATE, "att-update"},         {CMDT_OTHERTIMEPROPS, "time-props"},
-        {CMDT_HINTUSEPROPS, "hint-props"},         {CMDT_GAME_RSPPLAYERFACE_FRAME, "face-frame"},
-        {CMDT_PLAYERLEAVEEX_TOCLIENT, "leave-ex"}, {CMDT_PLAYERLIST, "player-list"},
-        {CMDT_GAME_MATCHHINT, "match-hint"},       {CMDT_GAME_BASESYSMSG, "sys-msg"},
+        {11051, "props-data"}, {11053, "use-props"},  {11054, "att-update"}, {11055, "time-props"},
+        {11056, "hint-props"}, {11259, "face-frame"}, {11104, "leave-ex"},   {13408, "player-list"},
+        {13409, "match-hint"}, {11254, "sys-msg"},
     };
     for (const auto& [id, name] : hooks) {
         SCOPED_TRACE(name);
@@ -537,6 +537,59 @@ TEST_F(ProtocolClientTest, SendOperationsWriteTheirRecords) {
     EXPECT_EQ(-1, client().SendReqUseProps(use));
     std::memset(use.text, 'x', sizeof use.text);
     EXPECT_EQ(-1, client().SendReqUseProps(use));
+    ExpectNothingSent();
+}
+
+TEST_F(ProtocolClientTest, EverySendOperationHasItsIdAndBodyMaximum) {
+    // Frame headers (u16 body length, u16 id) written from the send table;
+    // the bodies at each maximum fill it exactly.
+    RunHandshake(PROTO_STATE_ONLINE);
+    link->ClearFrames();
+    GameMessage fullGame;
+    std::memset(&fullGame, 0, sizeof fullGame);
+    fullGame.id = 1025;
+    fullGame.length = 3072;
+    UsePropsRequest fullUse;
+    std::memset(&fullUse, 0, sizeof fullUse);
+    std::memset(fullUse.text, 'x', 501);  // 4 + 4 + (3 + 501) + 4 = 516
+    LoginData login;
+    std::memset(&login, 0, sizeof login);
+    struct Case {
+        const char* name;
+        std::function<int()> send;
+        const char* header;
+    } cases[] = {
+        {"SendEncryptVer", [&] { return client().SendEncryptVer(1); }, "04 00 01 00"},
+        {"SendCheckAct", [&] { return client().SendCheckAct(0); }, "02 00 02 00"},
+        {"SendReqKey", [&] { return client().SendReqKey(); }, "00 00 0b 00"},
+        {"SendCheckClientVer", [&] { return client().SendCheckClientVer(1); }, "04 00 71 00"},
+        {"SendReqPlayerPropsData", [&] { return client().SendReqPlayerPropsData(0); },
+         "04 00 2a 2b"},
+        {"SendReqUseProps", [&] { return client().SendReqUseProps(fullUse); }, "04 02 2c 2b"},
+        {"SendPlayerConnect", [&] { return client().SendPlayerConnect(login); }, "2c 00 5c 2b"},
+        {"SendPlayerLeave", [&] { return client().SendPlayerLeave(); }, "00 00 5d 2b"},
+        {"SendGameToServer", [&] { return client().SendGameToServer(fullGame); }, "04 0c c1 2b"},
+        {"SendReqPlayerFaceFrame",
+         [&] {
+             return client().SendReqPlayerFaceFrame({1, 2, 4});
+         },
+         "0c 00 fa 2b"},
+        {"SendGameEmptyReq", [&] { return client().SendGameEmptyReq(); }, "00 00 fc 2b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes header = Hex(c.header);
+        const int length = header[0] | header[1] << 8;
+        EXPECT_EQ(4 + length, c.send());
+        ASSERT_EQ(1u, link->Frames().size());
+        const Bytes& frame = link->Frames()[0];
+        EXPECT_EQ(c.header, ToHex(Bytes(frame.begin(), frame.begin() + 4)));
+        EXPECT_EQ(static_cast<size_t>(4 + length), frame.size());
+        link->ClearFrames();
+    }
+    // One byte more than the maximum is refused.
+    std::memset(fullUse.text, 'x', 502);
+    EXPECT_EQ(-1, client().SendReqUseProps(fullUse));
     ExpectNothingSent();
 }
 
