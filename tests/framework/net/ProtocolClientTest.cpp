@@ -249,6 +249,14 @@ TEST_F(ProtocolClientTest, WrongEncryptVersionResetsWithoutAResult) {
     EXPECT_EQ(traces, client().traces.size());
 }
 
+TEST_F(ProtocolClientTest, DestructionReleasesTheLinkWithoutAReport) {
+    RunHandshake(PROTO_STATE_ONLINE);
+    link->Inject(RawFrame(CMDT_GAME_TOCLIENT, Hex("01 04 00 00"), kSessionKey, kIv));
+    owner.reset();
+    EXPECT_EQ(nullptr, MemoryLink::LastCreated());  // the link is gone
+    EXPECT_EQ(0, PumpLinks(0));                     // and so are its due reports
+}
+
 TEST_F(ProtocolClientTest, ConnectFailureResetsAndReports) {
     link->CompleteConnect(111);
     PumpLinks(0);
