@@ -253,12 +253,15 @@ int GUI::OnDraw(int x, int y, int width, int height) {
 
 void GUI::Synchronise() {
     // Only the outermost pass over this widget may swap the draw list or free
-    // released children: an inner one runs while the outer walks them.
+    // released children: an inner one runs while the outer walks them. Nor is
+    // anything freed while a mouse handler runs (a redraw at once from inside
+    // one, after it released its own widget).
     if (m_pImpl->passDepth > 0) return;
     if (m_pImpl->orderCounter > 0) {
         m_pImpl->orderCounter = 0;
         m_pImpl->drawList = m_pImpl->children;
     }
+    if (m_pImpl->root && m_pImpl->root->IsDispatching()) return;
     while (!m_pImpl->releaseList.empty()) {
         GUI* w = m_pImpl->releaseList.front();
         m_pImpl->releaseList.pop_front();

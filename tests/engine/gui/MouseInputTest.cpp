@@ -423,16 +423,22 @@ TEST_F(MouseInput, FocusAndNonClientEvents) {
 }
 
 TEST_F(MouseInput, ReleasingTheWidgetFromItsOwnPressHandler) {
-    // A handler that releases the pressed widget: the capture that the press
-    // then takes must not outlive the widget.
+    // A handler that releases the pressed widget and has the window redrawn
+    // at once (as a resize does): the widget lives until the handler is done,
+    // and the capture that the press then takes must not outlive it.
     Add(bg, "keep", 300, 200, 5, 5);  // bg keeps a child, so it synchronises
     bool deleted = false;
     btn->deleted = &deleted;
     btn->on["LButton"] = [&] {
-        if (btn->GetParent()) btn->Detach(1);
+        if (!btn->GetParent()) return;
+        btn->Detach(1);
+        painter->BeginScene(0);
+        root.Draw();
+        painter->EndScene(1);
     };
     Mouse(pw::WM_MOUSEMOVE, 20, 20);
     Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    EXPECT_FALSE(deleted);
     Frame();
     ASSERT_TRUE(deleted);
     EXPECT_EQ(nullptr, root.GetLCapture());
