@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/gui/ImeModule.h"
 #include "engine/res/ResourceManager.h"
 #include "platform/window/MessageQueue.h"
 
@@ -33,6 +34,7 @@ void ConnectBuildProgress() {
 int BaseApp::Initialize(InstanceHandle instance, EngineInitInfo* info, const char* banner) {
     if (!banner || !*banner) banner = "PELK'S GAME ENGINE.";
     if (!EngineStartup(ENGINE_VERSION, instance, info, banner)) return 0;
+    if (!LoadImeModule()) WriteLog(LOG_INFO, "Can't load input method module!");
     if (!GetResourceManager()) {
         WriteLog(LOG_INFO, "Can't create resource manager!");
         return 0;
@@ -51,6 +53,7 @@ int BaseApp::Release(const char* text) {
     GuiKernel::DestroyAll();
     OnRelease();
     DestroyResourceManager();
+    FreeImeModule();
     EngineShutdown(text ? text : "Successful release.");
     return 1;
 }
