@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -251,13 +252,40 @@ TEST_F(LogTest, ConsoleEchoesTheLines) {
     EXPECT_THAT(console, ::testing::HasSubstr("to both\n\r"));
 }
 
+// Runs in a child process, whose standard output it points at a full
+// device; the child's exit code says whether the log behaved.
+TEST_F(LogTest, ConsoleOutputFailureAsksWhetherToQuit) {
+    std::string file = File("LogTestBadConsole~0.log");
+    const std::vector<pw::RecordedMessageBox> question = {
+        {"无法输出控制台信息, 是否关闭程序!", "控制台", pw::MB_YESNO | pw::MB_ICONERROR}};
+    EXPECT_EXIT(
+        {
+            if (!std::freopen("/dev/full", "w", stdout)) std::_Exit(5);
+            LogSystem log;
+            if (log.Open(nullptr, "LogTestBadConsole", 0, true, true) != 1) std::_Exit(6);
+            log.Write(LOG_INFO, "no room");  // answered No: goes on
+            if (pw::TakeRecordedMessageBoxes() != question) std::_Exit(7);
+            pw::SetRecordedAnswer(pw::MB_IDYES);
+            log.Write(LOG_INFO, "no room again");  // answered Yes: ends the process
+            std::_Exit(8);
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
 TEST_F(LogTest, FirstFileThatCannotBeCreatedFailsWithABox) {
     LogSystem log;
     std::string name = "missing-folder/LogTest";
     EXPECT_EQ(log.Open(nullptr, name.c_str(), 0, true, false), 0);
-    EXPECT_EQ(pw::TakeRecordedMessageBoxes(),
-              (std::vector<pw::RecordedMessageBox>{
-                  {"无法创建日志文件, 程序结束!", "日志系统", pw::MB_OK | pw::MB_ICONERROR}}));
+    const std::vector<pw::RecordedMessageBox> box = {
+        {"无法创建日志文件, 程序结束!", "日志系统", pw::MB_OK | pw::MB_ICONERROR}};
+    EXPECT_EQ(pw::TakeRecordedMessageBoxes(), box);
+
+    // The process goes on without a log: writing is silent and boxless.
+    EXPECT_EQ(CreateLog(name.c_str(), 0, false), 0);
+    EXPECT_EQ(pw::TakeRecordedMessageBoxes(), box);
+    EXPECT_EQ(GetLog(), nullptr);
+    EXPECT_STREQ(WriteLog(LOG_WARNING, "unheard"), "");
+    EXPECT_TRUE(pw::TakeRecordedMessageBoxes().empty());
 }
 
 }  // namespace
