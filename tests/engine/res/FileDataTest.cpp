@@ -153,7 +153,10 @@ protected:
 
 TEST_F(FileDataTest, DiskFirstThenPacksInAttachOrder) {
     WriteZip(temp / "Game.Dat", {{"res/a.png", "pack a"}, {"Res/Shared.txt", "first pack"}});
-    WriteZip(temp / "Other.Dat", {{"res/shared.TXT", "second pack"}, {"only.txt", "second only"}});
+    WriteZip(temp / "Other.Dat", {{"res/shared.TXT", "second pack"},
+                                  {"only.txt", "second only"},
+                                  {"empty.txt", ""},
+                                  {"empty.bin", "", nullptr, true}});
     temp.WriteFile("Res/Disk.txt", "from disk");
     temp.WriteFile("res/a.png", "disk wins");
     ASSERT_EQ(AttachPack("Game.Dat", nullptr, false), 1);
@@ -164,9 +167,14 @@ TEST_F(FileDataTest, DiskFirstThenPacksInAttachOrder) {
         const char* path;
         const char* expected;
     } cases[] = {
-        {"Res\\Disk.txt", "from disk"},    {"res/a.png", "disk wins"},
-        {"Res\\Shared.txt", "first pack"}, {"RES/SHARED.TXT", "first pack"},
-        {"ONLY.txt", "second only"},       {absolute.c_str(), "from disk"},
+        {"Res\\Disk.txt", "from disk"},
+        {"res/a.png", "disk wins"},
+        {"Res\\Shared.txt", "first pack"},
+        {"RES/SHARED.TXT", "first pack"},
+        {"ONLY.txt", "second only"},
+        {absolute.c_str(), "from disk"},
+        {"empty.txt", ""},
+        {"empty.bin", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Load(c.path), c.expected) << c.path;
     EXPECT_TRUE(log.TakeNew().empty());
