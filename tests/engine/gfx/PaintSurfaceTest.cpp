@@ -313,10 +313,11 @@ TEST_F(PaintSurfaceTest, ResizeKeepsTheLargerImageAndFailsWithoutLosingIt) {
     EXPECT_FALSE(m_surface.Resize(1 << 20, 1 << 20));
     EXPECT_EQ(m_surface.GetImage(), image);
     EXPECT_EQ(m_surface.GetWidth(), 50);
-    EXPECT_TRUE(m_surface.Resize(200, 40));  // wider, not taller: the height stays 80
+    // Wider but lower than the image: a new image of exactly that size.
+    EXPECT_TRUE(m_surface.Resize(200, 40));
     ASSERT_NE(m_surface.GetImage(), nullptr);
     EXPECT_EQ(m_surface.GetImage()->GetWidth(), 200);
-    EXPECT_EQ(m_surface.GetImage()->GetHeight(), 80);
+    EXPECT_EQ(m_surface.GetImage()->GetHeight(), 40);
     EXPECT_EQ(m_surface.GetHeight(), 40);
     EXPECT_EQ(GetHandlePools()[POOL_TEXTURE].Get(m_surface.GetOwnHandle()), m_surface.GetImage());
 }
