@@ -73,6 +73,11 @@ TEST(GbkText, ConvertsBothWaysAndMarksBadBytes) {
     EXPECT_EQ(GbkCodeToCodePoint('A'), U'A');
     EXPECT_EQ(GbkCodeToCodePoint(0xD6), 0u);
     EXPECT_EQ(GbkCodeToCodePoint(0), 0u);
+    // A lead byte with a trail that no character of code page 936 has is no
+    // character, not the trail's own.
+    EXPECT_EQ(GbkCodeToCodePoint(0x8130), 0u);
+    EXPECT_EQ(GbkCodeToCodePoint(0xD60A), 0u);
+    EXPECT_EQ(GbkCodeToCodePoint(0xFF41), 0u);
 }
 
 TEST(SyntheticGlyphSource, FixedMetricsAndSolidBoxesMsbFirst) {
@@ -124,6 +129,8 @@ TEST_P(InstalledFont, RendersGbkGlyphsInBothFormats) {
         }
         EXPECT_EQ(Render(*source, ' ', format).result, 0u);
         EXPECT_EQ(source->GetGlyphOutline(kZhong, 3, nullptr, 0, nullptr), GLYPH_ERROR);
+        // No character: not the glyph of its trail byte '0'.
+        EXPECT_EQ(source->GetGlyphOutline(0x8130, format, nullptr, 0, nullptr), GLYPH_ERROR);
     }
 }
 
