@@ -245,15 +245,18 @@ TEST_F(ResourceManagerTest, UnreadableLists) {
     files.WriteFile("empty.xml", "");
     const std::string empty = At("empty.xml");
     EXPECT_EQ(manager.LoadResourceList(empty.c_str(), 0, nullptr, 0), 0);
-    lines = log.Take();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "FILENAME: " + empty);
+    EXPECT_THAT(log.Take(), ElementsAre("Can't load resource list! #.", "FILENAME: " + empty));
 
+    // An empty buffer handed over with its size 0 reads as the file name ""
+    // (the loader's buffers end in a zero byte): a failure too.
+    EXPECT_EQ(List(""), 0);
+    EXPECT_THAT(log.Take(), ElementsAre("Can't load resource list! #.", "FILENAME: "));
+
+    // The file loader says first why the file could not be read.
     const std::string missing = At("missing.xml");
     EXPECT_EQ(manager.LoadResourceList(missing.c_str(), 0, nullptr, 0), 0);
-    lines = log.Take();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "FILENAME: " + missing);
+    EXPECT_THAT(log.Take(), ElementsAre("Can't load '" + missing + "' from local disk.",
+                                        "Can't load resource list! #.", "FILENAME: " + missing));
 }
 
 // A missing file registers; its lookups fail (and are tried again) while the
