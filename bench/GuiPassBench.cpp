@@ -1,5 +1,5 @@
 // Cost of the widget tree's frame passes on an idle table: 20 panels of 50
-// widgets, each showing a one-frame image, updated and drawn every frame on an
+// widgets, each showing the same image resource, updated and drawn every frame on an
 // 800 x 600 painter with nothing changing (nothing dirty, nothing presented).
 //   tree  - UpdateTree and Draw of the root, as the frame loop runs them;
 //   plain - the same 1000 texture draws queued in a loop, the least any pass
@@ -9,16 +9,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <string>
 
 #include "engine/core/HandlePool.h"
 #include "engine/gfx/Painter.h"
-#include "engine/gfx/Texture.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/res/ResourceManager.h"
 #include "platform/text/GlyphSource.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"
 #include "platform/window/headless/HeadlessPresentSink.h"
+#include "tests/support/Images.h"
 
 namespace {
 
@@ -26,28 +27,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kPanels = 20;
 constexpr int kPerPanel = 50;
-
-// One solid texture for every widget.
-class OneImage : public GuiContentLibrary {
-public:
-    explicit OneImage(uint32_t texture) : m_texture(texture) {}
-    bool HasAnimation(const char*) override { return false; }
-    bool HasTexture(const char*) override { return true; }
-    int CreateAnimationPlayer(AniPlayer*, const char*, int, int) override { return 0; }
-    int CreateImagePlayer(AniPlayer* player, const char*, int x, int y, int w, int h, int ox,
-                          int oy, int alpha, int method) override {
-        player->Reset();
-        AniPlayFrame* f = AniPlayFramePool::Instance().Take();
-        *f = AniPlayFrame{method, 0,  m_texture, x, y, 12, 16, static_cast<uint8_t>(alpha),
-                          ox,     oy, 0};
-        player->AddFrame(f);
-        player->SetSize(12, 16);
-        return 1;
-    }
-
-private:
-    uint32_t m_texture;
-};
 
 class IdleTable {
 public:
@@ -59,10 +38,14 @@ public:
             std::fprintf(stderr, "gui_pass_bench: no painter\n");
             std::exit(1);
         }
-        m_texture = std::make_unique<Texture>(12, 16, 0xFFF8F8F0);
-        m_handle = GetHandlePools()[POOL_TEXTURE].Add(m_texture.get());
-        m_library = std::make_unique<OneImage>(m_handle);
-        SetGuiContentLibrary(m_library.get());
+        const std::string card = testsupport::MakeTga(12, 16, 0xFFF8F8F0);
+        if (!AddResource(RESTYPE_TEXTURE, "Bench.Card", card.data(),
+                         static_cast<uint32_t>(card.size()))) {
+            std::fprintf(stderr, "gui_pass_bench: no texture\n");
+            std::exit(1);
+        }
+        m_handle = static_cast<uint32_t>(
+            GetResourceManager()->FindEntry(RESTYPE_TEXTURE, "Bench.Card")->resource);
         m_root.AttachWindow(nullptr, m_painter, kWidth, kHeight);
         for (int p = 0; p < kPanels; ++p) {
             auto* panel = new GUI;
@@ -78,9 +61,8 @@ public:
     }
     ~IdleTable() {
         while (GUI* child = m_root.GetChildAt(0)) delete child;
-        SetGuiContentLibrary(nullptr);
         ReleasePainter(&m_painter);
-        GetHandlePools()[POOL_TEXTURE].Remove(m_handle);
+        UnloadResource(RESTYPE_TEXTURE, "Bench.Card");
     }
 
     void Frame() {
@@ -103,9 +85,7 @@ public:
 private:
     platform::window::HeadlessPresentSink m_sink;
     Painter* m_painter = nullptr;
-    std::unique_ptr<Texture> m_texture;
     uint32_t m_handle = 0;
-    std::unique_ptr<OneImage> m_library;
     GuiKernel m_root;
 };
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -158,40 +159,49 @@ void DecodeBench(benchmark::State& state, bool png) {
     }
 }
 
+// Each decode of the references gets a new buffer, as each decode into a
+// texture gets a new texture.
+std::unique_ptr<uint8_t[]> NewBuffer(size_t bytes) {
+    return std::make_unique_for_overwrite<uint8_t[]>(bytes);
+}
+
 // libpng's own one-call decode into a plain BGRA buffer.
 void LibpngBench(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = Png();
-    std::vector<uint8_t> buffer(size_t(kWidth) * kHeight * 4);
     for (auto _ : state) {
+        auto buffer = NewBuffer(size_t(kWidth) * kHeight * 4);
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
         if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
             state.SkipWithError("libpng");
         image.format = PNG_FORMAT_BGRA;
-        png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr);
-        benchmark::DoNotOptimize(buffer.data());
+        png_image_finish_read(&image, nullptr, buffer.get(), 0, nullptr);
+        benchmark::DoNotOptimize(buffer.get());
     }
 }
 
-// libjpeg's decode into a plain buffer of its default output (RGB).
-void LibjpegBench(benchmark::State& state) {
+// libjpeg's decode into a plain buffer: its default output (RGB, 3 bytes a
+// pixel), and the texture's byte order (B, G, R, X) that DecodeJpeg asks for.
+void LibjpegBench(benchmark::State& state, bool bgrx) {
     const std::vector<uint8_t>& bytes = Jpeg();
-    std::vector<uint8_t> buffer(size_t(kWidth) * kHeight * 3);
+    const size_t pixelBytes = bgrx ? 4 : 3;
     for (auto _ : state) {
+        auto buffer = NewBuffer(size_t(kWidth) * kHeight * pixelBytes);
         jpeg_decompress_struct cinfo;
         jpeg_error_mgr errors;
         cinfo.err = jpeg_std_error(&errors);
         jpeg_create_decompress(&cinfo);
         jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
         jpeg_read_header(&cinfo, TRUE);
+        if (bgrx) cinfo.out_color_space = JCS_EXT_BGRX;
         jpeg_start_decompress(&cinfo);
         while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = buffer.data() + size_t(cinfo.output_scanline) * kWidth * 3;
+            JSAMPROW row = buffer.get() + size_t(cinfo.output_scanline) * kWidth * pixelBytes;
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_decompress(&cinfo);
         jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(buffer.get());
     }
 }
 
@@ -199,8 +209,11 @@ void LibjpegBench(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_None) {}
+    // The median of the repetitions of each benchmark.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -232,8 +245,11 @@ void PrintRatios(const std::map<std::string, double>& t) {
     }
     std::printf("DecodePng into a texture           %5.2fx libpng's own decode\n",
                 ratio("decode_png/texture", "decode_png/libpng"));
-    std::printf("DecodeJpeg into a texture          %5.2fx libjpeg's own decode\n",
-                ratio("decode_jpeg/texture", "decode_jpeg/libjpeg"));
+    std::printf(
+        "DecodeJpeg into a texture          %5.2fx libjpeg's own decode (RGB), "
+        "%5.2fx into a plain BGRX buffer\n",
+        ratio("decode_jpeg/texture", "decode_jpeg/libjpeg"),
+        ratio("decode_jpeg/texture", "decode_jpeg/libjpeg_bgrx"));
 }
 
 void RegisterAll() {
@@ -262,12 +278,20 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("decode_png/texture", DecodeBench, true);
     benchmark::RegisterBenchmark("decode_png/libpng", LibpngBench);
     benchmark::RegisterBenchmark("decode_jpeg/texture", DecodeBench, false);
-    benchmark::RegisterBenchmark("decode_jpeg/libjpeg", LibjpegBench);
+    benchmark::RegisterBenchmark("decode_jpeg/libjpeg", LibjpegBench, false);
+    benchmark::RegisterBenchmark("decode_jpeg/libjpeg_bgrx", LibjpegBench, true);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Repeated runs, reported by their median: the machine is shared.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=7";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, aggregates});
+    argc = int(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     RegisterAll();
     RatioReporter reporter;

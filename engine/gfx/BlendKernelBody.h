@@ -6,12 +6,13 @@
 // every V lives in an anonymous namespace, so the instantiations of the
 // files never meet.
 //
-// The arithmetic is the scalar reference's, done on packed 16-bit words:
-// bytes are unpacked to words (B, G, R, A per pixel), multiplied, added and
-// shifted right by 8, then packed again. No sum overflows a word: both
-// s * a' + d * (255 - a') and (a + 1) * k stay below 65 536. Pixels the
-// vector loop cannot fill are left to the scalar reference, which gives the
-// same bytes by definition.
+// The arithmetic is the scalar reference's, done on 16-bit words without
+// unpacking: red and blue share one word pair (0x00RR00BB masked out of the
+// pixel), green and alpha the other (the pixel shifted right by 8), so one
+// word multiply serves two channels and the pixels stay in their 32-bit
+// lanes. No word overflows: s * a' + d * (255 - a'), 256 * d and (a + 1) * k
+// all stay below 65 536. Pixels the vector loop cannot fill are left to the
+// scalar reference, which gives the same bytes by definition.
 #pragma once
 
 #include <cstdint>
@@ -20,24 +21,29 @@
 
 namespace blend_body {
 
-// The colour words of one unpacked pixel (B, G, R, A).
-constexpr uint64_t kColourWords = 0x0000FFFFFFFFFFFFull;
-// 255 - a' in the colour words and 256 - 0 in the alpha word, by xor with
-// (a', a', a', 0): the alpha word then becomes (0 * s + 256 * d) >> 8 = d.
-constexpr uint64_t kInverseWords = 0x010000FF00FF00FFull;
+constexpr uint32_t kAlphaMask = 0xFF000000u;
+constexpr uint32_t kPairMask = 0x00FF00FFu;   // (b, r) words, or (g, a) after >> 8
+constexpr uint32_t kHighBytes = 0xFF00FF00u;  // the high byte of each word
+// xor with (a', 0) in the green-alpha pair gives (255 - a', 256): the alpha
+// word then becomes (0 * s + 256 * d), whose high byte is d exactly.
+constexpr uint32_t kInverseGreenAlpha = 0x010000FFu;
 
-// Sources transform whole registers of packed pixels before the blend: the
+// Sources transform whole registers of packed pixels (given with their
+// alpha bytes alone as well) before the blend: the
 // blend then sees plain pixels, and its a' = 255 copy takes the transformed
 // source as it is.
 template <class V>
 struct PlainSource {
-    typename V::Reg operator()(typename V::Reg s) const { return s; }
+    typename V::Reg operator()(typename V::Reg s, typename V::Reg) const { return s; }
 };
 
-// Colour replaced by its grey level g = ((r + g + b) * 85) >> 8 (V::Grey).
+// Colour replaced by its grey level g = ((r + g + b) * 85) >> 8: V::Grey
+// gives (0, g, g, g).
 template <class V>
 struct GreySource {
-    typename V::Reg operator()(typename V::Reg s) const { return V::Grey(s); }
+    typename V::Reg operator()(typename V::Reg s, typename V::Reg alpha) const {
+        return V::Or(V::Grey(s), alpha);
+    }
 };
 
 // Colour replaced by a tint's red, green and blue; the alpha stays.
@@ -45,19 +51,18 @@ template <class V>
 struct TintSource {
     typename V::Reg colour;
     explicit TintSource(uint32_t tint) : colour(V::Set32(tint & 0xFFFFFFu)) {}
-    typename V::Reg operator()(typename V::Reg s) const {
-        return V::Or(V::And(s, V::Set32(0xFF000000u)), colour);
+    typename V::Reg operator()(typename V::Reg, typename V::Reg alpha) const {
+        return V::Or(alpha, colour);
     }
 };
 
-// Effective alpha words (a', a', a', 0) from (a, a, a, 0); the alpha word
-// stays 0 since (0 + 1) * k >> 8 is 0 for k <= 255.
+// The effective alpha of every pixel as the word pair (a', 0).
 template <class V, bool Faded>
-typename V::Reg Effective(typename V::Reg a, typename V::Reg k) {
-    if constexpr (Faded)
-        return V::Shr8(V::Mul16(V::Add16(a, V::Set16(1)), k));
-    else
-        return a;
+typename V::Reg EffectiveAlpha(typename V::Reg s, typename V::Reg k) {
+    typename V::Reg a = V::template Shr32<24>(s);
+    if constexpr (Faded)  // the high word stays 0: (0 + 1) * k >> 8 is 0 for k <= 255
+        a = V::Shr16By8(V::Mul16(V::Add16(a, V::Set32(0x00010001u)), k));
+    return a;
 }
 
 // Modes 1 and 4 (and their tints): alpha blending with the a' = 255 copy,
@@ -65,47 +70,55 @@ typename V::Reg Effective(typename V::Reg a, typename V::Reg k) {
 template <class V, class Source, bool Faded>
 void OverRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
     using R = typename V::Reg;
-    const R kWords = V::Set16(uint16_t(k));
-    const R alphaMask = V::Set32(0xFF000000u);
-    const R inverseWords = V::Set64(kInverseWords);
+    const R kWords = V::Set32(k);
+    const R alphaMask = V::Set32(kAlphaMask), pairs = V::Set32(kPairMask);
     for (int i = 0; i + V::kPixels <= n; i += V::kPixels) {
         R sp = V::Load(s + i);
         R sa = V::And(sp, alphaMask);
         R transparent = V::CmpEq32(sa, V::Zero());
         if (V::MoveMask(transparent) == V::kAllLanes) continue;
-        sp = source(sp);
-        R dp = V::Load(d + i);
-        R slo = V::UnpackLo(sp), shi = V::UnpackHi(sp);
-        R alo = Effective<V, Faded>(V::AlphaLo(sp, slo), kWords);
-        R ahi = Effective<V, Faded>(V::AlphaHi(sp, shi), kWords);
-        R rlo = V::Shr8(
-            V::Add16(V::Mul16(slo, alo), V::Mul16(V::UnpackLo(dp), V::Xor(alo, inverseWords))));
-        R rhi = V::Shr8(
-            V::Add16(V::Mul16(shi, ahi), V::Mul16(V::UnpackHi(dp), V::Xor(ahi, inverseWords))));
-        R r = V::Pack(rlo, rhi);
-        if constexpr (!Faded) r = V::Select(V::CmpEq32(sa, alphaMask), sp, r);
+        sp = source(sp, sa);
+        R opaque = V::CmpEq32(sa, alphaMask);
+        if (!Faded && V::MoveMask(opaque) == V::kAllLanes) {
+            V::Store(d + i, sp);
+            continue;
+        }
+        R dp = V::LoadDestination(d + i);
+        R aGreen = EffectiveAlpha<V, Faded>(sp, kWords);  // (a', 0)
+        R aPair =
+            Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
+        R redBlue = V::Shr16By8(V::Add16(V::Mul16(V::And(sp, pairs), aPair),
+                                         V::Mul16(V::And(dp, pairs), V::Xor(aPair, pairs))));
+        R greenAlpha =
+            V::Add16(V::Mul16(V::GreenAlpha(sp), aGreen),
+                     V::Mul16(V::GreenAlpha(dp), V::Xor(aGreen, V::Set32(kInverseGreenAlpha))));
+        R r = V::Or(redBlue, V::And(greenAlpha, V::Set32(kHighBytes)));
+        if constexpr (!Faded) r = V::Select(opaque, sp, r);
         V::Store(d + i, V::Select(transparent, dp, r));
     }
 }
 
 // Modes 2 and 3 (and their tints): d +/- ((s * a') >> 8), saturated. The
-// alpha word of the scaled source is 0, so the destination's alpha stays,
-// and a = 0 adds nothing without a test.
-template <class V, class Source, bool Faded, bool Subtract>
+// alpha of the scaled source is 0 (a' times the alpha word's 0), so the
+// destination's alpha stays, and a = 0 adds nothing without a test. The
+// fade multiply also runs at k = 255 (a' = a then): a loop without it
+// measured slower, not faster.
+template <class V, class Source, bool Subtract>
 void AddRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
     using R = typename V::Reg;
-    const R kWords = V::Set16(uint16_t(k));
-    const R alphaMask = V::Set32(0xFF000000u);
-    int i = 0;
-    for (; i + V::kPixels <= n; i += V::kPixels) {
+    const R kWords = V::Set32(k);
+    const R alphaMask = V::Set32(kAlphaMask), pairs = V::Set32(kPairMask);
+    for (int i = 0; i + V::kPixels <= n; i += V::kPixels) {
         R sp = V::Load(s + i);
-        if (V::MoveMask(V::CmpEq32(V::And(sp, alphaMask), V::Zero())) == V::kAllLanes) continue;
-        sp = source(sp);
-        R slo = V::UnpackLo(sp), shi = V::UnpackHi(sp);
-        R alo = Effective<V, Faded>(V::AlphaLo(sp, slo), kWords);
-        R ahi = Effective<V, Faded>(V::AlphaHi(sp, shi), kWords);
-        R scaled = V::Pack(V::Shr8(V::Mul16(slo, alo)), V::Shr8(V::Mul16(shi, ahi)));
-        R dp = V::Load(d + i);
+        R sa = V::And(sp, alphaMask);
+        if (V::MoveMask(V::CmpEq32(sa, V::Zero())) == V::kAllLanes) continue;
+        sp = source(sp, sa);
+        R aGreen = EffectiveAlpha<V, true>(sp, kWords);
+        R aPair = V::Or(aGreen, V::template Shl32<16>(aGreen));
+        R redBlue = V::Shr16By8(V::Mul16(V::And(sp, pairs), aPair));
+        R green = V::And(V::Mul16(V::GreenAlpha(sp), aGreen), V::Set32(kHighBytes));
+        R scaled = V::Or(redBlue, green);
+        R dp = V::LoadDestination(d + i);
         V::Store(d + i, Subtract ? V::SubSat8(dp, scaled) : V::AddSat8(dp, scaled));
     }
 }
@@ -131,10 +144,7 @@ struct Kernels {
 
     template <bool Subtract, class Source>
     static void Add(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
-        if (k == 255)
-            AddRow<V, Source, false, Subtract>(d, s, Whole(n), source, k);
-        else
-            AddRow<V, Source, true, Subtract>(d, s, Whole(n), source, k);
+        AddRow<V, Source, Subtract>(d, s, Whole(n), source, k);
     }
 
     static void Alpha(uint32_t* d, const uint32_t* s, int n, uint32_t extra) {

@@ -18,17 +18,29 @@ struct Avx2 {
     static Reg Load(const uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const Reg*>(p));
     }
+    // The destination is loaded on its own, never folded into the
+    // instruction that uses it: a saturating add that read its operand from
+    // memory ran the add loop at half speed (AMD Zen 5, bench/PixelsBench).
+    static Reg LoadDestination(const uint32_t* p) {
+        Reg v = Load(p);
+        asm("" : "+x"(v));
+        return v;
+    }
     static void Store(uint32_t* p, Reg v) { _mm256_storeu_si256(reinterpret_cast<Reg*>(p), v); }
     static Reg Zero() { return _mm256_setzero_si256(); }
     static Reg Set16(uint16_t v) { return _mm256_set1_epi16(short(v)); }
     static Reg Set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
-    static Reg Set64(uint64_t v) { return _mm256_set1_epi64x((long long)v); }
-    static Reg UnpackLo(Reg v) { return _mm256_unpacklo_epi8(v, Zero()); }
-    static Reg UnpackHi(Reg v) { return _mm256_unpackhi_epi8(v, Zero()); }
-    static Reg Pack(Reg lo, Reg hi) { return _mm256_packus_epi16(lo, hi); }
     static Reg Add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
     static Reg Mul16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
-    static Reg Shr8(Reg v) { return _mm256_srli_epi16(v, 8); }
+    static Reg Shr16By8(Reg v) { return _mm256_srli_epi16(v, 8); }
+    template <int N>
+    static Reg Shr32(Reg v) {
+        return _mm256_srli_epi32(v, N);
+    }
+    template <int N>
+    static Reg Shl32(Reg v) {
+        return _mm256_slli_epi32(v, N);
+    }
     static Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
     static Reg Or(Reg a, Reg b) { return _mm256_or_si256(a, b); }
     static Reg Xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
@@ -38,31 +50,29 @@ struct Avx2 {
     static Reg SubSat8(Reg a, Reg b) { return _mm256_subs_epu8(a, b); }
     // mask ? a : b, lane by lane.
     static Reg Select(Reg mask, Reg a, Reg b) { return _mm256_blendv_epi8(b, a, mask); }
-    // The colour of each pixel replaced by g = ((r + g + b) * 85) >> 8: maddubs
-    // sums the byte pairs (b + g, r), a shift and add the two words; the
-    // high half of sum * (85 << 8) is the product shifted by 8; one byte
-    // shuffle spreads g to the three colour bytes.
+    // The word pair (g, a) of every pixel in one byte shuffle.
+    static Reg GreenAlpha(Reg s) {
+        const Reg order =
+            _mm256_setr_epi8(1, -1, 3, -1, 5, -1, 7, -1, 9, -1, 11, -1, 13, -1, 15, -1, 1, -1, 3,
+                             -1, 5, -1, 7, -1, 9, -1, 11, -1, 13, -1, 15, -1);
+        return _mm256_shuffle_epi8(s, order);
+    }
+    // The word pair (a, a) of every pixel in one byte shuffle.
+    static Reg AlphaPair(Reg s) {
+        const Reg order =
+            _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3,
+                             -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        return _mm256_shuffle_epi8(s, order);
+    }
+    // (0, g, g, g) with g = ((r + g + b) * 85) >> 8 for every pixel: maddubs
+    // sums the byte pairs into (b + g, r), madd multiplies by 85 and adds
+    // them, and since the product stays below 65 536 its second byte is g,
+    // which one byte shuffle spreads to the three colour bytes.
     static Reg Grey(Reg s) {
-        Reg pairs = _mm256_maddubs_epi16(s, Set32(0x00010101));
-        Reg sum = _mm256_add_epi32(pairs, _mm256_srli_epi32(pairs, 16));
-        Reg g = _mm256_mulhi_epu16(sum, Set32(85 << 8));
-        const Reg spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1,
-                                            0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
-        return Or(_mm256_shuffle_epi8(g, spread), And(s, Set32(0xFF000000u)));
-    }
-    // (a, a, a, 0) words straight from the packed pixels: one byte shuffle
-    // in place of unpack, two word shuffles and a mask.
-    static Reg AlphaLo(Reg packed, Reg) {
-        const Reg order =
-            _mm256_setr_epi8(3, -1, 3, -1, 3, -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1, 3, -1, 3, -1,
-                             3, -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1);
-        return _mm256_shuffle_epi8(packed, order);
-    }
-    static Reg AlphaHi(Reg packed, Reg) {
-        const Reg order =
-            _mm256_setr_epi8(11, -1, 11, -1, 11, -1, -1, -1, 15, -1, 15, -1, 15, -1, -1, -1, 11, -1,
-                             11, -1, 11, -1, -1, -1, 15, -1, 15, -1, 15, -1, -1, -1);
-        return _mm256_shuffle_epi8(packed, order);
+        Reg product = _mm256_madd_epi16(_mm256_maddubs_epi16(s, Set32(0x00010101)), Set16(85));
+        const Reg spread = _mm256_setr_epi8(1, 1, 1, -1, 5, 5, 5, -1, 9, 9, 9, -1, 13, 13, 13, -1,
+                                            1, 1, 1, -1, 5, 5, 5, -1, 9, 9, 9, -1, 13, 13, 13, -1);
+        return _mm256_shuffle_epi8(product, spread);
     }
 };
 

@@ -28,7 +28,7 @@ std::unique_ptr<Texture> DecodeBmp(const uint8_t* data, size_t size) {
     int64_t rowBytes = (int64_t(bits) * width + 31) / 32 * 4;
     if (rowBytes * rows > imageSize) return nullptr;
     try {
-        auto texture = std::make_unique<Texture>(width, int(rows), 0);
+        auto texture = Texture::ForDecoding(width, int(rows));
         if (!texture->LoadPixels(data + offset, int(rowBytes), width, int(rows), bits, height > 0))
             return nullptr;
         return texture;

@@ -61,8 +61,7 @@ bool ReadJpegRows(JpegReader& reader, const uint8_t* data, size_t size) {
     cinfo.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 4) return false;
-    reader.texture =
-        std::make_unique<Texture>(int(cinfo.output_width), int(cinfo.output_height), 0);
+    reader.texture = Texture::ForDecoding(int(cinfo.output_width), int(cinfo.output_height));
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW rows[8];
         JDIMENSION count = 0;

@@ -70,7 +70,7 @@ bool ReadPngRows(PngReader& reader, PngSource& source) {
     SetReadTransforms(png, info);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * 4) return false;
-    reader.texture = std::make_unique<Texture>(int(width), int(height), 0);
+    reader.texture = Texture::ForDecoding(int(width), int(height));
     for (png_uint_32 y = 0; y < height; ++y)
         png_read_row(png, reinterpret_cast<png_bytep>(reader.texture->Row(int(y))), nullptr);
     png_read_end(png, nullptr);

@@ -38,7 +38,7 @@ bool Texture::SizeAllowed(int64_t width, int64_t height) {
     return int64_t(StrideFor(int(width))) * 4 * height <= kMaxBlockBytes;
 }
 
-Texture::Texture(int width, int height, uint32_t colour) {
+Texture::Texture(int width, int height) {
     if (!SizeAllowed(width, height)) throw TextureSizeError("texture size out of range");
     m_width = width;
     m_height = height;
@@ -46,7 +46,17 @@ Texture::Texture(int width, int height, uint32_t colour) {
     m_strideBytes = m_stride * 4;
     m_block = std::make_unique_for_overwrite<uint32_t[]>(size_t(m_stride) * size_t(height));
     m_pixels = m_block.get();
+}
+
+Texture::Texture(int width, int height, uint32_t colour) : Texture(width, height) {
     Clear(colour);
+}
+
+std::unique_ptr<Texture> Texture::ForDecoding(int width, int height) {
+    std::unique_ptr<Texture> texture(new Texture(width, height));
+    for (int y = 0; y < height; ++y)
+        std::fill(texture->Row(y) + width, texture->Row(y) + texture->m_stride, 0u);
+    return texture;
 }
 
 Texture::Texture(int width, int height, uint32_t* pixels, int stride) {

@@ -43,6 +43,9 @@ public:
     static bool SizeAllowed(int64_t width, int64_t height);
 
     Texture(int width, int height, uint32_t colour);
+    // For decoders that write every pixel of the image themselves: only the
+    // row padding is cleared (to 0), which saves a pass over the block.
+    static std::unique_ptr<Texture> ForDecoding(int width, int height);
     Texture(int width, int height, uint32_t* pixels, int stride);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -113,6 +116,8 @@ public:
     bool SaveTga(const char* name) const;
 
 private:
+    // Allocates the block of an owning texture, its contents undefined.
+    Texture(int width, int height);
     using ModeBlit = bool (Texture::*)(int, int, const Texture&, int, int, int, int, int);
     bool DrawQuad(ModeBlit blit, int x, int y, int w, int h, const Texture& source, int sx, int sy,
                   int sw, int sh, int fade, const Rect* clip);

@@ -22,8 +22,9 @@ std::unique_ptr<Texture> DecodeTga(const uint8_t* data, size_t size) {
     if (size - kHeaderSize < uint64_t(width) * height * 4) return nullptr;
     bool bottomUp = !(data[17] & kTopLeftOrigin);
     try {
-        auto texture = std::make_unique<Texture>(width, height, 0);
-        texture->LoadPixels(data + kHeaderSize, width * 4, width, height, 32, bottomUp);
+        auto texture = Texture::ForDecoding(width, height);
+        if (!texture->LoadPixels(data + kHeaderSize, width * 4, width, height, 32, bottomUp))
+            return nullptr;
         return texture;
     } catch (const std::exception&) {
         return nullptr;

@@ -12,22 +12,6 @@
 
 const GuiClassInfo GUI::classInfo = {"GUI", sizeof(GUI), nullptr};
 
-namespace {
-
-GuiContentLibrary* g_contentLibrary = nullptr;
-
-}  // namespace
-
-GuiContentLibrary* GetGuiContentLibrary() {
-    return g_contentLibrary;
-}
-
-GuiContentLibrary* SetGuiContentLibrary(GuiContentLibrary* library) {
-    GuiContentLibrary* previous = g_contentLibrary;
-    g_contentLibrary = library;
-    return previous;
-}
-
 void GuiCopyName(char (&out)[kGuiNameSize], const char* text) {
     // Names come from layout scripts and callers; a long one is cut rather than
     // written past the buffer, and never through the middle of a GBK character.

@@ -13,6 +13,7 @@
 #include "engine/gfx/Painter.h"
 #include "engine/gui/GuiServices.h"
 #include "engine/gui/GuiTypes.h"
+#include "engine/res/AniPlayer.h"
 
 class GUI;
 class GuiKernel;

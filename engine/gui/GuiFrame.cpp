@@ -4,12 +4,55 @@
 
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/res/ResourceManager.h"
 
 // ---- content ----
 
+namespace {
+
+// Content from the resource manager: the library when no other is installed.
+class ResourceContentLibrary : public GuiContentLibrary {
+public:
+    bool HasAnimation(const char* name) override {
+        ResourceManager* manager = GetResourceManager();
+        return manager && manager->HasResource(RESTYPE_ANIMATION, name);
+    }
+    bool HasTexture(const char* name) override {
+        ResourceManager* manager = GetResourceManager();
+        return manager && manager->HasResource(RESTYPE_TEXTURE, name);
+    }
+    int CreateAnimationPlayer(AniPlayer* player, const char* name, int firstFrame,
+                              int frameCount) override {
+        ResourceManager* manager = GetResourceManager();
+        return manager ? manager->CreateAnimationPlayer(player, name, firstFrame, frameCount) : 0;
+    }
+    int CreateImagePlayer(AniPlayer* player, const char* name, int x, int y, int w, int h,
+                          int offsetX, int offsetY, int alpha, int method) override {
+        ResourceManager* manager = GetResourceManager();
+        return manager ? manager->CreateImagePlayer(player, name, x, y, w, h, offsetX, offsetY,
+                                                    alpha, method)
+                       : 0;
+    }
+};
+
+ResourceContentLibrary g_resourceLibrary;
+GuiContentLibrary* g_installedLibrary = nullptr;
+
+}  // namespace
+
+GuiContentLibrary* GetGuiContentLibrary() {
+    return g_installedLibrary ? g_installedLibrary : &g_resourceLibrary;
+}
+
+GuiContentLibrary* SetGuiContentLibrary(GuiContentLibrary* library) {
+    GuiContentLibrary* previous = g_installedLibrary;
+    g_installedLibrary = library;
+    return previous;
+}
+
 int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, int fit) {
     GuiContentLibrary* library = GetGuiContentLibrary();
-    if (!library || !animation || !library->HasAnimation(animation)) return 0;
+    if (!animation || !library->HasAnimation(animation)) return 0;
     if (!m_pImpl->player && !(m_pImpl->player = new (std::nothrow) AniPlayer)) return 0;
     int r = library->CreateAnimationPlayer(m_pImpl->player, animation, firstFrame, frameCount);
     if (r) {
@@ -23,7 +66,7 @@ int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, in
 int GUI::BindImage(const char* texture, int x, int y, int w, int h, int offsetX, int offsetY,
                    int alpha, int method, int fit) {
     GuiContentLibrary* library = GetGuiContentLibrary();
-    if (!library || !texture || !library->HasTexture(texture)) return 0;
+    if (!texture || !library->HasTexture(texture)) return 0;
     if (!m_pImpl->player && !(m_pImpl->player = new (std::nothrow) AniPlayer)) return 0;
     int r = library->CreateImagePlayer(m_pImpl->player, texture, x, y, w, h, offsetX, offsetY,
                                        alpha, method);
@@ -210,12 +253,15 @@ int GUI::OnDraw(int x, int y, int width, int height) {
 
 void GUI::Synchronise() {
     // Only the outermost pass over this widget may swap the draw list or free
-    // released children: an inner one runs while the outer walks them.
+    // released children: an inner one runs while the outer walks them. Nor is
+    // anything freed while a mouse handler runs (a redraw at once from inside
+    // one, after it released its own widget).
     if (m_pImpl->passDepth > 0) return;
     if (m_pImpl->orderCounter > 0) {
         m_pImpl->orderCounter = 0;
         m_pImpl->drawList = m_pImpl->children;
     }
+    if (m_pImpl->root && m_pImpl->root->IsDispatching()) return;
     while (!m_pImpl->releaseList.empty()) {
         GUI* w = m_pImpl->releaseList.front();
         m_pImpl->releaseList.pop_front();

@@ -1,13 +1,13 @@
-// GuiKernel: the root widget of one window.
-//
-// This file holds the part of the root that the widget tree itself needs: the
-// window's painter and window services, the input state (roles, hover, tooltip,
-// per-button captures, dragging, the last mouse message), hit testing, CheckHover,
-// the mouse-message path, forgetting removed widgets, and the window events that
-// touch the input state. The window side of the root (creating the window, the
-// handle map, StaticWindowProc and the full message table, Run, FrameLoop, the
-// render lock, Destroy) is added by the window layer, which binds a root to
-// its window with AttachWindow.
+// GuiKernel: the root widget of one window. It lives in two files:
+//   GuiKernel.cpp       - what the widget tree needs of its root: the input
+//                         state (roles, hover, tooltip, per-button captures,
+//                         dragging, the last mouse message), CheckHover, the
+//                         mouse-message path, forgetting removed widgets and the
+//                         window events that touch the input state;
+//   GuiKernelWindow.cpp - the window side: creating the window and its painter
+//                         (which AttachWindow then binds), the handle map,
+//                         StaticWindowProc and the message table, Run, FrameLoop,
+//                         the render lock, Destroy and the widgets' window services.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +129,11 @@ public:
     void CheckHover();
     LRESULT OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam);
 
+    // Whether a mouse message is being delivered. Released widgets are not
+    // deleted meanwhile: the handler that released one may still be running
+    // inside it when something redraws the window at once.
+    int IsDispatching() const { return m_dispatching > 0; }
+
     // Window events that touch the input state.
     void OnFocusGained();
     void OnFocusLost();
@@ -171,6 +176,7 @@ private:
     Point m_dragOffset;
     Point m_mousePos;
     int m_cursorOutside = 0;
+    int m_dispatching = 0;
     GuiMouseMessage m_message;
     HCURSOR m_windowCursor = 0;
 };

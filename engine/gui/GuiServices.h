@@ -1,6 +1,6 @@
 // Content binding fills a widget's AniPlayer from named resources through a
-// GuiContentLibrary: the resource manager's lookups and player fills, under
-// their names, so the manager implements it with one-line forwards.
+// GuiContentLibrary. The resource manager serves it unless another library is
+// installed; tests install one to script animations without resource files.
 #pragma once
 
 #include "engine/res/AniPlayer.h"
@@ -16,6 +16,8 @@ public:
                                   int offsetX, int offsetY, int alpha, int method) = 0;
 };
 
-// The process-wide library that content binding uses; null = no content can be bound.
+// The library in use: the installed one, else the resource manager's.
 GuiContentLibrary* GetGuiContentLibrary();
+// Installs a library (null goes back to the resource manager's); returns the
+// one installed before (null for the resource manager's).
 GuiContentLibrary* SetGuiContentLibrary(GuiContentLibrary* library);

@@ -45,6 +45,14 @@ TEST(Texture, StrideRuleAndPaddingFilled) {
     for (int i = 0; i < 48; ++i) ASSERT_EQ(t.GetPixels()[i], 7u) << i;
 }
 
+TEST(Texture, DecoderTexturesHaveZeroPadding) {
+    auto t = Texture::ForDecoding(10, 3);
+    ASSERT_EQ(t->GetStride(), 16);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 10; x < 16; ++x) ASSERT_EQ(t->Row(y)[x], 0u) << x << "," << y;
+    EXPECT_THROW(Texture::ForDecoding(0, 3), TextureSizeError);
+}
+
 TEST(Texture, UnusableSizesAreRefused) {
     const std::pair<int, int> sizes[] = {
         {0, 1},

@@ -1,6 +1,6 @@
 // Test kit of the widget suites: recording widgets that write every handler
-// call into one shared log, a content library with scripted animations over
-// solid-colour textures, and a fixture with a 400 x 300 root in a headless
+// call into one shared log, solid-colour textures and animation scripts
+// registered with the resource manager, and a fixture with a 400 x 300 root in a headless
 // window whose client area starts at (100, 50) on the screen. Mouse input is
 // injected through the headless backend; the root's painter presents to a
 // headless sink, so dirty areas are checked as presented rectangles and
@@ -24,6 +24,7 @@
 #include "engine/gfx/Texture.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/res/ResourceManager.h"
 #include "platform/text/GlyphSource.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"
 #include "platform/window/MessageQueue.h"
@@ -31,6 +32,7 @@
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessPresentSink.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/Images.h"
 
 namespace guitest {
 
@@ -212,8 +214,45 @@ private:
     EventLog* m_log;
 };
 
-// Animations by name: each a list of frames {texture, w, h, offset x, offset y,
-// delay, method} plus the animation's size and clip flag.
+// Resources of the process's resource manager, made from text on the spot.
+// Each name is registered once per test program and reused after that; the
+// manager is released after the last test, while the handle pools that its
+// textures live in still exist (both are static objects otherwise).
+class ResourceEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { DestroyResourceManager(); }
+};
+inline ::testing::Environment* const kResourceEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ResourceEnvironment);
+
+inline uint32_t TextureOf(const char* name) {
+    ResEntry* entry = GetResourceManager()->FindEntry(RESTYPE_TEXTURE, name);
+    return entry ? static_cast<uint32_t>(entry->resource) : 0;
+}
+inline uint32_t AddTexture(const char* name, int w, int h, uint32_t rgb) {
+    if (!HasResource(RESTYPE_TEXTURE, name)) {
+        const std::string tga = testsupport::MakeTga(w, h, 0xFF000000 | rgb);
+        EXPECT_EQ(1,
+                  AddResource(RESTYPE_TEXTURE, name, tga.data(), static_cast<uint32_t>(tga.size())))
+            << name;
+    }
+    return TextureOf(name);
+}
+// frames: the inner aniframe elements, e.g. "texture='Game.Red' rectangle='0,0,30,40'".
+inline void AddAnimation(const char* name, const std::vector<std::string>& frames,
+                         const char* attributes = "size='0,0'") {
+    if (HasResource(RESTYPE_ANIMATION, name)) return;
+    std::string script = std::string("<animation ") + attributes + ">";
+    for (const std::string& f : frames) script += "<aniframe alpha='255' " + f + "/>";
+    script += "</animation>";
+    EXPECT_EQ(1, AddResource(RESTYPE_ANIMATION, name, script.data(),
+                             static_cast<uint32_t>(script.size())))
+        << name;
+}
+
+// Animations scripted in memory, frame records as the player holds them (a
+// texture handle may stand for anything, a frame's sound is a sample handle);
+// every other name goes on to the resource manager.
 class FakeLibrary : public GuiContentLibrary {
 public:
     struct Animation {
@@ -221,11 +260,6 @@ public:
         int width = 0, height = 0, clip = 0;
     };
     std::map<std::string, Animation> animations;
-    struct Image {
-        uint32_t texture;
-        int width, height;
-    };
-    std::map<std::string, Image> textures;
 
     static AniPlayFrame Frame(uint32_t texture, int w, int h, int ox = 0, int oy = 0, int delay = 0,
                               int method = 0) {
@@ -240,20 +274,26 @@ public:
         f.offsetY = oy;
         return f;
     }
-    static void Append(AniPlayer* player, const AniPlayFrame& frame) {
-        AniPlayFrame* record = AniPlayFramePool::Instance().Take();
-        *record = frame;
-        player->AddFrame(record);
+
+    explicit FakeLibrary(GuiContentLibrary* next) : m_next(next) {}
+    bool HasAnimation(const char* name) override {
+        return animations.count(name) != 0 || m_next->HasAnimation(name);
     }
-    bool HasAnimation(const char* name) override { return animations.count(name) != 0; }
-    bool HasTexture(const char* name) override { return textures.count(name) != 0; }
+    bool HasTexture(const char* name) override { return m_next->HasTexture(name); }
     int CreateAnimationPlayer(AniPlayer* player, const char* name, int first, int count) override {
-        const Animation& a = animations.at(name);
+        auto it = animations.find(name);
+        if (it == animations.end())
+            return m_next->CreateAnimationPlayer(player, name, first, count);
+        const Animation& a = it->second;
         int n = static_cast<int>(a.frames.size());
-        if (count == 0 || count > n) count = n;
-        if (first >= n || first + count > n) return 0;
+        if (count <= 0 || count > n) count = n;
+        if (first < 0 || first >= n || first + count > n) return 0;
         player->Reset();
-        for (int i = first; i < first + count; ++i) Append(player, a.frames[i]);
+        for (int i = first; i < first + count; ++i) {
+            AniPlayFrame* record = AniPlayFramePool::Instance().Take();
+            *record = a.frames[i];
+            player->AddFrame(record);
+        }
         player->SetSize(a.width ? a.width : a.frames[first].w,
                         a.height ? a.height : a.frames[first].h);
         player->SetClip(a.clip);
@@ -261,18 +301,11 @@ public:
     }
     int CreateImagePlayer(AniPlayer* player, const char* name, int x, int y, int w, int h, int ox,
                           int oy, int alpha, int method) override {
-        const Image& image = textures.at(name);
-        if (w == 0) x = 0, w = image.width;
-        if (h == 0) y = 0, h = image.height;
-        player->Reset();
-        AniPlayFrame f = Frame(image.texture, w, h, ox, oy, 0, method);
-        f.x = x;
-        f.y = y;
-        f.alpha = static_cast<uint8_t>(alpha);
-        Append(player, f);
-        player->SetSize(w, h);
-        return 1;
+        return m_next->CreateImagePlayer(player, name, x, y, w, h, ox, oy, alpha, method);
     }
+
+private:
+    GuiContentLibrary* m_next;
 };
 
 namespace pw = platform::window;
@@ -309,7 +342,6 @@ protected:
         // The tree goes first: nothing may reach the painter once it is released.
         while (GUI* child = root.GetChildAt(0)) delete child;
         ReleasePainter(&painter);
-        for (auto& [handle, texture] : m_textures) GetHandlePools()[POOL_TEXTURE].Remove(handle);
     }
     void SetUp() override {
         painter = CreatePainter(&sink, 400, 300);
@@ -324,7 +356,7 @@ protected:
         hwnd = pw::CreateWindowEx(0, "GuiTestWindow", "gui", pw::WS_POPUP | pw::WS_VISIBLE, 100, 50,
                                   400, 300, nullptr, nullptr);
         ASSERT_NE(nullptr, hwnd);
-        m_previousLibrary = SetGuiContentLibrary(&library);
+        SetGuiContentLibrary(&library);
         pw::SetCursor(kArrow);
         root.AttachWindow(hwnd, painter, 400, 300);
         TestRoot() = &root;
@@ -334,7 +366,7 @@ protected:
         TestRoot() = nullptr;
         pw::headless::ClearWindowUnderCursor();
         pw::DestroyWindow(hwnd);
-        SetGuiContentLibrary(m_previousLibrary);
+        SetGuiContentLibrary(nullptr);
     }
 
     RecordingWidget* Make(const char* name, int w = 10, int h = 10) {
@@ -396,24 +428,13 @@ protected:
         return Rect::IsEmpty(&dirty) ? "none" : RectText(dirty);
     }
     uint32_t PixelAt(int x, int y) const { return sink.Pixel(x, y) & 0xFFFFFF; }
-    // A solid texture in the texture pool, for as long as the fixture lives.
-    uint32_t MakeTexture(int w, int h, uint32_t colour) {
-        auto texture = std::make_unique<Texture>(w, h, colour);
-        uint32_t handle = GetHandlePools()[POOL_TEXTURE].Add(texture.get());
-        m_textures.emplace_back(handle, std::move(texture));
-        return handle;
-    }
 
     EventLog log;
     pw::HeadlessPresentSink sink{400, 300};
     Painter* painter = nullptr;
-    FakeLibrary library;
+    FakeLibrary library{GetGuiContentLibrary()};
     HWND hwnd = nullptr;
     GuiKernel root;
-
-private:
-    GuiContentLibrary* m_previousLibrary = nullptr;
-    std::vector<std::pair<uint32_t, std::unique_ptr<Texture>>> m_textures;
 };
 
 }  // namespace guitest

@@ -423,16 +423,22 @@ TEST_F(MouseInput, FocusAndNonClientEvents) {
 }
 
 TEST_F(MouseInput, ReleasingTheWidgetFromItsOwnPressHandler) {
-    // A handler that releases the pressed widget: the capture that the press
-    // then takes must not outlive the widget.
+    // A handler that releases the pressed widget and has the window redrawn
+    // at once (as a resize does): the widget lives until the handler is done,
+    // and the capture that the press then takes must not outlive it.
     Add(bg, "keep", 300, 200, 5, 5);  // bg keeps a child, so it synchronises
     bool deleted = false;
     btn->deleted = &deleted;
     btn->on["LButton"] = [&] {
-        if (btn->GetParent()) btn->Detach(1);
+        if (!btn->GetParent()) return;
+        btn->Detach(1);
+        painter->BeginScene(0);
+        root.Draw();
+        painter->EndScene(1);
     };
     Mouse(pw::WM_MOUSEMOVE, 20, 20);
     Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    EXPECT_FALSE(deleted);
     Frame();
     ASSERT_TRUE(deleted);
     EXPECT_EQ(nullptr, root.GetLCapture());
@@ -440,6 +446,54 @@ TEST_F(MouseInput, ReleasingTheWidgetFromItsOwnPressHandler) {
     Mouse(pw::WM_MOUSEMOVE, 30, 20);
     Mouse(pw::WM_LBUTTONUP, 30, 20);
     EXPECT_EQ(bg, root.GetHover());
+}
+
+TEST_F(MouseInput, RemovingASubtreeClearsEverySlotItHolds) {
+    RecordingWidget* tipHost = Add(&root, "host", 390, 290, 5, 5);
+    tipHost->SetRole(UI_ROLE_TOOLTIP_HOST);
+    RecordingWidget* s = Add(bg, "S", 100, 100, 100, 100);
+    RecordingWidget* g = Add(s, "g", 0, 0, 20, 20);
+    g->SetDraggable(1);
+    Mouse(pw::WM_MOUSEMOVE, 105, 105);
+    Mouse(pw::WM_LBUTTONDOWN, 105, 105);
+    Mouse(pw::WM_MOUSEMOVE, 106, 105);  // g is dragged, hovered and holds the left capture
+    ASSERT_TRUE(g->IsDragging());
+    const char* names[] = {"a", "b", "c", "d", "e"};
+    RecordingWidget* holders[5];
+    for (int i = 0; i < 5; ++i) holders[i] = Add(s, names[i], 50, 50, 5, 5);
+    holders[0]->SetRole(UI_ROLE_FOCUS);
+    holders[1]->SetRole(UI_ROLE_EXCLUSIVE);
+    holders[2]->SetRole(UI_ROLE_POPUP);
+    holders[3]->SetRole(UI_ROLE_POPUP_MENU);  // also the active widget now
+    holders[4]->SetRole(UI_ROLE_HOOK);
+    root.SetTooltipWidget(g);
+    root.SetRButtonCapture(g, 0);
+    root.SetMButtonCapture(g, 0);
+    log.Take();
+
+    s->Detach(1);
+    EXPECT_EQ(
+        "S.Detach(1) d.Role(0,0) a.Role(2,0) b.Role(4,0) c.Role(5,0) d.Role(6,0) "
+        "host.Tooltip(null) g.Leave() g.LButton(0,0,CANCEL) g.DragEnd() g.RButton(0,0,CANCEL) "
+        "g.MButton(0,0,CANCEL)",
+        log.Take(
+            {"Detach", "Role", "Tooltip", "Leave", "LButton", "DragEnd", "RButton", "MButton"}));
+    EXPECT_EQ(&root, root.GetRoleHolder(UI_ROLE_ACTIVE));
+    for (int role :
+         {UI_ROLE_HOOK, UI_ROLE_FOCUS, UI_ROLE_EXCLUSIVE, UI_ROLE_POPUP, UI_ROLE_POPUP_MENU})
+        EXPECT_EQ(nullptr, root.GetRoleHolder(role)) << role;
+    EXPECT_EQ(tipHost, root.GetRoleHolder(UI_ROLE_TOOLTIP_HOST));
+    EXPECT_EQ(nullptr, root.GetTooltipWidget());
+    EXPECT_EQ(nullptr, root.GetHover());
+    EXPECT_EQ(nullptr, root.GetDragged());
+    EXPECT_EQ(nullptr, root.GetLCapture());
+    EXPECT_EQ(nullptr, root.GetRCapture());
+    EXPECT_EQ(nullptr, root.GetMCapture());
+    // A removed widget cannot take a slot back.
+    EXPECT_EQ(nullptr, g->SetRole(UI_ROLE_FOCUS));
+    EXPECT_EQ(nullptr, root.GetRoleHolder(UI_ROLE_FOCUS));
+    root.SetHoverWidget(g);
+    EXPECT_EQ(nullptr, root.GetHover());
 }
 
 }  // namespace

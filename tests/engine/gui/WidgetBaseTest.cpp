@@ -197,8 +197,9 @@ TEST_F(WidgetBase, DeletingAnAttachedWidgetDetachesAndForgetsIt) {
 }
 
 TEST_F(WidgetBase, CreateFromContent) {
-    library.animations["Game.Card"] = {{FakeLibrary::Frame(5, 30, 40)}, 0, 0, 0};
-    library.textures["Game.Back"] = {0, 64, 32};
+    AddTexture("Game.Red", 30, 40, 0xFF0000);
+    AddTexture("Game.Back", 64, 32, 0x0000FF);
+    AddAnimation("Game.Card", {"texture='Game.Red' rectangle='0,0,30,40' offset='2,3'"});
 
     GUI a;
     ASSERT_EQ(1, a.FromAnimation("a", "Game.Card", 0, 0, nullptr, 0));

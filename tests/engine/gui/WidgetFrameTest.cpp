@@ -16,21 +16,18 @@ class WidgetFrame : public GuiFixture {
 protected:
     void SetUp() override {
         GuiFixture::SetUp();
-        red = MakeTexture(30, 40, 0xFF000000 | kRed);
-        green = MakeTexture(10, 10, 0xFF000000 | kGreen);
-        blue = MakeTexture(10, 10, 0xFF000000 | kBlue);
-        yellow = MakeTexture(10, 10, 0xFF000000 | kYellow);
-        library.animations["Game.Card"] = {{FakeLibrary::Frame(red, 30, 40, 2, 3)}, 0, 0, 0};
-        library.animations["Game.Flash"] = {
-            {FakeLibrary::Frame(green, 10, 10), FakeLibrary::Frame(blue, 10, 10),
-             FakeLibrary::Frame(yellow, 10, 10)},
-            0,
-            0,
-            0};
-        library.textures["Game.Back"] = {0, 64, 32};
+        red = AddTexture("Game.Red", 30, 40, kRed);
+        green = AddTexture("Game.Green", 10, 10, kGreen);
+        blue = AddTexture("Game.Blue", 10, 10, kBlue);
+        yellow = AddTexture("Game.Yellow", 10, 10, kYellow);
+        AddTexture("Game.Back", 64, 32, kBlue);
+        AddAnimation("Game.Card", {"texture='Game.Red' rectangle='0,0,30,40' offset='2,3'"});
+        AddAnimation("Game.Flash", {"texture='Game.Green' rectangle='0,0,10,10'",
+                                    "texture='Game.Blue' rectangle='0,0,10,10'",
+                                    "texture='Game.Yellow' rectangle='0,0,10,10'"});
         // The frame loop draws no background of its own: as in the program, a
         // widget that covers the window repaints whatever area is dirty.
-        library.textures["Game.Ground"] = {MakeTexture(400, 300, 0xFF000000 | kGround), 400, 300};
+        AddTexture("Game.Ground", 400, 300, kGround);
         auto* ground = new GUI;
         ASSERT_EQ(1, ground->CreateWithImage("ground", "Game.Ground", 0, 0, 0, 0, nullptr, 0));
         ASSERT_EQ(1, root.AppendChild(ground, 0, 0));
@@ -118,8 +115,8 @@ TEST_F(WidgetFrame, DrawShowsTheCurrentFrameAtItsOffset) {
 }
 
 TEST_F(WidgetFrame, BlendMethodIsRestoredAfterTheDraw) {
-    library.animations["Game.Add"] = {{FakeLibrary::Frame(green, 10, 10, 0, 0, 0, 3)}, 0, 0, 0};
-    library.animations["Game.Odd"] = {{FakeLibrary::Frame(blue, 10, 10, 0, 0, 0, 7)}, 0, 0, 0};
+    AddAnimation("Game.Add", {"texture='Game.Green' rectangle='0,0,10,10' method='3'"});
+    AddAnimation("Game.Odd", {"texture='Game.Blue' rectangle='0,0,10,10' method='7'"});
     RecordingWidget* a = Add(&root, "a", 0, 0, 10, 10);
     RecordingWidget* b = Add(&root, "b", 20, 0, 10, 10);
     ASSERT_EQ(1, a->BindAnimation("Game.Add", 0, 0, 0));
@@ -133,8 +130,9 @@ TEST_F(WidgetFrame, BlendMethodIsRestoredAfterTheDraw) {
 }
 
 TEST_F(WidgetFrame, ClipFlagClipsToThePlayerSize) {
-    uint32_t big = MakeTexture(100, 100, 0xFF000000 | kRed);
-    library.animations["Game.Clip"] = {{FakeLibrary::Frame(big, 100, 100, -5, -5)}, 40, 20, 1};
+    AddTexture("Game.Big", 100, 100, kRed);
+    AddAnimation("Game.Clip", {"texture='Game.Big' rectangle='0,0,100,100' offset='-5,-5'"},
+                 "size='40,20' clip='1'");
     RecordingWidget* w = Add(&root, "w", 10, 10, 60, 60);
     ASSERT_EQ(1, w->BindAnimation("Game.Clip", 0, 0, 0));
     Frame();

@@ -15,6 +15,26 @@
 
 namespace guitest {
 
+constexpr uint32_t kGround = 0x202020;
+
+// A texture of one colour, registered once per size and colour.
+inline uint32_t SolidTexture(int w, int h, uint32_t rgb) {
+    return AddTexture(Format("Test.Solid%dx%d_%06X", w, h, rgb).c_str(), w, h, rgb);
+}
+
+// The frame loop draws no background of its own: as in the program, a widget
+// that covers the window repaints whatever area is dirty.
+class GroundFixture : public GuiFixture {
+protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        AddTexture("Test.Ground", 400, 300, kGround);
+        auto* ground = new GUI;
+        ASSERT_EQ(1, ground->CreateWithImage("ground", "Test.Ground", 0, 0, 0, 0, nullptr, 0));
+        ASSERT_EQ(1, root.AppendChild(ground, 0, 0));
+    }
+};
+
 class WidgetFixture : public GuiFixture {
 protected:
     static constexpr int kSounds = 13;

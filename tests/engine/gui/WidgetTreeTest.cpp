@@ -38,6 +38,30 @@ TEST_F(WidgetTree, AppendRefusals) {
     EXPECT_EQ("g", Names(*c));
 }
 
+TEST_F(WidgetTree, ParentsMayRefuseChildren) {
+    // A parent that takes children only at non-negative positions.
+    class Picky : public RecordingWidget {
+    public:
+        using RecordingWidget::RecordingWidget;
+        int CanAddChild(GUI* child, int x, int y) override {
+            ++asked;
+            return x >= 0 && GUI::CanAddChild(child, x, y);
+        }
+        int asked = 0;
+    };
+    auto* picky = new Picky(&log, "picky", 50, 50);
+    ASSERT_EQ(1, root.AppendChild(picky, 0, 0));
+    RecordingWidget* kept = Add(picky, "kept", 0, 0, 5, 5);
+    RecordingWidget* c = Make("c");
+    picky->asked = 0;
+    EXPECT_EQ(0, picky->AppendChild(c, -1, 0));
+    EXPECT_EQ(0, picky->InsertChild(c, -1, 0, kept, 0));  // asked again through AppendChild
+    EXPECT_EQ(3, picky->asked);
+    EXPECT_EQ(nullptr, c->GetParent());
+    EXPECT_EQ(1, picky->InsertChild(c, 1, 0, kept, 0));
+    EXPECT_EQ("c kept", Names(*picky));
+}
+
 TEST_F(WidgetTree, InsertPlacesBeforeOrBehindTheReference) {
     RecordingWidget* a = Add(&root, "a", 0, 0, 5, 5);
     RecordingWidget* b = Add(&root, "b", 0, 0, 5, 5);

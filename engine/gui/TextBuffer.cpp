@@ -1,0 +1,91 @@
+#include "engine/gui/TextBuffer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/GbkText.h"
+#include "engine/core/GrowBuffer.h"
+
+TextBuffer::TextBuffer() {
+    Reserve(1);
+}
+
+TextBuffer::~TextBuffer() {
+    std::free(m_data);
+}
+
+char* TextBuffer::Data() const {
+    if (!m_data) throw tolk::memory::memory_exception(tolk::memory::memory_exception::NO_BUFFER);
+    return m_data;
+}
+
+char* TextBuffer::Reserve(uint32_t n) {
+    if (n == 0) n = STEP;
+    if (n >= m_capacity - m_used) {
+        const uint32_t grown = m_capacity + ((m_used + n - m_capacity) / STEP + 1) * STEP;
+        auto* block = static_cast<char*>(std::realloc(m_data, grown));
+        if (!block) return nullptr;
+        std::memset(block + m_capacity, 0, grown - m_capacity);
+        m_data = block;
+        m_capacity = grown;
+    }
+    m_requested = n;
+    return Data() + m_used;
+}
+
+void TextBuffer::Commit() {
+    m_used += m_requested;
+    m_requested = 0;
+}
+
+void TextBuffer::Clear() {
+    std::memset(Data(), 0, m_capacity);
+    m_used = m_requested = 0;
+    m_characters = 0;
+}
+
+const char* TextBuffer::GetText() const {
+    return Data();
+}
+
+const char* TextBuffer::CharPtr(int index) const {
+    const char* p = Data();
+    for (int i = 0; i < index && *p; ++i) p = GbkNextChar(p);
+    return p;
+}
+
+void TextBuffer::Recount() {
+    m_characters = GbkCharCount(Data());
+}
+
+int TextBuffer::Insert(int index, const char* text, int count) {
+    if (!text || !*text || index < -1 || index > m_characters) return 0;
+    const uint32_t bytes = static_cast<uint32_t>(GbkByteLength(text, static_cast<size_t>(count)));
+    const uint32_t at =
+        static_cast<uint32_t>((index < 0 ? Data() + m_used : CharPtr(index)) - Data());
+    // Room for the new bytes and the NUL; only the new bytes are committed, so
+    // the used count stays the text's length however often one types.
+    if (!Reserve(bytes + 1)) return 0;
+    char* data = Data();
+    std::memmove(data + at + bytes, data + at, m_used - at + 1);
+    std::memcpy(data + at, text, bytes);
+    m_requested = bytes;
+    Commit();
+    Recount();
+    const int added = GbkCharCount(text);
+    return count > 0 && count < added ? count : added;
+}
+
+int TextBuffer::DeleteChar(int index) {
+    if (index < 0) return 0;
+    char* data = Data();
+    char* p = const_cast<char*>(CharPtr(index));
+    if (!*p) return 0;
+    const uint32_t size = static_cast<uint32_t>(GbkCharSize(p));
+    const uint32_t at = static_cast<uint32_t>(p - data);
+    std::memmove(p, p + size, m_used - at - size + 1);
+    m_used -= size;
+    std::memset(data + m_used + 1, 0, size > 1 ? size - 1 : 0);
+    Recount();
+    return 1;
+}

@@ -1,0 +1,237 @@
+// Text, style and quad widgets drawn through the painter into the headless
+// sink. Fonts come from the synthetic glyph source: "宋体" 12 is 12 pixels
+// high, a letter 6 wide and a double-byte character 12 wide, and each glyph
+// is a solid box one pixel in from its cell.
+#include <string>
+
+#include "WidgetKit.h"
+#include "engine/gui/uiQuadCtrl.h"
+#include "engine/gui/uiStyleCtrl.h"
+#include "engine/gui/uiTextCtrl.h"
+
+using namespace guitest;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000, kWhite = 0xFFFFFF;
+
+// The colour of skin frame i.
+constexpr uint32_t kFrame[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF,
+                               0x00FFFF, 0x800000, 0x008000, 0x000080};
+
+class TextWidgets : public GroundFixture {
+protected:
+    // An animation of solid frames: frame i of sizes[i] in kFrame[i].
+    void Skin(const char* name, std::initializer_list<GuiSize> sizes) {
+        FakeLibrary::Animation a;
+        int i = 0;
+        for (GuiSize s : sizes) {
+            a.frames.push_back(
+                FakeLibrary::Frame(SolidTexture(s.cx, s.cy, kFrame[i++]), s.cx, s.cy));
+        }
+        library.animations[name] = a;
+    }
+    uiTextCtrl* AddText(int x, int y) {
+        auto* t = new uiTextCtrl;
+        EXPECT_EQ(1, t->Create("text", 1, 1, nullptr, 0));
+        EXPECT_EQ(1, root.AppendChild(t, x, y));
+        return t;
+    }
+    uiStyleCtrl* AddStyle(const char* skin, int x, int y, int w, int h) {
+        auto* s = new uiStyleCtrl;
+        EXPECT_EQ(1, s->FromAnimation("style", skin, w, h, nullptr, 0));
+        EXPECT_EQ(1, root.AppendChild(s, x, y));
+        return s;
+    }
+    // Each point shows frame `frame` of its skin; -1 = the ground.
+    struct Expect {
+        int x, y, frame;
+    };
+    void ExpectFrames(std::initializer_list<Expect> points) {
+        for (Expect e : points) {
+            EXPECT_EQ(e.frame < 0 ? kGround : kFrame[e.frame], PixelAt(e.x, e.y))
+                << "at " << e.x << "," << e.y << " frame " << e.frame;
+        }
+    }
+};
+
+// ---- uiTextCtrl ----
+
+TEST_F(TextWidgets, SetTextInsertsCharactersAndSizesTheWidget) {
+    uiTextCtrl* t = AddText(10, 10);
+    EXPECT_EQ(3, t->SetText("中文ab", 3));
+    EXPECT_STREQ("中文a", t->GetText());
+    EXPECT_EQ(30, t->GetWidth());  // 12 + 12 + 6
+    EXPECT_EQ(12, t->GetHeight());
+    EXPECT_EQ(0, t->SetText("", 0));  // emptied, not measured: the size stays
+    EXPECT_STREQ("", t->GetText());
+    EXPECT_EQ(30, t->GetWidth());
+    EXPECT_EQ(2, t->SetTextF("%d", 42));
+    EXPECT_STREQ("42", t->GetText());
+    EXPECT_EQ(12, t->GetWidth());
+}
+
+TEST_F(TextWidgets, TextIsDrawnInItsColourAtTheAlignment) {
+    uiTextCtrl* t = AddText(20, 30);
+    t->SetAutoSize(0);
+    t->SetSize(100, 20);
+    t->SetText("a", 0);
+    t->SetColor(0xFF000000 | kRed);
+    struct Case {
+        int h, v;
+        int left, top;  // of the glyph's box
+    };
+    // The box of "a" is 4 x 10, one pixel into its 6 x 12 cell.
+    for (Case c : {Case{-1, -1, 21, 31}, Case{0, 0, 68, 35}, Case{1, 1, 115, 39},
+                   Case{5, -7, 115, 31}, Case{-3, 9, 21, 39}}) {
+        t->SetAlign(c.h, c.v);
+        Frame();
+        std::string where = Format("align %d,%d", c.h, c.v);
+        EXPECT_EQ(kRed, PixelAt(c.left, c.top)) << where;
+        EXPECT_EQ(kRed, PixelAt(c.left + 3, c.top + 9)) << where;
+        EXPECT_EQ(kGround, PixelAt(c.left - 1, c.top)) << where;
+        EXPECT_EQ(kGround, PixelAt(c.left + 4, c.top + 10)) << where;
+    }
+    EXPECT_EQ(100, t->GetWidth());
+}
+
+TEST_F(TextWidgets, FirstDrawTakesTheDefaultFont) {
+    auto* t = new uiTextCtrl;
+    ASSERT_EQ(1, t->Create("text", 5, 5, nullptr, 0));
+    ASSERT_EQ(2, t->SetText("ab", 0));  // not attached: no font to measure with
+    EXPECT_EQ(5, t->GetWidth());
+    ASSERT_EQ(1, root.AppendChild(t, 0, 0));
+    Frame();
+    EXPECT_EQ(12, t->GetWidth());
+    EXPECT_EQ(painter->GetDefaultFont(), t->SetFont(0));
+    EXPECT_EQ(0xFFFFFFFFu, t->GetColor());
+    EXPECT_EQ(kWhite, PixelAt(1, 1));
+}
+
+// ---- uiStyleCtrl ----
+
+TEST_F(TextWidgets, ThreeFramesStretchTheMiddle) {
+    Skin("bar", {{10, 8}, {4, 8}, {10, 8}});
+    AddStyle("bar", 50, 20, 100, 8);  // caps at 50 and 140, the middle 80 wide from 60
+    uiStyleCtrl* down = AddStyle("bar", 200, 20, 10, 60);
+    EXPECT_EQ(0, down->SetVertical(1));  // caps 8 high at 20 and 72, the middle from 28
+    Frame();
+    ExpectFrames({{50, 20, 0},
+                  {59, 27, 0},
+                  {60, 20, 1},
+                  {139, 27, 1},
+                  {140, 20, 2},
+                  {149, 27, 2},
+                  {150, 20, -1},
+                  {100, 28, -1},
+                  {200, 20, 0},
+                  {203, 28, 1},
+                  {203, 71, 1},
+                  {203, 72, 2},
+                  {203, 79, 2},
+                  {203, 80, -1}});
+}
+
+TEST_F(TextWidgets, TwoFourEightAndNineFrameLayouts) {
+    Skin("caps", {{6, 6}, {6, 6}});
+    Skin("corners", {{6, 6}, {6, 6}, {6, 6}, {6, 6}});
+    Skin("edges", {{6, 6}, {4, 6}, {6, 6}, {6, 4}, {6, 4}, {6, 6}, {4, 6}, {6, 6}});
+    Skin("panel", {{6, 6}, {4, 6}, {6, 6}, {6, 4}, {4, 4}, {6, 4}, {6, 6}, {4, 6}, {6, 6}});
+    AddStyle("caps", 0, 100, 40, 6);
+    AddStyle("corners", 50, 100, 40, 30);
+    AddStyle("edges", 100, 100, 40, 30);
+    AddStyle("panel", 150, 100, 40, 30);
+    Frame();
+    ExpectFrames({// two caps across, nothing between
+                  {0, 100, 0},
+                  {39, 105, 1},
+                  {20, 102, -1},
+                  // four corners
+                  {50, 100, 0},
+                  {89, 100, 1},
+                  {50, 129, 2},
+                  {89, 129, 3},
+                  {70, 115, -1},
+                  // corners and edges around an empty centre
+                  {100, 100, 0},
+                  {120, 100, 1},
+                  {139, 100, 2},
+                  {100, 115, 3},
+                  {139, 115, 4},
+                  {100, 129, 5},
+                  {120, 129, 6},
+                  {139, 129, 7},
+                  {120, 115, -1},
+                  // the panel fills its centre
+                  {152, 115, 3},
+                  {170, 106, 4},
+                  {183, 123, 4},
+                  {187, 115, 5},
+                  {170, 127, 7},
+                  {189, 129, 8}});
+}
+
+TEST_F(TextWidgets, SkinsSmallerThanTheirFramesStayInsideTheWidget) {
+    Skin("bar", {{10, 8}, {4, 8}, {10, 8}});
+    Skin("corners", {{6, 6}, {6, 6}, {6, 6}, {6, 6}});
+    AddStyle("bar", 50, 200, 15, 8);      // the middle would be -5 wide
+    AddStyle("corners", 250, 200, 4, 4);  // every corner is larger than the widget
+    Frame();
+    ExpectFrames({{50, 200, 0},
+                  {54, 207, 0},
+                  {55, 200, 2},
+                  {64, 207, 2},
+                  {65, 200, -1},
+                  {49, 200, -1},
+                  {250, 200, 3},
+                  {253, 203, 3},
+                  {249, 200, -1},
+                  {254, 200, -1},
+                  {250, 204, -1},
+                  {249, 198, -1}});
+}
+
+TEST_F(TextWidgets, OtherFrameCountsDrawTheCurrentFrame) {
+    Skin("five", {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}});
+    uiStyleCtrl* s = AddStyle("five", 300, 200, 40, 40);
+    s->SetContentFrame(2, 1, 1);
+    Frame();
+    ExpectFrames({{300, 200, 2}, {305, 205, 2}, {306, 200, -1}, {339, 239, -1}});
+}
+
+// ---- uiQuadCtrl ----
+
+TEST_F(TextWidgets, QuadShowsOneRectangleOfAnImage) {
+    const uint32_t red = SolidTexture(20, 20, kRed);
+    auto* q = new uiQuadCtrl;
+    ASSERT_EQ(1, q->Create("quad", 1, 1, nullptr, 0));
+    ASSERT_EQ(1, root.AppendChild(q, 30, 40));
+    EXPECT_EQ(nullptr, q->GetQuad());
+    EXPECT_EQ(1, q->SetQuadValues(red, 5, 5, 8, 6, 255));
+    EXPECT_EQ(8, q->GetWidth());
+    EXPECT_EQ(6, q->GetHeight());
+    // Malformed quads are refused and change nothing.
+    for (Quad bad : {Quad{red, 0, 0, 0, 10, 255}, Quad{red, -1, 0, 5, 5, 255},
+                     Quad{red, 0, -1, 5, 5, 255}, Quad{red, 0, 0, 5, -2, 255}}) {
+        EXPECT_EQ(0, q->SetQuad(&bad));
+        EXPECT_EQ(5, q->GetQuad()->x);
+    }
+    Frame();
+    EXPECT_EQ(kRed, PixelAt(30, 40));
+    EXPECT_EQ(kRed, PixelAt(37, 45));
+    EXPECT_EQ(kGround, PixelAt(38, 45));
+    // Stretched, the picture covers the widget's size.
+    q->SetStretch(1);
+    q->SetSize(16, 12);
+    Frame();
+    EXPECT_EQ(kRed, PixelAt(45, 51));
+    EXPECT_EQ(kGround, PixelAt(46, 52));
+    // Cleared: nothing is drawn and the size stays.
+    EXPECT_EQ(1, q->SetQuad(nullptr));
+    EXPECT_EQ(nullptr, q->GetQuad());
+    EXPECT_EQ(16, q->GetWidth());
+    Frame();
+    EXPECT_EQ(kGround, PixelAt(30, 40));
+}
+
+}  // namespace
