@@ -206,6 +206,18 @@ TEST_F(ResourceManagerTest, DuplicatesAndEmptyAttributes) {
     EXPECT_EQ(one->fileName, At("Res/click.wav"));
     EXPECT_EQ(manager.HasResource(RESTYPE_EFFECT, "three"), 0);
     EXPECT_EQ(manager.HasResource(RESTYPE_STREAM, "one"), 1);
+
+    // A file name too long for an entry is an invalid one: cutting it would
+    // name another file.
+    ASSERT_EQ(List("<resources><effect filename='" + std::string(300, 'x') +
+                   "' resname='long'/><effect filename='" + At("Res/click.wav") +
+                   "' resname='after'/><stream filename='" + At("Res/click.wav") +
+                   "' resname='music'/></resources>"),
+              1);
+    EXPECT_THAT(log.Take(), ElementsAre("加载资源信息时遇到无效文件名或无效资源名!"));
+    EXPECT_EQ(manager.HasResource(RESTYPE_EFFECT, "long"), 0);
+    EXPECT_EQ(manager.HasResource(RESTYPE_EFFECT, "after"), 0);
+    EXPECT_EQ(manager.HasResource(RESTYPE_STREAM, "music"), 1);
 }
 
 TEST_F(ResourceManagerTest, IllegalNamesStopTheList) {
