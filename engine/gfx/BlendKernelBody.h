@@ -28,10 +28,9 @@ constexpr uint32_t kHighBytes = 0xFF00FF00u;  // the high byte of each word
 // word then becomes (0 * s + 256 * d), whose high byte is d exactly.
 constexpr uint32_t kInverseGreenAlpha = 0x010000FFu;
 
-// Sources transform whole registers of packed pixels (given with their
-// alpha bytes alone as well) before the blend: the
-// blend then sees plain pixels, and its a' = 255 copy takes the transformed
-// source as it is.
+// Sources transform whole registers of pixels (handed their alpha bytes
+// alone as well) before the blend: the blend then sees plain pixels, and its
+// a' = 255 copy takes the transformed source as it is.
 template <class V>
 struct PlainSource {
     typename V::Reg operator()(typename V::Reg s, typename V::Reg) const { return s; }
@@ -56,12 +55,22 @@ struct TintSource {
     }
 };
 
-// The effective alpha of every pixel as the word pair (a', 0).
+// The destination is loaded on its own, never folded into the instruction
+// that uses it: a saturating add that read its operand from memory ran the
+// add loop at half speed (AMD Zen 5, bench/PixelsBench.cpp).
+template <class V>
+typename V::Reg LoadDestination(const uint32_t* p) {
+    typename V::Reg v = V::Load(p);
+    asm("" : "+x"(v));
+    return v;
+}
+
+// The effective alpha of every pixel as the word pair (a', 0), from k held
+// as the pair (k, 0), so that the high word stays 0.
 template <class V, bool Faded>
 typename V::Reg EffectiveAlpha(typename V::Reg s, typename V::Reg k) {
     typename V::Reg a = V::template Shr32<24>(s);
-    if constexpr (Faded)  // the high word stays 0: (0 + 1) * k >> 8 is 0 for k <= 255
-        a = V::Shr16By8(V::Mul16(V::Add16(a, V::Set32(0x00010001u)), k));
+    if constexpr (Faded) a = V::Shr16By8(V::Mul16(V::Add16(a, V::Set32(1)), k));
     return a;
 }
 
@@ -83,7 +92,7 @@ void OverRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32
             V::Store(d + i, sp);
             continue;
         }
-        R dp = V::LoadDestination(d + i);
+        R dp = LoadDestination<V>(d + i);
         R aGreen = EffectiveAlpha<V, Faded>(sp, kWords);  // (a', 0)
         R aPair =
             Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
@@ -118,7 +127,7 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_
         R redBlue = V::Shr16By8(V::Mul16(V::And(sp, pairs), aPair));
         R green = V::And(V::Mul16(V::GreenAlpha(sp), aGreen), V::Set32(kHighBytes));
         R scaled = V::Or(redBlue, green);
-        R dp = V::LoadDestination(d + i);
+        R dp = LoadDestination<V>(d + i);
         V::Store(d + i, Subtract ? V::SubSat8(dp, scaled) : V::AddSat8(dp, scaled));
     }
 }

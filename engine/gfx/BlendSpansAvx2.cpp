@@ -1,6 +1,6 @@
 // AVX2 blend kernels, eight pixels per register; used only when the CPU
-// reports AVX2. Unpack, pack and shuffles work within each 128-bit lane, so
-// the lanes round-trip in order exactly as in the SSE2 file.
+// reports AVX2. The byte shuffles work within each 128-bit lane, which
+// holds four whole pixels, so their orders repeat per lane.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
@@ -17,14 +17,6 @@ struct Avx2 {
 
     static Reg Load(const uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const Reg*>(p));
-    }
-    // The destination is loaded on its own, never folded into the
-    // instruction that uses it: a saturating add that read its operand from
-    // memory ran the add loop at half speed (AMD Zen 5, bench/PixelsBench).
-    static Reg LoadDestination(const uint32_t* p) {
-        Reg v = Load(p);
-        asm("" : "+x"(v));
-        return v;
     }
     static void Store(uint32_t* p, Reg v) { _mm256_storeu_si256(reinterpret_cast<Reg*>(p), v); }
     static Reg Zero() { return _mm256_setzero_si256(); }

@@ -14,14 +14,6 @@ struct Sse2 {
     static constexpr int kAllLanes = 0xFFFF;
 
     static Reg Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const Reg*>(p)); }
-    // The destination is loaded on its own, never folded into the
-    // instruction that uses it: a saturating add that read its operand from
-    // memory ran the add loop at half speed (AMD Zen 5, bench/PixelsBench).
-    static Reg LoadDestination(const uint32_t* p) {
-        Reg v = Load(p);
-        asm("" : "+x"(v));
-        return v;
-    }
     static void Store(uint32_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<Reg*>(p), v); }
     static Reg Zero() { return _mm_setzero_si128(); }
     static Reg Set16(uint16_t v) { return _mm_set1_epi16(short(v)); }

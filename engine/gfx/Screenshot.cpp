@@ -43,9 +43,3 @@ std::string NextScreenshotName(ImageFormat format) {
     char absolute[MAX_PATH_LENGTH];
     return Environment::MakeAbsolutePath(absolute, name) ? absolute : "";
 }
-
-bool SaveScreenshot(const Texture& image, const char* name, int code) {
-    if (name) return SaveTexture(image, name, code);
-    std::string next = NextScreenshotName(ImageFormatOf(code));
-    return !next.empty() && SaveTexture(image, next.c_str(), ImageFormatOf(code));
-}

@@ -346,6 +346,12 @@ public:
     void DestroyWindow();
     // Posts WM_CLOSE, so the owner decides.
     void CloseWindow();
+    int IsSoundMuted() const;
+    // Returns the previous muted flag.
+    int EnableSound(int on);
+    // The named sound effect through the sound module; 0 when muted or there
+    // is no such effect. A widget without a root plays as if not muted.
+    uint32_t PlayEffect(const char* name, int volume, int pan, float factor, int loop);
 
 protected:
     int SetStyleBit(uint8_t bit, int on);

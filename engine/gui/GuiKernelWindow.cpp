@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/res/ResourceManager.h"
+#include "engine/sound/Sound.h"
 #include "platform/window/Clock.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/VirtualKeys.h"
@@ -391,4 +393,18 @@ void GUI::DestroyWindow() {
 
 void GUI::CloseWindow() {
     if (GetRoot()) pw::PostMessage(GetHwnd(), WM_CLOSE, 0, 0);
+}
+
+int GUI::IsSoundMuted() const {
+    return GetRoot() ? GetRoot()->GuiKernel::IsSoundMuted() : 0;
+}
+
+int GUI::EnableSound(int on) {
+    return GetRoot() ? GetRoot()->GuiKernel::EnableSound(on) : 0;
+}
+
+uint32_t GUI::PlayEffect(const char* name, int volume, int pan, float factor, int loop) {
+    if (IsSoundMuted()) return 0;
+    auto effect = static_cast<uint32_t>(GetResource(RESTYPE_EFFECT, name));
+    return effect ? PlayEffectEx(effect, volume, pan, factor, loop) : 0;
 }

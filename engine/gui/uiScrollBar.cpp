@@ -1,6 +1,7 @@
 #include "engine/gui/uiScrollBar.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/gui/uiButton.h"
 
@@ -9,28 +10,19 @@ namespace {
 constexpr int kMinFrames = 12;
 constexpr int kTrackFrame = 12;
 
-// The size of frame 0 of a named animation; false without it.
-bool FirstFrameSize(const char* animation, int* width, int* height) {
+// Fills `player` with every frame of the named animation; false without it.
+bool ReadAnimation(const char* animation, AniPlayer* player) {
     GuiContentLibrary* library = GetGuiContentLibrary();
-    if (!library || !animation || !library->HasAnimation(animation)) return false;
-    AniPlayer player;
-    if (!library->CreateAnimationPlayer(&player, animation, 0, 0)) return false;
-    const AniPlayFrame* frame = player.GetFrame(0);
-    if (!frame) return false;
-    *width = frame->w;
-    *height = frame->h;
-    return true;
+    return library && animation && library->HasAnimation(animation) &&
+           library->CreateAnimationPlayer(player, animation, 0, 0);
 }
 
-// A new child, or null when `make` fails to create it.
+// Appends a child that `make` creates; null, and nothing appended, when either fails.
 template <class Widget, class Make>
-Widget* MakeChild(Make&& make) {
-    auto* w = new Widget;
-    if (!make(w)) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+Widget* AppendMade(GUI* parent, Make&& make) {
+    auto w = std::make_unique<Widget>();
+    if (!make(w.get()) || !parent->AppendChild(w.get(), 0, 0)) return nullptr;
+    return w.release();
 }
 
 }  // namespace
@@ -42,9 +34,10 @@ const GuiClassInfo* uiScrollBar::GetClassInfo() const {
 }
 
 int uiScrollBar::Create(const char* name, const uiScrollBarParams* params, int length, GUI* owner) {
-    int w = 0;
-    int h = 0;
-    if (!params || !FirstFrameSize(params->animation, &w, &h)) return 0;
+    AniPlayer player;
+    if (!params || !ReadAnimation(params->animation, &player) || !player.GetFrame(0)) return 0;
+    int w = player.GetFrame(0)->w;
+    int h = player.GetFrame(0)->h;
     if (params->vertical)
         h = std::max(h, length);
     else
@@ -72,32 +65,28 @@ int uiScrollBar::OnCreateEx(int width, int height, GuiContentRecord* content) {
     const auto* params = reinterpret_cast<const Params*>(content->param);
     if (!params) return 0;
     const char* animation = params->animation;
-    GuiContentLibrary* library = GetGuiContentLibrary();
-    if (!library || !library->HasAnimation(animation)) return 0;
     AniPlayer player;
-    if (!library->CreateAnimationPlayer(&player, animation, 0, 0)) return 0;
+    if (!ReadAnimation(animation, &player)) return 0;
     const int frames = player.GetFrameCount();
     if (frames < kMinFrames) return 0;
     m_vertical = params->vertical;
 
     auto button = [&](const char* name, int first) {
-        return MakeChild<uiButton>(
-            [&](uiButton* b) { return b->CreateFromFrames(name, animation, first, nullptr); });
+        return AppendMade<uiButton>(this, [&](uiButton* b) {
+            return b->CreateFromFrames(name, animation, first, nullptr);
+        });
     };
-    m_pBack = button("SBTN_LAST", 0);
-    if (!m_pBack || !AppendChild(m_pBack, 0, 0)) return 0;
+    if (!(m_pBack = button("SBTN_LAST", 0))) return 0;
     m_pBack->SetAutoRepeat(1);
-    m_pThumb = button("SBTN_MOVE", 4);
-    if (!m_pThumb || !AppendChild(m_pThumb, 0, 0)) return 0;
+    if (!(m_pThumb = button("SBTN_MOVE", 4))) return 0;
     m_pThumb->SetDraggable(1);
-    m_pForward = button("SBTN_NEXT", 8);
-    if (!m_pForward || !AppendChild(m_pForward, 0, 0)) return 0;
+    if (!(m_pForward = button("SBTN_NEXT", 8))) return 0;
     m_pForward->SetAutoRepeat(1);
     if (frames > kTrackFrame) {
-        m_pTrack = MakeChild<GUI>([&](GUI* t) {
+        m_pTrack = AppendMade<GUI>(this, [&](GUI* t) {
             return t->CreateFromAnimation("SBACK", animation, kTrackFrame, 1, 0, 0, nullptr, 0);
         });
-        if (!m_pTrack || !AppendChild(m_pTrack, 0, 0)) return 0;
+        if (!m_pTrack) return 0;
         m_pTrack->EnableMouse(0);
         m_pTrack->SendToBack();
     }

@@ -50,6 +50,7 @@ private:
 };
 
 constexpr LPARAM GCS_COMPSTR = 0x0008;
+constexpr Uint64 kPumpIntervalMs = 5;
 
 int VirtualKey(const SDL_Keysym& key) {
     SDL_Keycode sym = key.sym;
@@ -193,6 +194,10 @@ public:
     bool Start() {
         if (!m_video.Started()) return false;
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        // The window surface is written by the program's own painter; a GL
+        // texture behind it (llvmpipe's threads on a machine without a GPU)
+        // would only add cost.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_StartTextInput();
         m_arrow.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
         m_hand.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
@@ -274,9 +279,19 @@ public:
         return it == m_windows.end() ? nullptr : it->second.sink.get();
     }
 
+    // The frame loop looks at the queue about a thousand times a second; asking
+    // the X server that often costs more than the still window itself, so the
+    // desktop is asked at most every kPumpIntervalMs (input then waits at most
+    // that long, well inside a frame). Events already in SDL's queue (pushed
+    // ones, or those a pump brought) are taken at every look.
     void PollEvents() override {
+        Uint64 now = SDL_GetTicks64();
+        if (now - m_lastPump >= kPumpIntervalMs) {
+            m_lastPump = now;
+            SDL_PumpEvents();
+        }
         SDL_Event e;
-        while (SDL_PollEvent(&e)) Translate(e);
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
     }
 
     POINT CursorPos() override {
@@ -535,6 +550,7 @@ private:
     std::map<HWND, Native> m_windows;
     std::map<Uint32, HWND> m_byId;
     Uint32 m_buttons = 0;
+    Uint64 m_lastPump = 0;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -546,6 +547,44 @@ TEST(DecodeImage, ChoosesTheReaderByMagicBytes) {
         {}, {0x89}, {0x89, 'Z', 'G'}, {'G', 'I', 'F', '8', '9', 'a'}, {0, 0, 2}};
     for (const Bytes& b : unknown) EXPECT_FALSE(DecodeImage(b.data(), b.size())) << b.size();
     EXPECT_FALSE(DecodeImage(nullptr, 10));
+}
+
+// Random damage to good files of every format, the magic bytes kept: no
+// reader reads or writes out of bounds (the sanitizer build checks), and
+// whatever comes back is a texture within the caps.
+TEST(DecodeImage, SurvivesRandomDamage) {
+    Bytes block(4 * 8 * 4, 0x5A);
+    Bytes packed(compressBound(block.size()));
+    uLongf packedSize = packed.size();
+    ASSERT_EQ(compress(packed.data(), &packedSize, block.data(), block.size()), Z_OK);
+    packed.resize(packedSize);
+    PngSpec palette;
+    palette.width = 5;
+    palette.height = 3;
+    palette.colourType = PNG_COLOR_TYPE_PALETTE;
+    palette.bitDepth = 8;
+    palette.palette = {{1, 2, 3}, {4, 5, 6}};
+    palette.transparency = {7};
+    palette.pixels = Bytes(15, 1);
+    const Bytes files[] = {
+        MakeBmp(2, 2, 24, kBmp24Rows, 16),  MakeTga(3, 2, 0x08, Bytes(24, 9)),
+        MakeZgf(4, 4, 1, packed),           MakePng(palette),
+        MakeJpeg(24, 16, 3, JCS_RGB, 0x33), MakeJpeg(9, 9, 1, JCS_GRAYSCALE, 0x44),
+    };
+    std::mt19937 random(99);
+    for (const Bytes& good : files) {
+        ASSERT_TRUE(DecodeImage(good.data(), good.size()));
+        for (int round = 0; round < 400; ++round) {
+            Bytes bad = good;
+            for (int edit = 1 + int(random() % 4); edit > 0; --edit)
+                bad[4 + random() % (bad.size() - 4)] = uint8_t(random());
+            if (random() % 4 == 0) bad.resize(4 + random() % (bad.size() - 4));
+            auto texture = DecodeImage(bad.data(), bad.size());
+            if (texture) {
+                ASSERT_TRUE(Texture::SizeAllowed(texture->GetWidth(), texture->GetHeight()));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -15,23 +15,28 @@ protected:
     void SetUp() override { ASSERT_EQ(SetWorkFolder(folder.Path().c_str()), 1); }
     void TearDown() override { SetWorkFolder(""); }
     bool Exists(const std::string& name) { return !folder.ReadFile(name).empty(); }
+    // What the painter does for a screenshot without a name.
+    bool Shoot(int code) {
+        std::string name = NextScreenshotName(ImageFormatOf(code));
+        return !name.empty() && SaveTexture(image, name.c_str(), code);
+    }
     platform::files::TempFolder folder;
     Texture image{4, 3, 0xFF336699};
 };
 
 TEST_F(ScreenshotTest, NumbersStartAtTheCount) {
-    ASSERT_TRUE(SaveScreenshot(image, nullptr, IMAGE_PNG));
-    ASSERT_TRUE(SaveScreenshot(image, nullptr, IMAGE_PNG));
+    ASSERT_TRUE(Shoot(IMAGE_PNG));
+    ASSERT_TRUE(Shoot(IMAGE_PNG));
     EXPECT_TRUE(Exists("Shot000.PNG"));
     EXPECT_TRUE(Exists("Shot001.PNG"));
-    ASSERT_TRUE(SaveScreenshot(image, nullptr, 0x1013));  // low byte: BMP, counted apart
+    ASSERT_TRUE(Shoot(0x1013));  // low byte: BMP, counted apart
     EXPECT_TRUE(Exists("Shot000.BMP"));
 }
 
 TEST_F(ScreenshotTest, GapsNeverLeadToAnOverwrite) {
     folder.WriteFile("Shot000.BMP", "first");
     folder.WriteFile("shot002.bmp", "third");  // letter case does not matter
-    ASSERT_TRUE(SaveScreenshot(image, nullptr, IMAGE_BMP));
+    ASSERT_TRUE(Shoot(IMAGE_BMP));
     EXPECT_EQ(folder.ReadFile("shot002.bmp"), "third");
     EXPECT_EQ(folder.ReadFile("Shot000.BMP"), "first");
     std::string shot = folder.ReadFile("Shot003.BMP");
@@ -45,8 +50,8 @@ TEST_F(ScreenshotTest, PastOneThousandTheNumbersGoOnUpwards) {
         std::snprintf(name, sizeof name, "Shot%03d.TGA", i);
         folder.WriteFile(name, "x");
     }
-    ASSERT_TRUE(SaveScreenshot(image, nullptr, IMAGE_TGA));
-    ASSERT_TRUE(SaveScreenshot(image, nullptr, IMAGE_TGA));  // "Shot1000" is not counted
+    ASSERT_TRUE(Shoot(IMAGE_TGA));
+    ASSERT_TRUE(Shoot(IMAGE_TGA));  // "Shot1000" is not counted
     EXPECT_TRUE(Exists("Shot1000.TGA"));
     EXPECT_TRUE(Exists("Shot1001.TGA"));
     EXPECT_EQ(folder.ReadFile("Shot999.TGA"), "x");
@@ -58,20 +63,11 @@ TEST_F(ScreenshotTest, UnknownCodesSaveTheOwnFormatCompressed) {
     char expected[MAX_PATH_LENGTH];
     ASSERT_TRUE(Environment::MakeAbsolutePath(expected, "Shot001.ZGF"));
     EXPECT_EQ(NextScreenshotName(IMAGE_ZGF), expected);
-    ASSERT_TRUE(SaveScreenshot(image, nullptr, 0x99));
+    ASSERT_TRUE(Shoot(0x99));
     std::string shot = folder.ReadFile("Shot001.ZGF");
     ASSERT_GT(shot.size(), 48u);
     EXPECT_EQ(shot.substr(1, 3), "ZGF");
     EXPECT_EQ(shot[34], 1);
-}
-
-TEST_F(ScreenshotTest, AGivenNameIsUsedAsItIs) {
-    std::string name = folder / "mine.jpg";
-    ASSERT_TRUE(SaveScreenshot(image, name.c_str(), IMAGE_JPG));
-    std::string bytes = folder.ReadFile("mine.jpg");
-    ASSERT_GT(bytes.size(), 2u);
-    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8");
-    EXPECT_FALSE(Exists("Shot000.JPG"));
 }
 
 }  // namespace

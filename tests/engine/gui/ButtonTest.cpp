@@ -140,6 +140,37 @@ TEST_F(ButtonTest, WithoutAutoRepeatHoldingDoesNothing) {
     EXPECT_EQ("", log.Take(kNotify));
 }
 
+TEST_F(ButtonTest, TheFramesReachTheScreen) {
+    AddSkin("skin", {{30, 10}, {30, 10}, {30, 10}, {30, 10}});
+    auto* b = new uiButton;
+    ASSERT_EQ(1, b->Create("b", "skin", nullptr));
+    ASSERT_EQ(1, bg->AppendChild(b, 100, 100));
+    std::string seen;
+    auto look = [&] {
+        Frame();
+        for (int i = 0; i < 4; ++i) {
+            if (PixelAt(115, 105) == kFrame[i]) seen += std::to_string(i);
+        }
+    };
+    look();
+    Mouse(pw::WM_MOUSEMOVE, 110, 105);
+    look();
+    Mouse(pw::WM_LBUTTONDOWN, 110, 105);
+    look();
+    Mouse(pw::WM_LBUTTONUP, 110, 105);
+    look();
+    b->Enable(0);
+    look();
+    Mouse(pw::WM_LBUTTONDOWN, 110, 105);  // disabled: no frame changes
+    Mouse(pw::WM_LBUTTONUP, 110, 105);
+    look();
+    b->Enable(1);
+    look();
+    Mouse(pw::WM_MOUSEMOVE, 300, 250);
+    look();
+    EXPECT_EQ("01213310", seen);
+}
+
 TEST_F(ButtonTest, CreateFromFramesTakesFourFramesFromTheFirst) {
     AddAnimation("strip", 12, 8, 8, 100);
     uiButton b;

@@ -247,6 +247,34 @@ TEST_F(GuiKernelWindow, KeysGoToTheFocusOrTheExclusiveWidgetAndAltF4ReachesNobod
     EXPECT_TRUE(pw::IsWindow(hwnd));
 }
 
+TEST_F(GuiKernelWindow, WindowEventsOfTheTableReachTheirHandlers) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    EXPECT_EQ(pw::SendMessage(hwnd, WM_ERASEBKGND, 0, 0), 1);
+    EXPECT_EQ(pw::SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0), 0);
+    EXPECT_EQ(pw::SendMessage(hwnd, WM_SETCURSOR, 0, 0), 0);
+
+    // A child window's press and the loss of the focus both hide the popup menu.
+    auto* menu = new KeyWidget("menu");
+    root->AppendChild(menu, 200, 200);
+    for (UINT message : {WM_PARENTNOTIFY, WM_KILLFOCUS}) {
+        menu->Show(1);
+        root->SetPopupMenu(menu);
+        pw::SendMessage(hwnd, message, message == WM_PARENTNOTIFY ? WM_LBUTTONDOWN : 0, 0);
+        EXPECT_FALSE(menu->IsVisible()) << message;
+    }
+    // The focus loss also cancels a held capture.
+    root->SetLButtonCapture(widget, 1);
+    pw::SendMessage(hwnd, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(root->GetLCapture(), nullptr);
+
+    // Mouse messages go to the widget under the point.
+    headless::InjectMouse(hwnd, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+    MSG msg;
+    while (pw::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) pw::DispatchMessage(&msg);
+    EXPECT_EQ(root->GetLCapture(), widget);
+}
+
 TEST_F(GuiKernelWindow, TheHookWidgetSeesMessagesFirstAndHearsOfTheDestruction) {
     MakeRoot();
     root->SetHookWidget(widget);

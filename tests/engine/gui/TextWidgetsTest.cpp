@@ -15,22 +15,8 @@ namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kWhite = 0xFFFFFF;
 
-// The colour of skin frame i.
-constexpr uint32_t kFrame[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF,
-                               0x00FFFF, 0x800000, 0x008000, 0x000080};
-
 class TextWidgets : public GroundFixture {
 protected:
-    // An animation of solid frames: frame i of sizes[i] in kFrame[i].
-    void Skin(const char* name, std::initializer_list<GuiSize> sizes) {
-        FakeLibrary::Animation a;
-        int i = 0;
-        for (GuiSize s : sizes) {
-            a.frames.push_back(
-                FakeLibrary::Frame(SolidTexture(s.cx, s.cy, kFrame[i++]), s.cx, s.cy));
-        }
-        library.animations[name] = a;
-    }
     uiTextCtrl* AddText(int x, int y) {
         auto* t = new uiTextCtrl;
         EXPECT_EQ(1, t->Create("text", 1, 1, nullptr, 0));
@@ -42,16 +28,6 @@ protected:
         EXPECT_EQ(1, s->FromAnimation("style", skin, w, h, nullptr, 0));
         EXPECT_EQ(1, root.AppendChild(s, x, y));
         return s;
-    }
-    // Each point shows frame `frame` of its skin; -1 = the ground.
-    struct Expect {
-        int x, y, frame;
-    };
-    void ExpectFrames(std::initializer_list<Expect> points) {
-        for (Expect e : points) {
-            EXPECT_EQ(e.frame < 0 ? kGround : kFrame[e.frame], PixelAt(e.x, e.y))
-                << "at " << e.x << "," << e.y << " frame " << e.frame;
-        }
     }
 };
 
@@ -111,7 +87,7 @@ TEST_F(TextWidgets, FirstDrawTakesTheDefaultFont) {
 // ---- uiStyleCtrl ----
 
 TEST_F(TextWidgets, ThreeFramesStretchTheMiddle) {
-    Skin("bar", {{10, 8}, {4, 8}, {10, 8}});
+    AddSkin("bar", {{10, 8}, {4, 8}, {10, 8}});
     AddStyle("bar", 50, 20, 100, 8);  // caps at 50 and 140, the middle 80 wide from 60
     uiStyleCtrl* down = AddStyle("bar", 200, 20, 10, 60);
     EXPECT_EQ(0, down->SetVertical(1));  // caps 8 high at 20 and 72, the middle from 28
@@ -133,10 +109,10 @@ TEST_F(TextWidgets, ThreeFramesStretchTheMiddle) {
 }
 
 TEST_F(TextWidgets, TwoFourEightAndNineFrameLayouts) {
-    Skin("caps", {{6, 6}, {6, 6}});
-    Skin("corners", {{6, 6}, {6, 6}, {6, 6}, {6, 6}});
-    Skin("edges", {{6, 6}, {4, 6}, {6, 6}, {6, 4}, {6, 4}, {6, 6}, {4, 6}, {6, 6}});
-    Skin("panel", {{6, 6}, {4, 6}, {6, 6}, {6, 4}, {4, 4}, {6, 4}, {6, 6}, {4, 6}, {6, 6}});
+    AddSkin("caps", {{6, 6}, {6, 6}});
+    AddSkin("corners", {{6, 6}, {6, 6}, {6, 6}, {6, 6}});
+    AddSkin("edges", {{6, 6}, {4, 6}, {6, 6}, {6, 4}, {6, 4}, {6, 6}, {4, 6}, {6, 6}});
+    AddSkin("panel", {{6, 6}, {4, 6}, {6, 6}, {6, 4}, {4, 4}, {6, 4}, {6, 6}, {4, 6}, {6, 6}});
     AddStyle("caps", 0, 100, 40, 6);
     AddStyle("corners", 50, 100, 40, 30);
     AddStyle("edges", 100, 100, 40, 30);
@@ -172,8 +148,8 @@ TEST_F(TextWidgets, TwoFourEightAndNineFrameLayouts) {
 }
 
 TEST_F(TextWidgets, SkinsSmallerThanTheirFramesStayInsideTheWidget) {
-    Skin("bar", {{10, 8}, {4, 8}, {10, 8}});
-    Skin("corners", {{6, 6}, {6, 6}, {6, 6}, {6, 6}});
+    AddSkin("bar", {{10, 8}, {4, 8}, {10, 8}});
+    AddSkin("corners", {{6, 6}, {6, 6}, {6, 6}, {6, 6}});
     AddStyle("bar", 50, 200, 15, 8);      // the middle would be -5 wide
     AddStyle("corners", 250, 200, 4, 4);  // every corner is larger than the widget
     Frame();
@@ -192,7 +168,7 @@ TEST_F(TextWidgets, SkinsSmallerThanTheirFramesStayInsideTheWidget) {
 }
 
 TEST_F(TextWidgets, OtherFrameCountsDrawTheCurrentFrame) {
-    Skin("five", {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}});
+    AddSkin("five", {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}});
     uiStyleCtrl* s = AddStyle("five", 300, 200, 40, 40);
     s->SetContentFrame(2, 1, 1);
     Frame();

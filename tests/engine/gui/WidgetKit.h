@@ -22,6 +22,10 @@ inline uint32_t SolidTexture(int w, int h, uint32_t rgb) {
     return AddTexture(Format("Test.Solid%dx%d_%06X", w, h, rgb).c_str(), w, h, rgb);
 }
 
+// The colour of skin frame i.
+constexpr uint32_t kFrame[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF,
+                               0x00FFFF, 0x800000, 0x008000, 0x000080};
+
 // The frame loop draws no background of its own: as in the program, a widget
 // that covers the window repaints whatever area is dirty.
 class GroundFixture : public GuiFixture {
@@ -33,14 +37,56 @@ protected:
         ASSERT_EQ(1, ground->CreateWithImage("ground", "Test.Ground", 0, 0, 0, 0, nullptr, 0));
         ASSERT_EQ(1, root.AppendChild(ground, 0, 0));
     }
+    // An animation of solid frames: frame i of sizes[i] in kFrame[i].
+    void AddSkin(const char* name, std::initializer_list<GuiSize> sizes) {
+        FakeLibrary::Animation a;
+        int i = 0;
+        for (GuiSize s : sizes) {
+            a.frames.push_back(
+                FakeLibrary::Frame(SolidTexture(s.cx, s.cy, kFrame[i++]), s.cx, s.cy));
+        }
+        library.animations[name] = a;
+    }
+    // Each point shows frame `frame` of its skin; -1 = the ground.
+    struct Expect {
+        int x, y, frame;
+    };
+    void ExpectFrames(std::initializer_list<Expect> points) {
+        for (Expect e : points) {
+            EXPECT_EQ(e.frame < 0 ? kGround : kFrame[e.frame], PixelAt(e.x, e.y))
+                << "at " << e.x << "," << e.y << " frame " << e.frame;
+        }
+    }
+    void Click(int x, int y) {
+        Mouse(pw::WM_MOUSEMOVE, x, y);
+        Mouse(pw::WM_LBUTTONDOWN, x, y);
+        Mouse(pw::WM_LBUTTONUP, x, y);
+    }
+    // The notifications with one of these codes since the last Take.
+    std::string Reports(std::initializer_list<int> codes) {
+        std::string out;
+        std::string all = log.Take({"Notify"});
+        size_t start = 0;
+        while (start < all.size()) {
+            size_t end = all.find(' ', start);
+            if (end == std::string::npos) end = all.size();
+            std::string line = all.substr(start, end - start);
+            for (int code : codes) {
+                if (line.find("," + std::to_string(code) + ",") != std::string::npos)
+                    out += (out.empty() ? "" : " ") + line;
+            }
+            start = end + 1;
+        }
+        return out;
+    }
 };
 
-class WidgetFixture : public GuiFixture {
+class WidgetFixture : public GroundFixture {
 protected:
     static constexpr int kSounds = 13;
 
     void SetUp() override {
-        GuiFixture::SetUp();
+        GroundFixture::SetUp();
         setenv("CLIENT_AUDIO_BACKEND", "null", 1);
         ASSERT_EQ(1, LoadSoundModule("Sound.dll", 44100));
         const std::vector<uint8_t> wav = testsupport::MakeWav(1, 11025, testsupport::Ramp(8));
@@ -79,28 +125,6 @@ protected:
     std::string Shown(GUI* w) {
         std::string sounds = TakeSounds();
         return sounds + (sounds.empty() ? "@" : " @") + std::to_string(ShownFrame(w));
-    }
-    void Click(int x, int y) {
-        Mouse(pw::WM_MOUSEMOVE, x, y);
-        Mouse(pw::WM_LBUTTONDOWN, x, y);
-        Mouse(pw::WM_LBUTTONUP, x, y);
-    }
-    // The notifications with one of these codes since the last Take.
-    std::string Reports(std::initializer_list<int> codes) {
-        std::string out;
-        std::string all = log.Take({"Notify"});
-        size_t start = 0;
-        while (start < all.size()) {
-            size_t end = all.find(' ', start);
-            if (end == std::string::npos) end = all.size();
-            std::string line = all.substr(start, end - start);
-            for (int code : codes) {
-                if (line.find("," + std::to_string(code) + ",") != std::string::npos)
-                    out += (out.empty() ? "" : " ") + line;
-            }
-            start = end + 1;
-        }
-        return out;
     }
 
 private:

@@ -1,0 +1,42 @@
+#include "engine/core/shell/EngineStartup.h"
+
+#include "engine/core/Des.h"
+#include "engine/core/HandlePool.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/res/FileData.h"
+#include "engine/sound/Sound.h"
+#include "platform/window/Clock.h"
+
+// The extra-module step (flag bit 3) has no work in this program: its start
+// always succeeds and its stop does nothing, so it is not called out.
+
+int EngineStartup(uint32_t version, InstanceHandle instance, EngineInitInfo* info,
+                  const char* banner) {
+    if (version != ENGINE_VERSION || !info) return 0;
+    Environment::Init(instance);
+    if (!(info->flags & ENGINE_NO_LOG)) {
+        // The log never gets a console, whatever the caller asked for.
+        info->flags &= static_cast<uint8_t>(~ENGINE_LOG_CONSOLE);
+        CreateLog(info->m_szLogName, 0, false);
+    }
+    if (banner) {
+        WriteLog(LOG_INFO, "%s", banner);
+        WriteLog(LOG_INFO, "Version: %d.%d.%d", int(ENGINE_VERSION >> 24),
+                 int((ENGINE_VERSION >> 16) & 0xFF), int(ENGINE_VERSION & 0xFFFF));
+    }
+    LogEngineNotice(nullptr);
+    if (!InitHandlePools()) return 0;
+    if (info->flags & ENGINE_SOUND)
+        LoadSoundModule(info->m_szSoundModule ? info->m_szSoundModule : "BASS.DLL", 44100);
+    SetRandomSeed(static_cast<uint32_t>(platform::window::TickCount()));
+    return 1;
+}
+
+int EngineShutdown(const char* text) {
+    if (text) WriteLog(LOG_INFO, "%s", text);
+    DetachAllPacks();
+    UnloadSoundModule();
+    ReleaseLog();
+    return 1;
+}

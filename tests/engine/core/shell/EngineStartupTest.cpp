@@ -1,0 +1,53 @@
+// Engine start and stop on their own: the version check, the log flags, the
+// banner lines. The engine starts once per process, so the start without a
+// log has a program of its own (EngineNoLogTest).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/shell/EngineStartup.h"
+#include "platform/files/Files.h"
+#include "tests/support/LogLines.h"
+
+namespace {
+
+TEST(EngineStartup, AnotherVersionStartsNothingAndWritesNoLine) {
+    EngineInitInfo info;
+    info.m_szLogName = "EngineStartupWrongVersion";
+    for (uint32_t version : {0u, 0x020901A3u, 0x030901A4u}) {
+        EXPECT_EQ(EngineStartup(version, nullptr, &info, "banner"), 0) << std::hex << version;
+    }
+    EXPECT_EQ(GetLog(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(testsupport::LogFilePath("EngineStartupWrongVersion~0.log")));
+}
+
+TEST(EngineStartup, TheLogGetsTheBannerAndVersionButNeverAConsole) {
+    EngineInitInfo info;
+    info.flags = ENGINE_LOG_CONSOLE;
+    info.m_szLogName = "EngineStartupBanner";
+    ASSERT_EQ(EngineStartup(ENGINE_VERSION, nullptr, &info, "Test banner 100%"), 1);
+    EXPECT_EQ(info.flags & ENGINE_LOG_CONSOLE, 0);
+    ASSERT_NE(GetLog(), nullptr);
+    EXPECT_EQ(EngineShutdown("Shut down."), 1);
+    EXPECT_EQ(GetLog(), nullptr);
+    std::vector<std::string> messages;
+    for (const std::string& line :
+         testsupport::SplitLogLines(testsupport::ReadLogFile("EngineStartupBanner~0.log")))
+        messages.push_back(testsupport::LogMessage(line));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Test banner 100%", "Version: 2.9.420", "Shut down."}));
+    std::remove(testsupport::LogFilePath("EngineStartupBanner~0.log").c_str());
+}
+
+TEST(EngineStartup, TheRecordStartsCleared) {
+    EngineInitInfo info;
+    EXPECT_EQ(info.flags, 0);
+    EXPECT_EQ(info.m_szLogName, nullptr);
+    EXPECT_EQ(info.m_szSoundModule, nullptr);
+    EXPECT_EQ(info.m_nExtraModule, 0u);
+}
+
+}  // namespace

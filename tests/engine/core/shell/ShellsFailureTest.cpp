@@ -1,0 +1,45 @@
+// Release after a start-up that failed, or never happened: every part that
+// never started is skipped without harm, and the log still ends properly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/shell/BaseApp.h"
+#include "engine/gui/GuiKernel.h"
+#include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/LogLines.h"
+
+namespace {
+
+class FailingApp : public BaseApp {
+public:
+    int OnInitGlobalResources() override { return 0; }
+    void OnRelease() override { ++released; }
+    int released = 0;
+};
+
+TEST(ShellsFailure, ReleaseCopesWithWhatNeverStarted) {
+    ASSERT_TRUE(platform::window::headless::Use());
+    FailingApp untouched;
+    EXPECT_EQ(untouched.Release(nullptr), 1);  // nothing was ever started
+    EXPECT_EQ(untouched.released, 1);
+
+    FailingApp app;
+    EngineInitInfo info;
+    info.m_szLogName = "ShellsFailureTest";
+    EXPECT_EQ(app.Initialize(nullptr, &info, "banner"), 0);
+    EXPECT_EQ(app.Release("Released after a failure."), 1);
+    EXPECT_EQ(GetLog(), nullptr);
+    std::vector<std::string> messages;
+    for (const std::string& line :
+         testsupport::SplitLogLines(testsupport::ReadLogFile("ShellsFailureTest~0.log")))
+        messages.push_back(testsupport::LogMessage(line));
+    EXPECT_EQ(messages, (std::vector<std::string>{"banner", "Version: 2.9.420",
+                                                  "Can't initialize global resources!",
+                                                  "Released after a failure."}));
+    std::remove(testsupport::LogFilePath("ShellsFailureTest~0.log").c_str());
+}
+
+}  // namespace
