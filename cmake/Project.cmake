@@ -1,7 +1,7 @@
 # Shared settings for the project's own targets. Third-party headers are
 # included as SYSTEM so that only our code is held to -Werror.
 
-set(CLIENT_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+set(CLIENT_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wformat-security)
 
 # Every string literal of the program is GBK text, as the data files are.
 function(client_target_options target)

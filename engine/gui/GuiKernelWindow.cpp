@@ -355,8 +355,8 @@ int GuiKernel::Destroy() {
 }
 
 int GuiKernel::DestroyAll() {
-    std::map<HWND, GuiKernel*> roots;
-    roots.swap(WindowMap());
+    // Each root leaves the map itself, after its WM_DESTROY found it there.
+    std::map<HWND, GuiKernel*> roots = WindowMap();
     for (auto& [hwnd, root] : roots)
         if (root) root->Destroy();
     WindowMap().clear();

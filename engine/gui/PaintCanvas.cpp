@@ -149,7 +149,7 @@ std::vector<PaintCanvas::Line> PaintCanvas::SplitLines(const char* text, int byt
     return lines;
 }
 
-void PaintCanvas::DrawLine(const Line& line, int x, int y, const Rect& clip) {
+void PaintCanvas::DrawTextLine(const Line& line, int x, int y, const Rect& clip) {
     const text::TextMetric& tm = m_font->GetTextMetrics();
     if (m_bkMode == OPAQUE) {
         Rect cell{x, y, x + line.width, y + tm.tmHeight};
@@ -218,7 +218,7 @@ int PaintCanvas::DrawText(const char* text, int count, Rect* rect, unsigned form
             x += (rect->right - rect->left - line.width) / 2;
         else if (format & DT_RIGHT)
             x = rect->right - line.width;
-        DrawLine(line, x, y, clip);
+        DrawTextLine(line, x, y, clip);
         y += lineHeight;
     }
     return height;

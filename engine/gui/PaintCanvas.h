@@ -88,7 +88,7 @@ private:
     };
     std::vector<Line> SplitLines(const char* text, int bytes, bool single);
     int CharWidth(uint32_t code);
-    void DrawLine(const Line& line, int x, int y, const Rect& clip);
+    void DrawTextLine(const Line& line, int x, int y, const Rect& clip);
     void DropTextures();
 
     uint32_t m_texture = 0;

@@ -20,7 +20,6 @@
 namespace pw = platform::window;
 
 struct uiEditCtrl::State {
-    TextBuffer scratch;
     TextBuffer text;
     uint32_t font = 0;
     int caretX = 0;
@@ -147,10 +146,8 @@ int uiEditCtrl::InsertText(const char* text, int count, int select) {
     for (size_t i = 0; i < bytes; ++i) {
         if (text[i] != '\r' && text[i] != '\n') line += text[i];
     }
-    s.scratch.Clear();
-    s.scratch.Insert(-1, line.c_str(), 0);
     const int start = s.caret;
-    const int inserted = s.text.Insert(start, s.scratch.GetText(), 0);
+    const int inserted = s.text.Insert(start, line.c_str(), 0);
     if (inserted > 0) s.changed = 1;
     SetCaret(start + inserted, 0);
     s.anchor = select ? start : s.caret;

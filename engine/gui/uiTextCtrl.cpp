@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/gfx/FontHandles.h"
+#include "engine/gui/TextBuffer.h"
 
 struct uiTextCtrl::Record {
     TextBuffer format;

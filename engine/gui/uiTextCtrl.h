@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engine/gui/GUI.h"
-#include "engine/gui/TextBuffer.h"
 
 class uiTextCtrl : public GUI {
 public:

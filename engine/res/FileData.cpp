@@ -1,6 +1,5 @@
 #include "engine/res/FileData.h"
 
-#include <fnmatch.h>
 #include <unzip.h>
 #include <zlib.h>
 
@@ -325,7 +324,7 @@ const char* FindDiskFile(const char* pattern) {
         if (platform::files::ListFolder(folder.empty() ? "." : folder.c_str(), entries)) {
             for (const auto& entry : entries) {
                 if (!entry.isDirectory &&
-                    ::fnmatch(mask.c_str(), entry.name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0) {
+                    platform::files::MatchesWildcard(mask.c_str(), entry.name.c_str())) {
                     g_search.names.push_back(entry.name);
                 }
             }

@@ -1,7 +1,9 @@
 #include "framework/net/AesCipher.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <stdexcept>
 
@@ -23,6 +25,10 @@ const EVP_CIPHER* CfbCipher(uint16_t keyLength) {
 AesCipher::AesCipher(const ProtocolSettings& settings)
     : m_encrypt(EVP_CIPHER_CTX_new()), m_decrypt(EVP_CIPHER_CTX_new()) {
     if (!m_encrypt || !m_decrypt) throw std::bad_alloc();
+    // The client seeds the process's C generator here, so whatever draws
+    // from rand() later (the table's quips) differs from run to run. The
+    // cipher itself uses no randomness.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
     std::memcpy(m_defaultKey, settings.key, sizeof m_defaultKey);
     std::memcpy(m_iv, settings.iv, sizeof m_iv);
     Reset();

@@ -13,6 +13,7 @@
 
 class AesCipher {
 public:
+    // Also seeds the C library's generator (srand) with the current time.
     explicit AesCipher(const ProtocolSettings& settings);
 
     // Zeroes the key, then takes the default key (32 bytes).

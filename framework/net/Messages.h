@@ -162,29 +162,29 @@ struct PlayerPropsData {
 };
 
 struct UsePropsRequest {
-    uint32_t itemId;
+    uint32_t itemId;  // the item library fills in the catalogue key (propKey)
     uint32_t count;
     char text[504];
-    uint32_t value;
+    uint32_t value;  // the item library fills in the catalogue entry's item id
 };
 
 struct UsePropsResult {
     uint8_t result;  // 0 = success
     uint32_t itemId;
-    uint32_t value2;
-    uint32_t value3;
+    uint32_t value2;  // the count, to the item library
+    uint32_t value3;  // the cost, to the item library
     char text[504];
 };
 
 struct AttrUpdate {
-    uint32_t values[4];
+    uint32_t values[4];  // to the item library: numId, areaId, charm, value
     uint8_t count;
     uint32_t items[10];
 };
 
 struct TimePropsInfo {
-    uint32_t value1;
-    uint32_t value2;
+    uint32_t value1;  // numId, to the item library
+    uint32_t value2;  // areaId
     uint8_t count;
     uint32_t ids[10];
     uint32_t values[10];

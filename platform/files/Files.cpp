@@ -1,7 +1,6 @@
 #include "platform/files/Files.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,16 +18,30 @@ bool IsGbkTrail(unsigned char c) {
     return c >= 0x40 && c <= 0xFE && c != 0x7F;
 }
 
+// Bytes of the character at `p`: 2 for a GBK lead with its trail, else 1.
+size_t CharSize(const char* p) {
+    return IsGbkLead(static_cast<unsigned char>(p[0])) &&
+                   IsGbkTrail(static_cast<unsigned char>(p[1]))
+               ? 2
+               : 1;
+}
+
+char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The characters at a and b are one: double-byte ones byte for byte,
+// single bytes without regard to ASCII case.
+bool SameChar(const char* a, const char* b) {
+    size_t size = CharSize(a);
+    if (size != CharSize(b)) return false;
+    return size == 2 ? a[0] == b[0] && a[1] == b[1] : FoldAscii(*a) == FoldAscii(*b);
+}
+
 std::string ToSlashes(const char* path) {
     std::string out(path);
-    for (size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (IsGbkLead(c) && i + 1 < out.size() &&
-            IsGbkTrail(static_cast<unsigned char>(out[i + 1]))) {
-            ++i;
-        } else if (c == '\\') {
-            out[i] = '/';
-        }
+    for (size_t i = 0; i < out.size(); i += CharSize(out.c_str() + i)) {
+        if (out[i] == '\\') out[i] = '/';
     }
     return out;
 }
@@ -39,13 +52,13 @@ bool Exists(const std::string& path) {
 }
 
 // The entry of `folder` whose name equals `name` without regard to ASCII
-// case; "" when there is none.
+// case (SameNameIgnoringCase); "" when there is none.
 std::string MatchInFolder(const std::string& folder, const std::string& name) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return {};
     std::string found;
     while (const dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+        if (SameNameIgnoringCase(entry->d_name, name.c_str())) {
             found = entry->d_name;
             break;
         }
@@ -55,6 +68,44 @@ std::string MatchInFolder(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+    while (*a && *b) {
+        if (!SameChar(a, b)) return false;
+        size_t size = CharSize(a);
+        a += size;
+        b += size;
+    }
+    return *a == *b;
+}
+
+bool MatchesWildcard(const char* pattern, const char* name) {
+    // On a mismatch after a '*', that '*' takes one more character and the
+    // rest is tried again (the usual greedy walk; no recursion).
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        size_t size = CharSize(name);
+        if (*pattern == '*') {
+            star = ++pattern;
+            resume = name;
+        } else if (*pattern == '?') {
+            ++pattern;
+            name += size;
+        } else if (*pattern && SameChar(pattern, name)) {
+            pattern += size;
+            name += size;
+        } else if (star) {
+            resume += CharSize(resume);
+            pattern = star;
+            name = resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
 
 std::string ResolvePath(const char* path) {
     if (!path || !*path) return {};

@@ -21,6 +21,15 @@ namespace platform::files {
 // The on-disk spelling of `path` (see above). Empty input gives "".
 std::string ResolvePath(const char* path);
 
+// Equal names without regard to ASCII case. A GBK double-byte character is
+// compared whole: its trail byte may have a letter's value, and folding it
+// would turn one character into another.
+bool SameNameIgnoringCase(const char* a, const char* b);
+// A file-name pattern of '*' (any run of characters) and '?' (one
+// character, single- or double-byte), otherwise compared as
+// SameNameIgnoringCase does.
+bool MatchesWildcard(const char* pattern, const char* name);
+
 // fopen of the resolved path; null when it can't be opened.
 std::FILE* OpenFile(const char* path, const char* mode);
 

@@ -111,15 +111,32 @@ TEST(IniParserTest, MissingFilesAndOddText) {
     EXPECT_STREQ(ini->GetErrorText(), "");
     EXPECT_FALSE(ini->LoadFile("/no/such/Config.ini", 0));
     EXPECT_STREQ(ini->GetErrorText(), "cannot open file /no/such/Config.ini");
-    const std::string odd[] = {
-        std::string("[unterminated\nk=v\n"),         std::string("=novalue\n[]\n[S]\n=\nk\n"),
-        std::string("[S]\nk=<<<END\nnever ends"),    std::string("[S]\nk=v\0[T]\nj=w\n", 17),
-        std::string("\xEF\xBB\xBF[S]\n\x81=\xFE\n"),
+    // A folder opens for reading too, with a size that can't be allocated:
+    // it must fail like a missing file, not end the program.
+    platform::files::TempFolder temp;
+    temp.MakeFolder("Config.ini");
+    EXPECT_FALSE(ini->LoadFile((temp / "Config.ini").c_str(), 0));
+    EXPECT_EQ(std::string(ini->GetErrorText()), "cannot open file " + temp / "Config.ini");
+    // Malformed lines are skipped, and what is well formed around them is
+    // still read.
+    struct OddCase {
+        std::string text;
+        int sections;
+        const char* section;
+        const char* key;
+        const char* value;
+    } odd[] = {
+        {"[unterminated\nk=v\n[S]\nj=w\n", 2, "S", "j", "w"},
+        {"=novalue\n[]\n[S]\n=\nk\nj=w\n", 2, "S", "j", "w"},
+        {"[S]\nk=<<<END\nnever ends", 1, "S", "k", "never ends"},
+        {std::string("[S]\nk=v\0[T]\nj=w\n", 17), 1, "S", "k", "v"},  // ends at the NUL
+        {"\xEF\xBB\xBF[S]\n\x81=\xFE\n", 1, "S", "\x81", "\xFE"},
     };
-    for (const std::string& text : odd) {
+    for (const OddCase& c : odd) {
         IniParserPtr doc(CreateIniParser());
-        doc->LoadData(text.data(), text.size(), 0);
-        EXPECT_GE(doc->GetSectionCount(), 0);
+        EXPECT_TRUE(doc->LoadData(c.text.data(), c.text.size(), 0)) << c.text;
+        EXPECT_EQ(doc->GetSectionCount(), c.sections) << c.text;
+        EXPECT_STREQ(doc->GetValue(c.section, c.key, "missing"), c.value) << c.text;
     }
     IniParserPtr kept = LoadedIni("[S]\nk=v\n[broken\nj=w\n");
     EXPECT_STREQ(kept->GetValue("S", "k", ""), "v");
@@ -267,6 +284,11 @@ TEST(XmlParserTest, BadModesAndMissingFilesLeaveTheDocument) {
     std::string missing = temp / "missing.xml";
     EXPECT_FALSE(xml->LoadFile(missing.c_str(), 0));
     EXPECT_EQ(std::string(xml->GetErrorText()), "cannot open file " + missing);
+    EXPECT_STREQ(xml->GetNodeName(root), "resources");
+
+    temp.MakeFolder("Folder.xml");
+    EXPECT_FALSE(xml->LoadFile((temp / "Folder.xml").c_str(), 0));
+    EXPECT_EQ(std::string(xml->GetErrorText()), "cannot open file " + temp / "Folder.xml");
     EXPECT_STREQ(xml->GetNodeName(root), "resources");
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Environment.h"
@@ -125,6 +126,23 @@ TEST_F(WorkFolderTest, SetWorkFolderAcceptsExistingAbsoluteFolders) {
     }
     EXPECT_EQ(SetWorkFolder(""), 1);
     EXPECT_STREQ(GetWorkFolder(), "");
+}
+
+TEST_F(WorkFolderTest, DriveFoldersAreStoredWithBackslashes) {
+    // Here "C:/Games" names the folder "C:" below the current directory,
+    // which lets the drive form be looked up on disk.
+    temp.MakeFolder("C:/Games");
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Path());
+    int stored = SetWorkFolder("C:/Games//");
+    std::string folder = GetWorkFolder();
+    std::string climbed = GetFullPath("..\\Res\\a.png");
+    std::string nested = GetFullPath("Res/a.png");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(folder, "C:\\Games\\");
+    EXPECT_EQ(climbed, "C:\\Res\\a.png");
+    EXPECT_EQ(nested, "C:\\Games\\Res\\a.png");
 }
 
 TEST_F(WorkFolderTest, SetWorkFolderRefusesAFolderTooLongToStore) {

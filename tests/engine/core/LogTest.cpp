@@ -255,9 +255,16 @@ TEST_F(LogTest, FirstFileThatCannotBeCreatedFailsWithABox) {
     LogSystem log;
     std::string name = "missing-folder/LogTest";
     EXPECT_EQ(log.Open(nullptr, name.c_str(), 0, true, false), 0);
-    EXPECT_EQ(pw::TakeRecordedMessageBoxes(),
-              (std::vector<pw::RecordedMessageBox>{
-                  {"无法创建日志文件, 程序结束!", "日志系统", pw::MB_OK | pw::MB_ICONERROR}}));
+    const std::vector<pw::RecordedMessageBox> box = {
+        {"无法创建日志文件, 程序结束!", "日志系统", pw::MB_OK | pw::MB_ICONERROR}};
+    EXPECT_EQ(pw::TakeRecordedMessageBoxes(), box);
+
+    // The process goes on without a log: writing is silent and boxless.
+    EXPECT_EQ(CreateLog(name.c_str(), 0, false), 0);
+    EXPECT_EQ(pw::TakeRecordedMessageBoxes(), box);
+    EXPECT_EQ(GetLog(), nullptr);
+    EXPECT_STREQ(WriteLog(LOG_WARNING, "unheard"), "");
+    EXPECT_TRUE(pw::TakeRecordedMessageBoxes().empty());
 }
 
 }  // namespace

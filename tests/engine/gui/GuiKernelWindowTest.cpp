@@ -404,6 +404,19 @@ TEST_F(GuiKernelWindow, QuitBeforeTheStartEndsTheLoopAndDestroyStillDestroysTheW
     EXPECT_EQ(GuiKernel::FromHwnd(hwnd), nullptr);
 }
 
+TEST_F(GuiKernelWindow, DestroyAllDestroysEveryWindowWithItsHandlers) {
+    MakeRoot();
+    root->SetHookWidget(widget);
+    GuiKernel* second = new GuiKernel(&owner);
+    HWND other = second->CreateWindow("second", 50, 50, 1, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(GuiKernel::DestroyAll(), 1);
+    EXPECT_EQ(TakeLog(), "w.WindowDestroy");
+    EXPECT_FALSE(pw::IsWindow(hwnd));
+    EXPECT_FALSE(pw::IsWindow(other));
+    EXPECT_EQ(GuiKernel::FromHwnd(other), nullptr);
+}
+
 TEST_F(GuiKernelWindow, DestroyingTheWindowFromAHandlerEndsTheLoop) {
     MakeRoot();
     widget->onUpdate = [&] {

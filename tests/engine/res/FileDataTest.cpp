@@ -3,11 +3,11 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Environment.h"
@@ -25,7 +25,14 @@ struct ZipEntry {
     std::string data;
     const char* password = nullptr;
     bool stored = false;
+    // Flagged as followed by a data descriptor, as streaming zip tools
+    // write them: the password check byte is then the top byte of the DOS
+    // time instead of the CRC's.
+    bool descriptor = false;
 };
+
+// The DOS date and time every fixture entry carries (time 0x1234).
+constexpr uLong kDosDate = 0x5A3C1234;
 
 std::string RawDeflate(const std::string& data) {
     z_stream stream{};
@@ -48,9 +55,9 @@ uint32_t ReadLe(const std::string& bytes, size_t at, int width) {
     return value;
 }
 
-// Sets the "encrypted" flag of the named entries in both their local and
-// central headers.
-void MarkEncrypted(std::string& zip, const std::vector<std::string>& names) {
+// Sets flag bits of the named entries in both their local and central
+// headers.
+void MarkFlags(std::string& zip, const std::vector<std::pair<std::string, char>>& flags) {
     size_t end = zip.size() - 22;  // no archive comment
     ASSERT_EQ(ReadLe(zip, end, 4), 0x06054b50u);
     size_t at = ReadLe(zip, end + 16, 4);
@@ -58,10 +65,11 @@ void MarkEncrypted(std::string& zip, const std::vector<std::string>& names) {
         ASSERT_EQ(ReadLe(zip, at, 4), 0x02014b50u);
         size_t nameLength = ReadLe(zip, at + 28, 2);
         std::string name = zip.substr(at + 46, nameLength);
-        if (std::find(names.begin(), names.end(), name) != names.end()) {
-            zip[at + 8] = static_cast<char>(zip[at + 8] | 1);
+        for (const auto& [flagged, bits] : flags) {
+            if (flagged != name) continue;
+            zip[at + 8] = static_cast<char>(zip[at + 8] | bits);
             size_t local = ReadLe(zip, at + 42, 4);
-            zip[local + 6] = static_cast<char>(zip[local + 6] | 1);
+            zip[local + 6] = static_cast<char>(zip[local + 6] | bits);
         }
         at += 46 + nameLength + ReadLe(zip, at + 30, 2) + ReadLe(zip, at + 32, 2);
     }
@@ -74,9 +82,10 @@ void MarkEncrypted(std::string& zip, const std::vector<std::string>& names) {
 void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr) << path;
-    std::vector<std::string> encrypted;
+    std::vector<std::pair<std::string, char>> flags;
     for (const ZipEntry& entry : entries) {
         zip_fileinfo info{};
+        info.dosDate = kDosDate;
         uLong crc = crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()),
                           static_cast<uInt>(entry.data.size()));
         int method = entry.stored ? 0 : Z_DEFLATED;
@@ -90,11 +99,11 @@ void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
         if (raw) {
             std::string header = "0123456789";
             header += static_cast<char>(crc >> 16);
-            header += static_cast<char>(crc >> 24);
+            header += static_cast<char>(entry.descriptor ? kDosDate >> 8 : crc >> 24);
             bytes = header + (entry.stored ? entry.data : RawDeflate(entry.data));
             ZipCrypto(entry.password)
                 .Encrypt(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-            encrypted.push_back(entry.name);
+            flags.emplace_back(entry.name, entry.descriptor ? 1 | 8 : 1);
         }
         ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())),
                   ZIP_OK);
@@ -105,10 +114,10 @@ void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
         }
     }
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-    if (encrypted.empty()) return;
+    if (flags.empty()) return;
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    MarkEncrypted(bytes, encrypted);
+    MarkFlags(bytes, flags);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -144,7 +153,10 @@ protected:
 
 TEST_F(FileDataTest, DiskFirstThenPacksInAttachOrder) {
     WriteZip(temp / "Game.Dat", {{"res/a.png", "pack a"}, {"Res/Shared.txt", "first pack"}});
-    WriteZip(temp / "Other.Dat", {{"res/shared.TXT", "second pack"}, {"only.txt", "second only"}});
+    WriteZip(temp / "Other.Dat", {{"res/shared.TXT", "second pack"},
+                                  {"only.txt", "second only"},
+                                  {"empty.txt", ""},
+                                  {"empty.bin", "", nullptr, true}});
     temp.WriteFile("Res/Disk.txt", "from disk");
     temp.WriteFile("res/a.png", "disk wins");
     ASSERT_EQ(AttachPack("Game.Dat", nullptr, false), 1);
@@ -155,9 +167,14 @@ TEST_F(FileDataTest, DiskFirstThenPacksInAttachOrder) {
         const char* path;
         const char* expected;
     } cases[] = {
-        {"Res\\Disk.txt", "from disk"},    {"res/a.png", "disk wins"},
-        {"Res\\Shared.txt", "first pack"}, {"RES/SHARED.TXT", "first pack"},
-        {"ONLY.txt", "second only"},       {absolute.c_str(), "from disk"},
+        {"Res\\Disk.txt", "from disk"},
+        {"res/a.png", "disk wins"},
+        {"Res\\Shared.txt", "first pack"},
+        {"RES/SHARED.TXT", "first pack"},
+        {"ONLY.txt", "second only"},
+        {absolute.c_str(), "from disk"},
+        {"empty.txt", ""},
+        {"empty.bin", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Load(c.path), c.expected) << c.path;
     EXPECT_TRUE(log.TakeNew().empty());
@@ -251,13 +268,21 @@ TEST_F(FileDataTest, OverlongPathsAndPasswordsAreRefused) {
 
 TEST_F(FileDataTest, PasswordsOfEncryptedEntries) {
     const char* secret = "s3cret-pack-password";
+    const std::string streamed = "written by a streaming tool";
+    // Its check byte must come from the time: the CRC's top byte differs.
+    ASSERT_NE(crc32(0, reinterpret_cast<const Bytef*>(streamed.data()),
+                    static_cast<uInt>(streamed.size())) >>
+                  24,
+              (kDosDate >> 8) & 0xFF);
     WriteZip(temp / "Locked.Dat", {{"deflated.txt", std::string(500, 'd'), secret},
                                    {"stored.txt", "stored bytes", secret, true},
-                                   {"plain.txt", "plain"}});
+                                   {"plain.txt", "plain"},
+                                   {"streamed.txt", streamed, secret, false, true}});
     WriteZip(temp / "Backup.Dat", {{"deflated.txt", "backup"}, {"stored.txt", "backup"}});
     ASSERT_EQ(AttachPack("Locked.Dat", secret, false), 1);
     EXPECT_EQ(Load("deflated.txt"), std::string(500, 'd'));
     EXPECT_EQ(Load("STORED.TXT"), "stored bytes");
+    EXPECT_EQ(Load("streamed.txt"), streamed);
     DetachAllPacks();
 
     std::string locked = PackName("Locked.Dat");
@@ -345,6 +370,13 @@ TEST_F(FileDataTest, FindDiskFileEnumeratesFilesOnly) {
     EXPECT_STREQ(FindDiskFile("*.png"), "Shot001.png");  // a new pattern restarts
     EXPECT_EQ(FindDiskFile("none*"), nullptr);
     EXPECT_EQ(FindDiskFile("missing\\*.png"), nullptr);
+
+    // A double-byte character is one character for '?' and is never
+    // case-folded: "\x81\x41" is not "\x81\x61".
+    temp.WriteFile("\x81\x61.txt", "");
+    EXPECT_EQ(FindDiskFile("\x81\x41.txt"), nullptr);
+    EXPECT_STREQ(FindDiskFile("\x81\x61.TXT"), "\x81\x61.txt");
+    EXPECT_STREQ(FindDiskFile("?.txt"), "\x81\x61.txt");
 }
 
 }  // namespace

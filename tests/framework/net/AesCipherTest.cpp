@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "framework/net/AesCipher.h"
 #include "tests/framework/net/WireBytes.h"
@@ -98,6 +99,21 @@ TEST(AesCipherTest, EveryBodyIsAnIndependentStream) {
         cipher.Decrypt(once.data(), back.data(), 0);
         EXPECT_EQ(ToHex(plain), ToHex(back));
     }
+}
+
+TEST(AesCipherTest, ConstructionSeedsTheCGeneratorWithTheTime) {
+    // rand() after srand(1) is the sequence of a process nobody seeded; a
+    // cipher made afterwards must have moved the generator to another seed.
+    auto firstDraws = [] {
+        std::vector<int> draws;
+        for (int i = 0; i < 4; ++i) draws.push_back(std::rand());
+        return draws;
+    };
+    std::srand(1);
+    const std::vector<int> unseeded = firstDraws();
+    std::srand(1);
+    AesCipher cipher(NistSettings());
+    EXPECT_NE(unseeded, firstDraws());
 }
 
 TEST(ProtocolSettingsTest, ParseRefusesMalformedValuesWithoutShowingThem) {

@@ -274,6 +274,21 @@ TEST(MessagesTest, StringFieldMaxima) {
              return DecodeOutcome<ServerNotice>(
                  Concat({b, Hex("00 00 00 00 00 00 00 00 00 00 00 00")}));
          }},
+        // kind, an empty title
+        {"ServerNotice text", 2, 250,
+         [](const Bytes& b) {
+             return DecodeOutcome<ServerNotice>(
+                 Concat({b, Hex("00 00 00 00 00 00 00 00 00 00 00")}));
+         }},
+        // kind, two empty strings, u32 style, u8, u32
+        {"ServerNotice last string", 12, 100, DecodeOutcome<ServerNotice>},
+        {"PlayerListEntry name", 8, 20,
+         [](const Bytes& b) {
+             return DecodeOutcome<PlayerListEntry>(Concat({b, Repeat(0, 30)}));
+         }},
+        // ids, an empty name, five u32, the state byte
+        {"PlayerListEntry text", 30, 253, DecodeOutcome<PlayerListEntry>},
+        {"UsePropsRequest", 8, 503, DecodeOutcome<UsePropsRequest>},
     };
     auto stringBytes = [](size_t n) {
         Bytes header = n < 255 ? Bytes{static_cast<uint8_t>(n)}
@@ -304,6 +319,11 @@ PlayerListEntry SampleEntry() {
     return e;
 }
 
+// SampleEntry() as the catalogue lays it out.
+const Bytes kSampleEntryBytes =
+    Hex("01 00 00 00 02 00 00 00 02 62 6f 03 00 00 00 04 00 00 00 05 00 00 00"
+        " 06 00 00 00 07 00 00 00 08 01 74 09 00 00 00");
+
 TEST(MessagesTest, PlayerList) {
     PlayerListData list = Zeroed<PlayerListData>();
     list.value1 = 0x10;
@@ -315,9 +335,8 @@ TEST(MessagesTest, PlayerList) {
     list.count = 1;
     list.entries[0] = SampleEntry();
     const Bytes expected =
-        Hex("10 00 00 00 20 00 00 00 30 01 28 00 00 00 50 00 00 00 01 00 00 00"
-            " 01 00 00 00 02 00 00 00 02 62 6f 03 00 00 00 04 00 00 00 05 00 00 00"
-            " 06 00 00 00 07 00 00 00 08 01 74 09 00 00 00");
+        Concat({Hex("10 00 00 00 20 00 00 00 30 01 28 00 00 00 50 00 00 00 01 00 00 00"),
+                kSampleEntryBytes});
     EXPECT_EQ(ToHex(expected), ToHex(EncodeBytes(list)));
     ExpectRoundTrip(list);
 
@@ -402,8 +421,10 @@ TEST(MessagesTest, PropsRecords) {
     EXPECT_EQ("agpro 2", DecodeOutcome<TimePropsInfo>(Concat({Repeat(0, 8), Hex("0b")})));
 
     PropsHint hint = Zeroed<PropsHint>();
-    hint.values[0] = 1;
+    for (int i = 0; i < 6; ++i) hint.values[i] = static_cast<uint32_t>(i + 1);
     std::strcpy(hint.text, "h");
+    EXPECT_EQ("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00 01 68",
+              ToHex(EncodeBytes(hint)));
     ExpectRoundTrip(hint);
     MatchHint match = Zeroed<MatchHint>();
     match.values[2] = 3;
@@ -447,13 +468,9 @@ TEST(MessagesTest, EveryShortBodyIsRefusedWhole) {
         {"FaceFrame", Concat({Repeat(0, 20), Hex("02 61 62")}), DecodeOutcome<FaceFrame>},
         {"MatchHint", Concat({Repeat(0, 16), Hex("01 61")}), DecodeOutcome<MatchHint>},
         {"BaseSysMsg", Hex("03 61 62 63"), DecodeOutcome<BaseSysMsg>},
-        {"PlayerListData", EncodeBytes([] {
-             PlayerListData list = Zeroed<PlayerListData>();
-             list.count = 2;
-             list.entries[0] = SampleEntry();
-             list.entries[1] = SampleEntry();
-             return list;
-         }()),
+        {"PlayerListData",
+         Concat({Hex("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00"),
+                 kSampleEntryBytes, kSampleEntryBytes}),
          DecodeOutcome<PlayerListData>},
         {"PlayerPropsData",
          Hex("01 02 00 00 00 03 00 00 00 04 00 00 00 01 05 00 00 00 01 06 00 00 00 07 00 00 00"
@@ -477,6 +494,60 @@ TEST(MessagesTest, EveryShortBodyIsRefusedWhole) {
         EXPECT_EQ("ok", c.decode(c.whole));
         for (size_t n = 0; n < c.whole.size(); ++n)
             ASSERT_EQ("bios 1", c.decode(Bytes(c.whole.begin(), c.whole.begin() + n))) << n;
+    }
+}
+
+TEST(MessagesTest, RandomBodiesGiveOnlyTheReadOutcomes) {
+    // Every decoder over random bodies (under the sanitizer build): a read
+    // either succeeds within the body or throws what a read may throw.
+    struct Case {
+        const char* name;
+        std::function<size_t(const Bytes&)> decode;  // bytes consumed
+    };
+    auto consumed = [](auto record) {
+        return [record](const Bytes& bytes) mutable {
+            BiosStream s = BiosStream::Reader(bytes.data(), bytes.size());
+            Decode(s, record);
+            return s.Offset();
+        };
+    };
+    const Case cases[] = {
+        {"KeyData", consumed(KeyData{})},
+        {"ServerNotice", consumed(ServerNotice{})},
+        {"CheckClientVerResult", consumed(CheckClientVerResult{})},
+        {"LoginData", consumed(LoginData{})},
+        {"GameMessage", consumed(GameMessage{})},
+        {"FaceFrameRequest", consumed(FaceFrameRequest{})},
+        {"FaceFrame", consumed(FaceFrame{})},
+        {"MatchHint", consumed(MatchHint{})},
+        {"BaseSysMsg", consumed(BaseSysMsg{})},
+        {"PlayerListEntry", consumed(PlayerListEntry{})},
+        {"PlayerListData", consumed(PlayerListData{})},
+        {"PlayerPropsData", consumed(PlayerPropsData{})},
+        {"UsePropsRequest", consumed(UsePropsRequest{})},
+        {"UsePropsResult", consumed(UsePropsResult{})},
+        {"AttrUpdate", consumed(AttrUpdate{})},
+        {"TimePropsInfo", consumed(TimePropsInfo{})},
+        {"PropsHint", consumed(PropsHint{})},
+    };
+    uint32_t seed = 2463534242u;
+    auto next = [&] {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        return seed;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 300; ++round) {
+            // Small bytes half the time, so counts and lengths often fit.
+            Bytes body(next() % 96);
+            for (uint8_t& b : body) b = static_cast<uint8_t>(round % 2 ? next() : next() % 8);
+            size_t used = 0;
+            const std::string outcome = Outcome([&] { used = c.decode(body); });
+            const bool allowed = outcome == "ok" || outcome == "bios 1" || outcome == "agpro 2" ||
+                                 (outcome == "bios 3" && std::string(c.name) == "KeyData");
+            ASSERT_TRUE(allowed) << outcome << " for " << ToHex(body);
+            ASSERT_LE(used, body.size());
+        }
     }
 }
 

@@ -3,7 +3,9 @@
 // keep-alive, and a table of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "framework/net/ProtocolClient.h"
@@ -56,18 +58,23 @@ protected:
 
     void ExpectNothingSent() { EXPECT_EQ(0u, link->Frames().size()); }
 
-    // Connect and answer each step, down to the state asked for.
-    void RunHandshake(int untilState) {
+    // Connect and answer each step, down to the state asked for; the server
+    // hands out sessionKey.
+    void RunHandshake(int untilState, const Bytes& sessionKey = kSessionKey) {
         link->CompleteConnect(0);
         PumpLinks(0);
         if (untilState == PROTO_STATE_WAIT_ENCRYPTVER) return;
         ServerSends(CMDT_ENCRYPTVER, Hex("01 00 00 00"), kDefaultKey);
         if (untilState == PROTO_STATE_WAIT_KEY) return;
-        ServerSends(CMDT_RESPKEY, Concat({Hex("20"), kSessionKey}), kDefaultKey);
+        ServerSends(CMDT_RESPKEY,
+                    Concat({Bytes{static_cast<uint8_t>(sessionKey.size())}, sessionKey}),
+                    kDefaultKey);
         if (untilState == PROTO_STATE_WAIT_CHECKCLIENTVER) return;
-        ServerSends(CMDT_RESPCHECKCLIENTVER, Hex("00 00 00 00 00"), kSessionKey);
+        ServerSends(CMDT_RESPCHECKCLIENTVER, Hex("00 00 00 00 00"), sessionKey);
         if (untilState == PROTO_STATE_WAIT_PLAYERCONNECT) return;
-        ServerSends(CMDT_RESP_PLAYERCONNECT, Hex("00"), kSessionKey);
+        ServerSends(CMDT_RESP_PLAYERCONNECT, Hex("00"), sessionKey);
+        if (untilState == PROTO_STATE_ONLINE) return;
+        client().Leave();
     }
 
     platform::window::ManualClock clock{1000000};
@@ -117,7 +124,14 @@ TEST_F(ProtocolClientTest, HandshakeBytesStepByStep) {
     EXPECT_EQ(1, client().Leave());
     ExpectSent(kSessionKey, CMDT_PLAYERLEAVE, {});
     EXPECT_EQ(PROTO_STATE_LEAVING, client().GetState());
-    EXPECT_EQ(4, client().traces);  // one per handshake answer
+    // One trace per handshake answer, with its tag and the body length.
+    const std::vector<std::string> traces = {
+        "[TRY]Protocol::V10::CMDT_ENCRYPTVER 1 4",
+        "[TRY]Protocol::V10::Encrypt::CMDT_RESPKEY 12 33",
+        "[TRY]Protocol::V10::CMDT_RESPCHECKCLIENTVER 114 5",
+        "[TRY]Protocol::V10::Game::GameClient::CMDT_RESP_PLAYERCONNECT 11103 1",
+    };
+    EXPECT_EQ(traces, client().traces);
 }
 
 TEST_F(ProtocolClientTest, KeyExchangeBranches) {
@@ -230,9 +244,17 @@ TEST_F(ProtocolClientTest, WrongEncryptVersionResetsWithoutAResult) {
     EXPECT_EQ("connect-result 0", client().Notes());
     ExpectNothingSent();
     // Idle: what still comes is dropped without being deciphered or traced.
-    const int traces = client().traces;
+    const size_t traces = client().traces.size();
     ServerSends(CMDT_ENCRYPTVER, Hex("01 00 00 00"), kDefaultKey);
-    EXPECT_EQ(traces, client().traces);
+    EXPECT_EQ(traces, client().traces.size());
+}
+
+TEST_F(ProtocolClientTest, DestructionReleasesTheLinkWithoutAReport) {
+    RunHandshake(PROTO_STATE_ONLINE);
+    link->Inject(RawFrame(CMDT_GAME_TOCLIENT, Hex("01 04 00 00"), kSessionKey, kIv));
+    owner.reset();
+    EXPECT_EQ(nullptr, MemoryLink::LastCreated());  // the link is gone
+    EXPECT_EQ(0, PumpLinks(0));                     // and so are its due reports
 }
 
 TEST_F(ProtocolClientTest, ConnectFailureResetsAndReports) {
@@ -240,15 +262,23 @@ TEST_F(ProtocolClientTest, ConnectFailureResetsAndReports) {
     PumpLinks(0);
     EXPECT_EQ("connect-result 1", client().Notes());
     EXPECT_EQ(PROTO_STATE_IDLE, client().GetState());
+    EXPECT_EQ(1, link->CloseCalls());
     ExpectNothingSent();
 }
 
 TEST_F(ProtocolClientTest, ServerClosingAtAnyStepResets) {
-    for (int state = PROTO_STATE_WAIT_ENCRYPTVER; state <= PROTO_STATE_ONLINE; ++state) {
+    // A 16-byte session key, so the key length shows that the reset went
+    // back to the 32-byte default.
+    const Bytes sessionKey(kSessionKey.begin(), kSessionKey.begin() + 16);
+    for (int state = PROTO_STATE_WAIT_ENCRYPTVER; state <= PROTO_STATE_LEAVING; ++state) {
         SCOPED_TRACE(state);
         NewClient();
-        RunHandshake(state);
+        RunHandshake(state, sessionKey);
         ASSERT_EQ(state, client().GetState());
+        if (state >= PROTO_STATE_WAIT_CHECKCLIENTVER) {
+            ASSERT_EQ(16, client().KeyLength());
+        }
+        const int closes = link->CloseCalls();
         // Half a frame is waiting when the link goes.
         link->Inject(Hex("10 00 02 00 01 02"));
         link->PeerClose();
@@ -256,6 +286,7 @@ TEST_F(ProtocolClientTest, ServerClosingAtAnyStepResets) {
         EXPECT_EQ(PROTO_STATE_IDLE, client().GetState());
         EXPECT_EQ("connect-result 2", client().notes.back());
         EXPECT_EQ(32, client().KeyLength());
+        EXPECT_EQ(closes + 1, link->CloseCalls());
         // Nothing more is reported, and a send goes nowhere without harm.
         PumpLinks(0);
         EXPECT_EQ("connect-result 2", client().notes.back());
@@ -264,33 +295,50 @@ TEST_F(ProtocolClientTest, ServerClosingAtAnyStepResets) {
 }
 
 TEST_F(ProtocolClientTest, KeepAliveTiming) {
-    // Login at 1000 s on the clock; (seconds after login, minutes sent or -1).
-    RunHandshake(PROTO_STATE_ONLINE);
-    link->ClearFrames();
-    const std::pair<int, int> steps[] = {{0, 0},    {30, -1}, {60, -1},  {61, 1},
-                                         {121, -1}, {122, 2}, {182, -1}, {183, 3}};
-    uint64_t at = 0;
-    for (const auto& [seconds, minutes] : steps) {
-        SCOPED_TRACE(seconds);
-        clock.Advance((seconds - at) * 1000);
-        at = seconds;
-        client().KeepAlive();
-        if (minutes < 0) {
-            ExpectNothingSent();
-        } else {
-            ExpectSent(kSessionKey, CMDT_CHECKACT, {static_cast<uint8_t>(minutes), 0});
+    // Each sequence: the seconds after login at which a frame calls
+    // KeepAlive, and the minutes the keep-alive sent then carries (-1: none).
+    struct Call {
+        int seconds;
+        int minutes;
+    };
+    const std::vector<std::vector<Call>> sequences = {
+        // 61 whole seconds apart: the next time must be strictly passed.
+        {{0, 0}, {30, -1}, {60, -1}, {61, 1}, {121, -1}, {122, 2}, {182, -1}, {183, 3}},
+        // Whole minutes since login, rounded down: 119 s is 1, 120 s is 2.
+        {{0, 0}, {119, 1}},
+        {{0, 0}, {120, 2}},
+        // A frame that comes late sends at once and starts the 60 s afresh.
+        {{0, 0}, {600, 10}, {660, -1}, {661, 11}},
+    };
+    for (const std::vector<Call>& calls : sequences) {
+        NewClient();
+        RunHandshake(PROTO_STATE_ONLINE);
+        link->ClearFrames();
+        const uint64_t login = clock.Milliseconds();
+        for (const Call& call : calls) {
+            SCOPED_TRACE(call.seconds);
+            clock.Advance(login + call.seconds * 1000ull - clock.Milliseconds());
+            client().KeepAlive();
+            if (call.minutes < 0) {
+                ExpectNothingSent();
+            } else {
+                ExpectSent(kSessionKey, CMDT_CHECKACT, {static_cast<uint8_t>(call.minutes), 0});
+            }
         }
     }
 }
 
-TEST_F(ProtocolClientTest, KeepAliveGoesOnPastA32BitTick) {
-    // 49.7 days of milliseconds overflow 32 bits; the clock here is 64-bit.
-    clock.Advance(uint64_t{1} << 32);
+TEST_F(ProtocolClientTest, KeepAliveGoesOnAcrossA32BitTickWrap) {
+    // Log in 30 s before the millisecond count passes 2^32 (49.7 days): a
+    // 32-bit tick would wrap to a small value there and never again pass
+    // the next keep-alive time set before the wrap.
+    clock.Advance((uint64_t{1} << 32) - 30000 - clock.Milliseconds());
     RunHandshake(PROTO_STATE_ONLINE);
     link->ClearFrames();
-    for (int i = 0; i < 3; ++i) {
+    for (int minutes : {0, 1, 2}) {
+        SCOPED_TRACE(minutes);
         client().KeepAlive();
-        ExpectSent(kSessionKey, CMDT_CHECKACT, {static_cast<uint8_t>(i == 0 ? 0 : 1 + (i - 1)), 0});
+        ExpectSent(kSessionKey, CMDT_CHECKACT, {static_cast<uint8_t>(minutes), 0});
         clock.Advance(61000);
     }
 }
@@ -370,12 +418,11 @@ TEST_F(ProtocolClientTest, GameMessageDataLiesInAZeroedArea) {
 
 TEST_F(ProtocolClientTest, PacketHooksGetTheDecipheredBody) {
     RunHandshake(PROTO_STATE_ONLINE);
+    // Ids from the catalogue, not from our own enum.
     const std::pair<uint16_t, const char*> hooks[] = {
-        {CMDT_RESPPLAYERPROPSDATA, "props-data"},  {CMDT_RESPUSEPROPS, "use-props"},
-        {CMDT_RPTATTUPDATE, "att-update"},         {CMDT_OTHERTIMEPROPS, "time-props"},
-        {CMDT_HINTUSEPROPS, "hint-props"},         {CMDT_GAME_RSPPLAYERFACE_FRAME, "face-frame"},
-        {CMDT_PLAYERLEAVEEX_TOCLIENT, "leave-ex"}, {CMDT_PLAYERLIST, "player-list"},
-        {CMDT_GAME_MATCHHINT, "match-hint"},       {CMDT_GAME_BASESYSMSG, "sys-msg"},
+        {11051, "props-data"}, {11053, "use-props"},  {11054, "att-update"}, {11055, "time-props"},
+        {11056, "hint-props"}, {11259, "face-frame"}, {11104, "leave-ex"},   {13408, "player-list"},
+        {13409, "match-hint"}, {11254, "sys-msg"},
     };
     for (const auto& [id, name] : hooks) {
         SCOPED_TRACE(name);
@@ -385,13 +432,52 @@ TEST_F(ProtocolClientTest, PacketHooksGetTheDecipheredBody) {
     }
     // Traced only, or not handled at all: no hook runs.
     client().notes.clear();
-    const int traces = client().traces;
+    const size_t traces = client().traces.size();
     ServerSends(CMDT_CHECKACT, Hex("01 00"), kSessionKey);
     ServerSends(CMDT_BATCHPROTOCOL, Hex("01"), kSessionKey);
     ServerSends(CMDT_GAME_TOSERVER, Hex("01 00 00 00"), kSessionKey);
     ServerSends(9999, Hex("01"), kSessionKey);
     EXPECT_EQ("", client().Notes());
-    EXPECT_EQ(traces + 2, client().traces);
+    EXPECT_EQ(traces + 2, client().traces.size());
+}
+
+TEST_F(ProtocolClientTest, EveryReceivedIdIsTracedWithItsTag) {
+    // The tag of every server-to-client message, from the catalogue. Empty
+    // bodies: a handler that decodes drops the message after the trace, so
+    // the client stays online through the whole table.
+    const std::pair<uint16_t, const char*> tags[] = {
+        {1, "[TRY]Protocol::V10::CMDT_ENCRYPTVER"},
+        {2, "[TRY]Protocol::V10::CMDT_CHECKACT"},
+        {12, "[TRY]Protocol::V10::Encrypt::CMDT_RESPKEY"},
+        {106, "[TRY]Protocol::V10::CMDT_BATCHPROTOCOL"},
+        {114, "[TRY]Protocol::V10::CMDT_RESPCHECKCLIENTVER"},
+        {11051, "[TRY]Protocol::V10::Game::RoomClient::CMDT_RESPPLAYERPROPSDATA"},
+        {11053, "[TRY]Protocol::V10::Game::RoomClient::CMDT_RESPUSEPROPS"},
+        {11054, "[TRY]Protocol::V10::Game::RoomClient::CMDT_RPTATTUPDATE"},
+        {11055, "[TRY]Protocol::V10::Game::RoomClient::CMDT_OTHERTIMEPROPS"},
+        {11056, "[TRY]Protocol::V10::Game::RoomClient::CMDT_HINTUSEPROPS"},
+        {11103, "[TRY]Protocol::V10::Game::GameClient::CMDT_RESP_PLAYERCONNECT"},
+        {11104, "[TRY]Protocol::V10::Game::GameClient::CMDT_PLAYERLEAVEEX_TOCLIENT"},
+        {11200, "[TRY]Protocol::V10::Game::GameClient::CMDT_GAME_TOCLIENT"},
+        {11254, "[TRY]Protocol::V10::Game::Game_Room_Stream::CMDT_GAME_BASESYSMSG"},
+        {11259, "[TRY]Protocol::V10::Game::Game_Room_Stream::CMDT_GAME_RSPPLAYERFACE_FRAME"},
+        {13408, "[TRY]Protocol::V10::Game::RoomClient::CMDT_PLAYERLIST"},
+        {13409, "[TRY]Protocol::V10::Game::RoomClient::CMDT_GAME_MATCHHINT"},
+    };
+    RunHandshake(PROTO_STATE_ONLINE);
+    for (const auto& [id, tag] : tags) {
+        SCOPED_TRACE(id);
+        client().traces.clear();
+        ServerSends(id, {}, kSessionKey);
+        EXPECT_EQ(std::vector<std::string>{std::string(tag) + " " + std::to_string(id) + " 0"},
+                  client().traces);
+        EXPECT_EQ(PROTO_STATE_ONLINE, client().GetState());
+    }
+    // Ids the client only sends are ignored untraced.
+    client().traces.clear();
+    for (uint16_t id : {11, 113, 11050, 11052, 11100, 11101, 11201, 11258, 11260})
+        ServerSends(id, {}, kSessionKey);
+    EXPECT_EQ(std::vector<std::string>{}, client().traces);
 }
 
 TEST_F(ProtocolClientTest, CodecFailureInsideAHookIsContained) {
@@ -459,6 +545,59 @@ TEST_F(ProtocolClientTest, SendOperationsWriteTheirRecords) {
     EXPECT_EQ(-1, client().SendReqUseProps(use));
     std::memset(use.text, 'x', sizeof use.text);
     EXPECT_EQ(-1, client().SendReqUseProps(use));
+    ExpectNothingSent();
+}
+
+TEST_F(ProtocolClientTest, EverySendOperationHasItsIdAndBodyMaximum) {
+    // Frame headers (u16 body length, u16 id) written from the send table;
+    // the bodies at each maximum fill it exactly.
+    RunHandshake(PROTO_STATE_ONLINE);
+    link->ClearFrames();
+    GameMessage fullGame;
+    std::memset(&fullGame, 0, sizeof fullGame);
+    fullGame.id = 1025;
+    fullGame.length = 3072;
+    UsePropsRequest fullUse;
+    std::memset(&fullUse, 0, sizeof fullUse);
+    std::memset(fullUse.text, 'x', 501);  // 4 + 4 + (3 + 501) + 4 = 516
+    LoginData login;
+    std::memset(&login, 0, sizeof login);
+    struct Case {
+        const char* name;
+        std::function<int()> send;
+        const char* header;
+    } cases[] = {
+        {"SendEncryptVer", [&] { return client().SendEncryptVer(1); }, "04 00 01 00"},
+        {"SendCheckAct", [&] { return client().SendCheckAct(0); }, "02 00 02 00"},
+        {"SendReqKey", [&] { return client().SendReqKey(); }, "00 00 0b 00"},
+        {"SendCheckClientVer", [&] { return client().SendCheckClientVer(1); }, "04 00 71 00"},
+        {"SendReqPlayerPropsData", [&] { return client().SendReqPlayerPropsData(0); },
+         "04 00 2a 2b"},
+        {"SendReqUseProps", [&] { return client().SendReqUseProps(fullUse); }, "04 02 2c 2b"},
+        {"SendPlayerConnect", [&] { return client().SendPlayerConnect(login); }, "2c 00 5c 2b"},
+        {"SendPlayerLeave", [&] { return client().SendPlayerLeave(); }, "00 00 5d 2b"},
+        {"SendGameToServer", [&] { return client().SendGameToServer(fullGame); }, "04 0c c1 2b"},
+        {"SendReqPlayerFaceFrame",
+         [&] {
+             return client().SendReqPlayerFaceFrame({1, 2, 4});
+         },
+         "0c 00 fa 2b"},
+        {"SendGameEmptyReq", [&] { return client().SendGameEmptyReq(); }, "00 00 fc 2b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes header = Hex(c.header);
+        const int length = header[0] | header[1] << 8;
+        EXPECT_EQ(4 + length, c.send());
+        ASSERT_EQ(1u, link->Frames().size());
+        const Bytes& frame = link->Frames()[0];
+        EXPECT_EQ(c.header, ToHex(Bytes(frame.begin(), frame.begin() + 4)));
+        EXPECT_EQ(static_cast<size_t>(4 + length), frame.size());
+        link->ClearFrames();
+    }
+    // One byte more than the maximum is refused.
+    std::memset(fullUse.text, 'x', 502);
+    EXPECT_EQ(-1, client().SendReqUseProps(fullUse));
     ExpectNothingSent();
 }
 
@@ -536,6 +675,20 @@ TEST_F(ProtocolClientTest, RandomFramesInEveryState) {
             }
             PumpLinks(0);
         }
+        // Whatever the junk did, the client is idle exactly when it has
+        // closed its link (a wrong encrypt version resets), and a close of
+        // the open link still resets it and is reported once.
+        const bool open = link->IsOpen();
+        EXPECT_EQ(open, client().GetState() != PROTO_STATE_IDLE);
+        const auto closeReports = [&] {
+            return std::count(client().notes.begin(), client().notes.end(), "connect-result 2");
+        };
+        const auto before = closeReports();
+        link->PeerClose();
+        PumpLinks(0);
+        EXPECT_EQ(PROTO_STATE_IDLE, client().GetState());
+        EXPECT_EQ(before + (open ? 1 : 0), closeReports());
+        EXPECT_EQ(32, client().KeyLength());
     }
 }
 

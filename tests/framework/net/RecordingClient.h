@@ -50,7 +50,11 @@ public:
         for (size_t i = static_cast<size_t>(length); i < kMaxGameData; ++i)
             innerTailZero &= p[i] == 0;
     }
-    void TracePacket(const char* tag, int id, const void* body, int length) override { ++traces; }
+    // "tag id length", one entry per traced message.
+    void TracePacket(const char* tag, int id, const void* body, int length) override {
+        traces.push_back(std::string(tag) + " " + std::to_string(id) + " " +
+                         std::to_string(length));
+    }
 
     void Hook(const char* name, const void* body, int length) {
         Note(std::string(name) + " " +
@@ -83,6 +87,6 @@ public:
     uint32_t clientVersion = 1;
     bool decodeInHook = false;
     bool innerTailZero = false;
-    int traces = 0;
+    std::vector<std::string> traces;
     std::vector<std::string> notes;
 };

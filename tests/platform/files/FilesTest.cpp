@@ -58,6 +58,63 @@ TEST_F(FilesTest, GbkTrailByteIsNotASeparator) {
     EXPECT_NE(file, nullptr);
 }
 
+TEST_F(FilesTest, DoubleByteCharactersAreNeverCaseFolded) {
+    // "\x81\x61" and "\x81\x41" are two characters whose trail bytes have
+    // the values of 'a' and 'A': folding them would open another file.
+    temp.WriteFile("\x81\x61.txt", "x");
+    EXPECT_EQ(ResolvePath((temp / "\x81\x41.TXT").c_str()), temp / "\x81\x41.TXT");
+    EXPECT_EQ(ResolvePath((temp / "\x81\x61.TXT").c_str()), temp / "\x81\x61.txt");
+}
+
+TEST(NameMatchTest, CaseIsIgnoredForSingleBytesOnly) {
+    using platform::files::MatchesWildcard;
+    using platform::files::SameNameIgnoringCase;
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } names[] = {
+        {"Config.ini", "CONFIG.INI", true},
+        {"a", "ab", false},
+        {"\x81\x61", "\x81\x61", true},
+        {"\x81\x61", "\x81\x41", false},
+        {"\x81"
+         "a",
+         "\x81"
+         "A",
+         false},  // a lead with a trail is one character
+        {"", "", true},
+    };
+    for (const Case& c : names)
+        EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+
+    struct Pattern {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } patterns[] = {
+        {"Shot???.png", "Shot001.png", true},
+        {"Shot???.png", "shot002.PNG", true},
+        {"Shot???.png", "Shot01.png", false},
+        {"Shot???.png", "Shot0001.png", false},
+        {"*.bmp", "a.bmp", true},
+        {"*.bmp", "a.bmp.txt", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbY", false},
+        {"*", "anything", true},
+        {"**x", "x", true},
+        {"?.txt", "\x81\x61.txt", true},  // one character
+        {"??.txt", "\x81\x61.txt", false},
+        {"\x81\x41*", "\x81\x61.txt", false},
+        {"*a.txt", "\x81\x61.txt", false},  // the trail byte is no 'a'
+        {"[1].txt", "[1].txt", true},       // brackets are plain characters
+        {"[1].txt", "1.txt", false},
+    };
+    for (const Pattern& c : patterns) {
+        EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    }
+}
+
 TEST_F(FilesTest, OpenAndKinds) {
     platform::files::FileHandle file(
         platform::files::OpenFile((temp / "RES\\CARDS\\BACK.PNG").c_str(), "rb"));

@@ -140,6 +140,22 @@ TEST(TcpLinkTest, ConnectOutcomeComesAfterConnectReturns) {
     }
 }
 
+TEST(TcpLinkTest, ConnectIsReportedBeforeBytesThePeerSentAtOnce) {
+    // The peer writes as soon as it accepts, before the pass that sees the
+    // connect finish: the bytes and the connect are due together.
+    Listener listener;
+    RecordingSink sink;
+    LinkPtr link = NewTcpLink(&sink);
+    link->Connect(listener.port, "127.0.0.1");
+    PumpLinks(0);  // resolves and starts the connect
+    Fd peer(listener.Accept());
+    ASSERT_GE(peer.fd, 0);
+    ASSERT_EQ(5, write(peer.fd, "hello", 5));
+    usleep(20000);
+    ASSERT_TRUE(PumpUntil([&] { return sink.received == "hello"; }));
+    EXPECT_EQ("connect ok, receive", sink.Events());
+}
+
 class ConnectedTcp : public ::testing::Test {
 protected:
     void SetUp() override {
