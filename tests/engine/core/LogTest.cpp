@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -249,6 +250,26 @@ TEST_F(LogTest, ConsoleEchoesTheLines) {
     std::string console = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(console, ReadLogFile(file));
     EXPECT_THAT(console, ::testing::HasSubstr("to both\n\r"));
+}
+
+// Runs in a child process, whose standard output it points at a full
+// device; the child's exit code says whether the log behaved.
+TEST_F(LogTest, ConsoleOutputFailureAsksWhetherToQuit) {
+    std::string file = File("LogTestBadConsole~0.log");
+    const std::vector<pw::RecordedMessageBox> question = {
+        {"无法输出控制台信息, 是否关闭程序!", "控制台", pw::MB_YESNO | pw::MB_ICONERROR}};
+    EXPECT_EXIT(
+        {
+            if (!std::freopen("/dev/full", "w", stdout)) std::_Exit(5);
+            LogSystem log;
+            if (log.Open(nullptr, "LogTestBadConsole", 0, true, true) != 1) std::_Exit(6);
+            log.Write(LOG_INFO, "no room");  // answered No: goes on
+            if (pw::TakeRecordedMessageBoxes() != question) std::_Exit(7);
+            pw::SetRecordedAnswer(pw::MB_IDYES);
+            log.Write(LOG_INFO, "no room again");  // answered Yes: ends the process
+            std::_Exit(8);
+        },
+        ::testing::ExitedWithCode(255), "");
 }
 
 TEST_F(LogTest, FirstFileThatCannotBeCreatedFailsWithABox) {

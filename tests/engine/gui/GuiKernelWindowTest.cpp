@@ -186,6 +186,28 @@ TEST_F(GuiKernelWindow, CreationCentresTheWindowAndRegistersItHidden) {
     EXPECT_EQ(pw::GetParent(second), nullptr);
 }
 
+TEST_F(GuiKernelWindow, TheOwnerNamesTheWindowClass) {
+    owner.className = "GameWindowClass";
+    root = new GuiKernel(&owner);
+    hwnd = root->CreateWindow("named", 100, 100, 1, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    WNDCLASS wc;
+    ASSERT_TRUE(pw::GetWindowClass(hwnd, &wc));
+    EXPECT_STREQ(wc.lpszClassName, "GameWindowClass");
+    EXPECT_EQ(wc.style, 0u);  // style bit 8 clear: no double clicks
+    EXPECT_EQ(wc.hCursor, pw::LoadCursor(IDC_ARROW));
+    EXPECT_EQ(pw::GetCursor(), wc.hCursor);
+}
+
+TEST_F(GuiKernelWindow, AMutedRootPlaysNoEffect) {
+    MakeRoot();
+    EXPECT_EQ(widget->EnableSound(0), 0);
+    EXPECT_EQ(widget->IsSoundMuted(), 1);
+    EXPECT_EQ(widget->PlayEffect("ui.click", 100, 0, 1.0f, 0), 0u);
+    EXPECT_EQ(widget->EnableSound(1), 1);
+    EXPECT_EQ(widget->PlayEffect("no.such.effect", 100, 0, 1.0f, 0), 0u);
+}
+
 TEST_F(GuiKernelWindow, PainterFailureDestroysTheNewWindow) {
     root = new GuiKernel(&owner);
     HWND probe = root->CreateWindow("probe", 10, 10, 1, nullptr);
