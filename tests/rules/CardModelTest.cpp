@@ -4,6 +4,11 @@
 
 namespace {
 
+// The texts of the two name tables, as the game writes them.
+const char* const kRankTexts[17] = {"牌背", "",   "2", "3", "4", "5", "6",    "7",   "8",
+                                    "9",    "10", "J", "Q", "K", "A", "小王", "大王"};
+const char* const kSuitTexts[5] = {"", "方块", "梅花", "红心", "黑桃"};
+
 struct CardCase {
     int id;
     const char* name;
@@ -27,20 +32,39 @@ TEST(CardTest, EveryIdGivesItsNameValueAndSuit) {
     }
 }
 
-TEST(CardTest, TheFiftyTwoOrdinaryCardsAreEachValueOfEachSuitOnce) {
-    bool seen[5][15] = {};
+TEST(CardTest, NameTablesHoldTheRankAndSuitTexts) {
+    for (int value = 0; value < 17; ++value) {
+        EXPECT_STREQ(RankNames[value], kRankTexts[value]) << value;
+    }
+    for (int suit = 0; suit < 5; ++suit) EXPECT_STREQ(SuitNames[suit], kSuitTexts[suit]) << suit;
+
+    // The texts are GBK (code page 936), whatever the source encoding.
+    EXPECT_STREQ(RankNames[0], "\xC5\xC6\xB1\xB3");
+    EXPECT_STREQ(RankNames[15], "\xD0\xA1\xCD\xF5");
+    EXPECT_STREQ(RankNames[16], "\xB4\xF3\xCD\xF5");
+    EXPECT_STREQ(SuitNames[1], "\xB7\xBD\xBF\xE9");
+    EXPECT_STREQ(SuitNames[2], "\xC3\xB7\xBB\xA8");
+    EXPECT_STREQ(SuitNames[3], "\xBA\xEC\xD0\xC4");
+    EXPECT_STREQ(SuitNames[4], "\xBA\xDA\xCC\xD2");
+}
+
+TEST(CardTest, OrdinaryIdsRunSuitBySuitFromTheTwoUpToTheAce) {
     for (int id = 1; id <= 52; ++id) {
+        const int suit = (id - 1) / 13 + 1;
+        const int value = (id - 1) % 13 + 2;
         const Card card(id);
-        ASSERT_TRUE(card.suit >= 1 && card.suit <= 4 && card.value >= 2 && card.value <= 14) << id;
-        EXPECT_FALSE(seen[card.suit][card.value]) << id;
-        seen[card.suit][card.value] = true;
-        EXPECT_EQ(card.GetName(), std::string(SuitNames[card.suit]) + RankNames[card.value]);
+        EXPECT_EQ(card.suit, suit) << id;
+        EXPECT_EQ(card.value, value) << id;
+        EXPECT_EQ(card.GetName(), std::string(kSuitTexts[suit]) + kRankTexts[value]) << id;
     }
 }
 
 TEST(CardTest, NamesAreGbkText) {
-    // "小王" in code page 936.
-    EXPECT_EQ(Card(53).GetName(), "\xD0\xA1\xCD\xF5");
+    EXPECT_EQ(Card(53).GetName(), "\xD0\xA1\xCD\xF5");  // 小王
+    EXPECT_EQ(Card(40).GetName(),
+              "\xBA\xDA\xCC\xD2"
+              "2");                                    // 黑桃2
+    EXPECT_EQ(Card(0).GetName(), "\xC5\xC6\xB1\xB3");  // 牌背
 }
 
 TEST(CardTest, CopiesAreRebuiltFromTheId) {

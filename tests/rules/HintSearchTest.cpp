@@ -64,6 +64,17 @@ TEST(FindHintsTest, OffersTheCandidatesInHintOrder) {
           "5d 5c 10d 10c 10h", "6d 6c 9d 9c 9h", "6d 6c 10d 10c 10h", "9d 9c 9h 10d 10c 10h",
           "5d 5c 6d 6c 9d 9c 9h 10d 10c 10h", "Ad Ac Ah As", "3s 3s 3s"}},
         {"", "", {}},
+        // a pair that starts no run is stepped over
+        {"", "3d 3c 5d 5c 6d 6c 7d 7c", {"3d 3c", "5d 5c", "6d 6c", "7d 7c", "5d 5c 6d 6c 7d 7c"}},
+        // a triple run takes every run of as many pairs, left to right
+        {"",
+         "3d 3c 4d 4c 5d 5c 8d 8c 8h 9d 9c 9h",
+         {"3d 3c", "4d 4c", "5d 5c", "8d 8c 8h", "9d 9c 9h", "3d 3c 8d 8c 8h", "3d 3c 9d 9c 9h",
+          "4d 4c 8d 8c 8h", "4d 4c 9d 9c 9h", "5d 5c 8d 8c 8h", "5d 5c 9d 9c 9h",
+          "3d 3c 4d 4c 5d 5c", "8d 8c 8h 9d 9c 9h", "3d 3c 4d 4c 8d 8c 8h 9d 9c 9h",
+          "4d 4c 5d 5c 8d 8c 8h 9d 9c 9h"}},
+        // bombs by size first, then by value
+        {"", "4d Kd Kc Kh Ks 3d 3c 3h 3s 3d", {"4d", "Kd Kc Kh Ks", "3d 3d 3c 3h 3s"}},
         // against a play
         {"Ad", "2d 2c Kd", {}},
         {"9d 9c", "10d 10c 10h 4d", {}},
@@ -71,6 +82,7 @@ TEST(FindHintsTest, OffersTheCandidatesInHintOrder) {
          "3d 10d Jd Jc Qd Qc Qh 5d 5c 5h 5s 8h 8h 8h bj",
          {"10d", "bj", "5d 5c 5h 5s", "8h 8h 8h"}},
         {"9d 9c", "10d 10c 8d 8c Kd Kc", {"10d 10c", "Kd Kc"}},
+        {"9d", "4d Kd Kc Kh Ks 3d 3c 3h 3s 3d", {"Kd Kc Kh Ks", "3d 3d 3c 3h 3s"}},
         {"9d 9c 9h", "10d 10c 10h 8d 8c 8h", {"10d 10c 10h"}},
         {OfValue("7", 5),
          OfValue("K", 4) + OfValue("8", 5) + OfValue("3", 6),
