@@ -32,12 +32,7 @@ Rect XYWH(int x, int y, int w, int h) {
 PaintLayer::~PaintLayer() = default;
 
 bool PaintLayer::CreateImage(int width, int height) {
-    if (m_image) {
-        if (m_image->GetWidth() >= width && m_image->GetHeight() >= height) return true;
-        // Never smaller in either direction.
-        width = std::max(width, m_image->GetWidth());
-        height = std::max(height, m_image->GetHeight());
-    }
+    if (m_image && m_image->GetWidth() >= width && m_image->GetHeight() >= height) return true;
     try {
         // Made before the old image goes, which stays when this fails.
         m_image = std::make_unique<Texture>(width, height, 0);

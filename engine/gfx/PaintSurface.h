@@ -72,10 +72,11 @@ public:
     PaintLayer(const PaintLayer&) = delete;
     PaintLayer& operator=(const PaintLayer&) = delete;
 
-    // Keeps the current image when it is at least width × height (an image
-    // is never made smaller, in either direction). Otherwise the new image is
-    // made first and replaces the old one only when that worked; when it
-    // can't be made the result is false and the old image stays.
+    // Keeps the current image when it is at least width × height, so a
+    // surface that shrinks keeps its larger image. Otherwise a new image of
+    // exactly width × height is made first and replaces the old one only
+    // when that worked; when it can't be made the result is false and the
+    // old image stays.
     bool CreateImage(int width, int height);
     Texture* GetImage() const { return m_image.get(); }
 

@@ -93,6 +93,10 @@ void ParticleEmitter::MoveTo(float x, float y, int moveParticles) {
     } else if (m_age == kStopped) {
         m_previousX = x;
         m_previousY = y;
+    } else {
+        // The next update spawns along the path of this last move only.
+        m_previousX = m_x;
+        m_previousY = m_y;
     }
     m_x = x;
     m_y = y;

@@ -87,7 +87,12 @@ char32_t GbkCodeToCodePoint(uint32_t code) {
     size_t length = 0;
     if (code > 0xFF) bytes[length++] = static_cast<char>(code >> 8);
     bytes[length++] = static_cast<char>(code & 0xFF);
-    std::string utf32 = GbkToUtf32Direction().Convert(std::string_view(bytes, length), "");
+    // A byte that does not convert leaves a zero code point behind, so a lead
+    // byte with a trail outside code page 936 (0x81 0x30) does not come out
+    // as its trail's character ('0'): any replacement makes the answer 0.
+    static constexpr char kNoCharacter[4] = {};
+    std::string utf32 = GbkToUtf32Direction().Convert(std::string_view(bytes, length),
+                                                      std::string_view(kNoCharacter, 4));
     if (utf32.size() != 4) return 0;
     return static_cast<char32_t>(
         static_cast<uint8_t>(utf32[0]) | static_cast<uint8_t>(utf32[1]) << 8 |

@@ -90,7 +90,10 @@ TEST_F(PaintSurfaceTest, CommandsOutsideTheDirtyRectangleDrawNothing) {
 TEST_F(PaintSurfaceTest, TwoInvalidationsPresentOneBoundingRectangle) {
     Invalidate({10, 10, 20, 20});
     Invalidate({50, 40, 60, 70});
-    Invalidate({90, 70, 200, 200});  // clipped to the surface
+    const Rect outside{90, 70, 200, 200};  // clipped to the surface
+    Rect previous;
+    m_surface.Invalidate(&outside, &previous);
+    EXPECT_EQ(previous, (Rect{10, 10, 60, 70}));
     Frame([] {});
     EXPECT_EQ(m_sink.Presented(), (std::vector<PresentedRect>{{10, 10, 90, 70}}));
     Frame([] {});  // nothing dirty: nothing presented
@@ -149,6 +152,37 @@ TEST_F(PaintSurfaceTest, TiledQuadsRepeatRegardlessOfTint) {
     EXPECT_EQ(Pixel(1, 40), kBlack);
 }
 
+TEST_F(PaintSurfaceTest, BackgroundsFillBehindTheSpriteInItsArea) {
+    m_surface.SetPendingClear(kBlack);
+    const Quad sprite = Sprite();
+    Frame([&] {
+        m_surface.QueueTexture(nullptr, 20, 20, 0, 0, 0, kBlue, &sprite, false);
+        m_surface.QueueTexture(nullptr, 0, 40, 20, 10, 0, 0x800000FF, &sprite, false);
+    });
+    EXPECT_EQ(Pixel(21, 21), kRed);
+    // The translucent corner over the background: red 255 × 128 >> 8, blue
+    // 255 × 127 >> 8.
+    EXPECT_EQ(Pixel(27, 27), 0xFF7F007Eu);
+    EXPECT_EQ(Pixel(30, 27), kBlack);  // no background outside the sprite
+    EXPECT_EQ(Pixel(19, 21), kBlack);
+    // Tiled: half blue (0x7F over black) behind every repeat, and the
+    // second repeat's corner of half red over that.
+    EXPECT_EQ(Pixel(1, 41), kRed);
+    EXPECT_EQ(Pixel(17, 47), 0xFF7F003Fu);
+    EXPECT_EQ(Pixel(20, 41), kBlack);
+}
+
+TEST_F(PaintSurfaceTest, BackgroundsStopAtTheDirtyRectangle) {
+    m_surface.SetPendingClear(kBlack);
+    Frame([] {});
+    Invalidate({0, 0, 25, 80});
+    const Quad sprite = Sprite();
+    Frame([&] { m_surface.QueueTexture(nullptr, 18, 20, 0, 0, 0, kBlue, &sprite, false); });
+    EXPECT_EQ(Pixel(24, 27), 0xFF7F007Eu);  // the translucent corner over the background
+    EXPECT_EQ(Pixel(25, 27), kBlack);
+    EXPECT_EQ(Pixel(25, 21), kBlack);
+}
+
 TEST_F(PaintSurfaceTest, RefusedArgumentsQueueNothing) {
     Quad sprite = Sprite();
     const Quad transparent = Sprite(0);
@@ -198,14 +232,28 @@ TEST_F(PaintSurfaceTest, TextStoresAtMostMaxCharsAndIsRefusedWithoutColour) {
     EXPECT_FALSE(m_surface.QueueText(nullptr, 0, 0, 0, 0, 0, 0, font, "abc", 0));
     EXPECT_FALSE(m_surface.QueueText(nullptr, 0, 0, 0, 0, kRed, 0, font, "", 0));
     EXPECT_FALSE(m_surface.QueueText(nullptr, 0, 0, 0, 0, kRed, 0, 0, "abc", 0));
+    // Wholly outside the image, measured: past the right edge, left of it.
+    EXPECT_FALSE(m_surface.QueueText(nullptr, 100, 0, 0, 0, kRed, 0, font, "abc", 0));
+    EXPECT_FALSE(m_surface.QueueText(nullptr, -18, 0, 0, 0, kRed, 0, font, "abc", 0));
+    EXPECT_EQ(m_surface.GetCommandCount(), 0u);
     m_surface.SetPendingClear(kBlack);
-    Frame(
-        [&] { EXPECT_TRUE(m_surface.QueueText(nullptr, 0, 0, 0, 0, kRed, 0, font, "abcdef", 3)); });
+    Frame([&] {
+        EXPECT_TRUE(m_surface.QueueText(nullptr, 0, 0, 0, 0, kRed, 0, font, "abcdef", 3));
+        EXPECT_TRUE(m_surface.QueueText(nullptr, 0, 20, 0, 0, kRed, kBlue, font, "a b", 0));
+    });
     EXPECT_EQ(Pixel(2 * 6 + 1, 1), kRed);  // third character
     EXPECT_EQ(Pixel(3 * 6 + 1, 1), kBlack);
+    // The background fills every cell, the space's too, and no further.
+    EXPECT_EQ(Pixel(0, 20), kBlue);
+    EXPECT_EQ(Pixel(1, 21), kRed);
+    EXPECT_EQ(Pixel(8, 25), kBlue);
+    EXPECT_EQ(Pixel(17, 31), kBlue);
+    EXPECT_EQ(Pixel(18, 25), kBlack);
+    EXPECT_EQ(Pixel(5, 32), kBlack);
     // The font keeps the values its owner set.
     XFont* xfont = GetXFont(font);
     EXPECT_EQ(xfont->SetTextColour(0), kBlack);
+    EXPECT_EQ(xfont->SetBackColour(0), 0u);
     EXPECT_EQ(xfont->GetWidthLimit(), 0);
     DestroyXFont(font);
 }
@@ -237,6 +285,45 @@ TEST_F(PaintSurfaceTest, RectanglesLinesAndOutlines) {
     EXPECT_EQ(Pixel(10, 10), kBlue);
     EXPECT_EQ(Pixel(55, 5), 0xFF00FF00u);
     EXPECT_EQ(Pixel(5, 7), kBlack);
+}
+
+// A surface item that records where it was asked to draw.
+class RecordingItem final : public SurfaceItem {
+public:
+    struct Call {
+        int x, y, w, h;
+        bool operator==(const Call&) const = default;
+    };
+    int GetWidth() override { return 6; }
+    int GetHeight() override { return 4; }
+    void Draw(Texture& target, int x, int y, int w, int h) override {
+        calls.push_back({x, y, w, h});
+        target.FillRect(x, y, 2, 2, 0xFF00FF00);
+    }
+    std::vector<Call> calls;
+};
+
+TEST_F(PaintSurfaceTest, SurfaceItemsDrawBetweenBackgroundAndOverlayWhole) {
+    RecordingItem item;
+    const uint32_t handle = GetHandlePools()[POOL_SURFACE].Add(static_cast<SurfaceItem*>(&item));
+    ASSERT_NE(handle, HandlePool::kNoHandle);
+    EXPECT_FALSE(m_surface.QueueSurface(nullptr, 100, 0, 5, 5, 0, kBlue, handle));
+    m_surface.SetPendingClear(kBlack);
+    Frame([] {});
+    Invalidate({0, 0, 10, 10});  // the item reaches past it and is drawn whole
+    Frame([&] {
+        EXPECT_TRUE(m_surface.QueueSurface(nullptr, 8, 8, 30, 20, 0x80FFFFFF, kBlue, handle));
+        EXPECT_TRUE(m_surface.QueueSurface(nullptr, 40, 40, 0, 0, 0, kBlue, handle + 1));
+    });
+    EXPECT_EQ(item.calls, (std::vector<RecordingItem::Call>{{8, 8, 30, 20}}));
+    // Half white over the item's green, and over the background; both cover
+    // the item's own 6 × 4.
+    EXPECT_EQ(Pixel(8, 8), 0xFF7FFE7Fu);
+    EXPECT_EQ(Pixel(13, 11), 0xFF7F7FFEu);
+    EXPECT_EQ(Pixel(14, 8), kBlack);
+    EXPECT_EQ(Pixel(8, 12), kBlack);
+    EXPECT_EQ(Pixel(41, 41), kBlack);  // no item behind the handle: nothing
+    GetHandlePools()[POOL_SURFACE].Remove(handle);
 }
 
 TEST_F(PaintSurfaceTest, PendingClearOfZeroClearsNothing) {
@@ -313,10 +400,11 @@ TEST_F(PaintSurfaceTest, ResizeKeepsTheLargerImageAndFailsWithoutLosingIt) {
     EXPECT_FALSE(m_surface.Resize(1 << 20, 1 << 20));
     EXPECT_EQ(m_surface.GetImage(), image);
     EXPECT_EQ(m_surface.GetWidth(), 50);
-    EXPECT_TRUE(m_surface.Resize(200, 40));  // wider, not taller: the height stays 80
+    // Wider but lower than the image: a new image of exactly that size.
+    EXPECT_TRUE(m_surface.Resize(200, 40));
     ASSERT_NE(m_surface.GetImage(), nullptr);
     EXPECT_EQ(m_surface.GetImage()->GetWidth(), 200);
-    EXPECT_EQ(m_surface.GetImage()->GetHeight(), 80);
+    EXPECT_EQ(m_surface.GetImage()->GetHeight(), 40);
     EXPECT_EQ(m_surface.GetHeight(), 40);
     EXPECT_EQ(GetHandlePools()[POOL_TEXTURE].Get(m_surface.GetOwnHandle()), m_surface.GetImage());
 }
@@ -335,7 +423,18 @@ TEST_F(PaintSurfaceTest, StretchCopyScalesTheSourceIntoTheDestination) {
     EXPECT_EQ(Pixel(49, 59), kRed);
     EXPECT_EQ(Pixel(50, 40), kBlue);
     EXPECT_EQ(m_sink.Pixel(59, 59), kBlue);
-    EXPECT_EQ(m_surface.SetStretchDest(nullptr, nullptr), 0);
+
+    // Turning stretching off shows a hidden surface again, all of it dirty.
+    m_surface.SetVisible(0);
+    Frame([] {});
+    ASSERT_EQ(m_surface.GetState(), PaintSurface::STATE_HIDDEN);
+    Rect previous;
+    EXPECT_EQ(m_surface.SetStretchDest(nullptr, &previous), 0);
+    EXPECT_EQ(previous, dest);
+    EXPECT_EQ(m_surface.GetState(), PaintSurface::STATE_VISIBLE);
+    Rect dirty;
+    m_surface.GetDirtyRect(&dirty);
+    EXPECT_EQ(dirty, (Rect{0, 0, 100, 80}));
 }
 
 TEST_F(PaintSurfaceTest, PresentCopiesAnyRectangleWithoutTouchingTheDirtyOne) {

@@ -61,6 +61,16 @@ TEST_F(PainterTest, StartsWithTheDefaultFontAndAWholeDirtyBackBuffer) {
     EXPECT_EQ(m_sink.Pixel(1, 1), 0xFFFFFFFFu);   // 中
     EXPECT_EQ(m_sink.Pixel(13, 1), 0xFFFFFFFFu);  // a
     EXPECT_EQ(m_sink.Pixel(150, 50), 0xFF102030u);
+
+    // A repaint of the window copies the whole back buffer, dirty or not.
+    m_sink.ForgetPresented();
+    const Rect source{0, 0, 20, 10};
+    const Rect destination{100, 50, 120, 60};
+    EXPECT_TRUE(m_painter->Present(&m_sink, &destination, &source));
+    EXPECT_EQ(m_sink.Pixel(101, 51), 0xFFFFFFFFu);  // 中 copied to the destination
+    EXPECT_TRUE(m_painter->Present(&m_sink, nullptr, nullptr));
+    EXPECT_EQ(m_sink.Presented(),
+              (std::vector<PresentedRect>{{100, 50, 20, 10}, {0, 0, 200, 100}}));
 }
 
 TEST_F(PainterTest, FontsSwitchAndFallBackToTheDefault) {
@@ -121,12 +131,21 @@ TEST_F(PainterTest, SceneSurfacesAreFlushedButNeverPresented) {
     PaintSurface scene;
     ASSERT_TRUE(scene.Resize(50, 50));
     const uint32_t handle = GetHandlePools()[POOL_SCENE].Add(&scene);
+    ASSERT_TRUE(m_painter->BeginScene(0));
+    ASSERT_TRUE(m_painter->EndScene(1));  // nothing dirty on the back buffer
     ASSERT_TRUE(m_painter->BeginScene(handle));
     m_painter->Clear(0xFF00FF00);
     EXPECT_TRUE(m_painter->DrawRect(nullptr, 0, 0, 5, 5, 0, 0xFFFF0000));
+    // Invalidations go to the scene, InvalidateAll to the back buffer.
+    m_painter->InvalidateAll();
+    Rect dirty;
+    m_painter->GetDirtyRect(&dirty);
+    EXPECT_EQ(dirty, (Rect{0, 0, 50, 50}));
     m_sink.ForgetPresented();
     EXPECT_FALSE(m_painter->EndScene(1));
     EXPECT_TRUE(m_sink.Presented().empty());
+    m_painter->GetDirtyRect(&dirty);
+    EXPECT_EQ(dirty, (Rect{0, 0, 200, 100}));
     EXPECT_EQ(scene.GetImage()->Row(1)[1], 0xFFFF0000u);
     EXPECT_EQ(scene.GetImage()->Row(10)[10], 0xFF00FF00u);
 

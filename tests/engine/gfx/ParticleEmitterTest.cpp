@@ -5,6 +5,7 @@
 
 #include "engine/core/HandlePool.h"
 #include "engine/core/Random.h"
+#include "engine/gfx/BlendSpans.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gfx/ParticleEmitter.h"
 #include "engine/gfx/Texture.h"
@@ -186,10 +187,103 @@ TEST_F(ParticleEmitterTest, RenderDrawsTintedSpritesAndFadedOnesNotAtAll) {
         ASSERT_TRUE(m_painter->BeginScene(0));
         m_painter->Clear(0xFF000000);
         m_emitter->Render();
-        EXPECT_EQ(m_painter->GetBlendMode(), 1);
         m_painter->EndScene(1);
         EXPECT_EQ(m_sink.Pixel(p.drawX + 1, p.drawY + 1), c.expected);
     }
+}
+
+TEST_F(ParticleEmitterTest, RenderDrawsInTheEmittersModeAndRestoresThePainters) {
+    ParticleInfo info = Info(100, -1);
+    const float red[4] = {1, 0, 0, 1};
+    std::memcpy(info.startColour, red, sizeof(red));
+    std::memcpy(info.endColour, red, sizeof(red));
+    ASSERT_NE(Make(info), nullptr);
+    EXPECT_EQ(m_emitter->SetBlendMode(BLEND_SUBTRACT), BLEND_ALPHA);
+    m_emitter->FireAt(50, 50);
+    m_emitter->Update(0.01f);
+    ASSERT_EQ(m_emitter->GetParticleCount(), 1);
+    const Particle& p = m_emitter->GetParticle(0);
+    ASSERT_TRUE(m_painter->BeginScene(0));
+    m_painter->Clear(0xFF808080);
+    m_painter->SetBlendMode(BLEND_ADD);
+    m_emitter->Render();
+    EXPECT_EQ(m_painter->GetBlendMode(), BLEND_ADD);
+    m_painter->EndScene(1);
+    EXPECT_EQ(m_sink.Pixel(p.drawX + 1, p.drawY + 1), 0xFF008080u);  // red taken away
+}
+
+// The emission angle: direction 0 points up, pi/2 to the right; a relative
+// emitter turns it by its movement, so direction 0 trails behind it.
+TEST_F(ParticleEmitterTest, DirectionAimsTheParticlesAndRelativeOnesTrail) {
+    struct Case {
+        const char* name;
+        float direction;
+        int relative;
+        float velocityX;
+        float velocityY;
+    } cases[] = {
+        {"up", 0, 0, 0, -5},
+        {"right", 1.5707964f, 0, 5, 0},
+        {"behind a move to the right", 0, 1, -5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleInfo info = Info(100, -1);
+        info.direction = c.direction;
+        info.relative = c.relative;
+        info.speedMin = info.speedMax = 5;
+        if (m_emitter) m_emitter->Release();
+        ASSERT_NE(Make(info), nullptr);
+        m_emitter->FireAt(50, 50);
+        m_emitter->Update(0);
+        m_emitter->MoveTo(60, 50, 0);
+        m_emitter->Update(0.01f);
+        ASSERT_EQ(m_emitter->GetParticleCount(), 1);
+        EXPECT_NEAR(m_emitter->GetParticle(0).velocityX, c.velocityX, 1e-4);
+        EXPECT_NEAR(m_emitter->GetParticle(0).velocityY, c.velocityY, 1e-4);
+    }
+}
+
+TEST_F(ParticleEmitterTest, AccelerationsPushAwayFromTheEmitterAcrossAndDown) {
+    ParticleInfo info = Info(100, -1);
+    info.radialMin = info.radialMax = 4;
+    info.tangentialMin = info.tangentialMax = 2;
+    info.gravityMin = info.gravityMax = 6;
+    ASSERT_NE(Make(info), nullptr);
+    m_emitter->FireAt(50, 50);
+    m_emitter->Update(0.01f);
+    ASSERT_EQ(m_emitter->GetParticleCount(), 1);
+    m_emitter->Stop(0);
+    const Particle before = m_emitter->GetParticle(0);
+    // The particle now lies 30 pixels right of the emitter: away is (1, 0),
+    // across (-0, 1) is down.
+    m_emitter->MoveTo(before.x - 30, before.y, 0);
+    m_emitter->Update(0.5f);
+    const Particle& p = m_emitter->GetParticle(0);
+    EXPECT_NEAR(p.velocityX, 0.5f * 4, 0.01);
+    EXPECT_NEAR(p.velocityY, 0.5f * 2 + 0.5f * 6, 0.01);
+    // One step of the velocity per update, whatever dt.
+    EXPECT_NEAR(p.x, before.x + p.velocityX, 1e-4);
+    EXPECT_NEAR(p.y, before.y + p.velocityY, 1e-4);
+    EXPECT_EQ(p.drawY, int(p.y) - 2);
+}
+
+TEST_F(ParticleEmitterTest, ARunningEmitterSpawnsAlongItsLastMoveOnly) {
+    ASSERT_NE(Make(Info(100, -1)), nullptr);
+    m_emitter->FireAt(0, 50);
+    m_emitter->Update(0.1f);
+    m_emitter->MoveTo(40, 50, 0);
+    m_emitter->MoveTo(80, 50, 0);  // the path of this update runs from 40 to 80
+    m_emitter->Update(0.1f);
+    int spawned = 0;
+    for (int i = 0; i < m_emitter->GetParticleCount(); ++i) {
+        const Particle& p = m_emitter->GetParticle(i);
+        if (p.age != 0) continue;
+        ++spawned;
+        EXPECT_GE(p.x, 40 - 2.01);
+        EXPECT_LE(p.x, 80 + 2.01);
+    }
+    EXPECT_EQ(spawned, 10);
 }
 
 TEST_F(ParticleEmitterTest, ColoursStepTowardTheEndColour) {
