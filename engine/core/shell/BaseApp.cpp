@@ -4,6 +4,7 @@
 #include "engine/gui/GuiKernel.h"
 #include "engine/gui/ImeModule.h"
 #include "engine/res/ResourceManager.h"
+#include "platform/link/LinkPump.h"
 #include "platform/window/MessageQueue.h"
 
 namespace pw = platform::window;
@@ -34,6 +35,9 @@ void ConnectBuildProgress() {
 int BaseApp::Initialize(InstanceHandle instance, EngineInitInfo* info, const char* banner) {
     if (!banner || !*banner) banner = "PELK'S GAME ENGINE.";
     if (!EngineStartup(ENGINE_VERSION, instance, info, banner)) return 0;
+    // Link reports are made on the main thread, from inside every pump of its
+    // messages (the frame loop, the loading loop, nested waits).
+    if (!m_linkPoll) m_linkPoll = pw::AddPollSource([] { PumpLinks(0); });
     if (!LoadImeModule()) WriteLog(LOG_INFO, "Can't load input method module!");
     if (!GetResourceManager()) {
         WriteLog(LOG_INFO, "Can't create resource manager!");
@@ -51,6 +55,8 @@ int BaseApp::Initialize(InstanceHandle instance, EngineInitInfo* info, const cha
 // no roots, no resource manager, no sound module, no log.
 int BaseApp::Release(const char* text) {
     GuiKernel::DestroyAll();
+    if (m_linkPoll) pw::RemovePollSource(m_linkPoll);
+    m_linkPoll = 0;
     OnRelease();
     DestroyResourceManager();
     FreeImeModule();

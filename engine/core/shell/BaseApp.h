@@ -23,4 +23,7 @@ public:
     int Initialize(InstanceHandle instance, EngineInitInfo* info, const char* banner);
     // Copes with every part that never started.
     int Release(const char* text);
+
+private:
+    int m_linkPoll = 0;  // the network links serviced in every message pump
 };

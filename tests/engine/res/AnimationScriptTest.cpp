@@ -94,6 +94,10 @@ TEST_F(AnimationScriptTest, MalformedScriptsAreRefused) {
     EXPECT_THAT(log.Take(), ElementsAre("获取动画脚本 ani 的帧数据失败!"));
     EXPECT_EQ(manager.LoadAnimationScript("ani", nullptr, 0), nullptr);
     EXPECT_THAT(log.Take(), ElementsAre("加载动画脚本 ani 时出现异常!"));
+    // FreeAll releases the script document with everything else.
+    manager.FreeAll();
+    EXPECT_EQ(Read("<animation><aniframe texture='a'/></animation>"), nullptr);
+    EXPECT_THAT(log.Take(), ElementsAre("创建动画解析器失败! ani"));
 }
 
 // Animation data that begins with the byte-coded magic never loads.

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -205,6 +206,18 @@ TEST_F(ResourceManagerTest, DuplicatesAndEmptyAttributes) {
     EXPECT_EQ(one->fileName, At("Res/click.wav"));
     EXPECT_EQ(manager.HasResource(RESTYPE_EFFECT, "three"), 0);
     EXPECT_EQ(manager.HasResource(RESTYPE_STREAM, "one"), 1);
+
+    // A file name too long for an entry is an invalid one: cutting it would
+    // name another file.
+    ASSERT_EQ(List("<resources><effect filename='" + std::string(300, 'x') +
+                   "' resname='long'/><effect filename='" + At("Res/click.wav") +
+                   "' resname='after'/><stream filename='" + At("Res/click.wav") +
+                   "' resname='music'/></resources>"),
+              1);
+    EXPECT_THAT(log.Take(), ElementsAre("加载资源信息时遇到无效文件名或无效资源名!"));
+    EXPECT_EQ(manager.HasResource(RESTYPE_EFFECT, "long"), 0);
+    EXPECT_EQ(manager.HasResource(RESTYPE_EFFECT, "after"), 0);
+    EXPECT_EQ(manager.HasResource(RESTYPE_STREAM, "music"), 1);
 }
 
 TEST_F(ResourceManagerTest, IllegalNamesStopTheList) {
@@ -244,15 +257,18 @@ TEST_F(ResourceManagerTest, UnreadableLists) {
     files.WriteFile("empty.xml", "");
     const std::string empty = At("empty.xml");
     EXPECT_EQ(manager.LoadResourceList(empty.c_str(), 0, nullptr, 0), 0);
-    lines = log.Take();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "FILENAME: " + empty);
+    EXPECT_THAT(log.Take(), ElementsAre("Can't load resource list! #.", "FILENAME: " + empty));
 
+    // An empty buffer handed over with its size 0 reads as the file name ""
+    // (the loader's buffers end in a zero byte): a failure too.
+    EXPECT_EQ(List(""), 0);
+    EXPECT_THAT(log.Take(), ElementsAre("Can't load resource list! #.", "FILENAME: "));
+
+    // The file loader says first why the file could not be read.
     const std::string missing = At("missing.xml");
     EXPECT_EQ(manager.LoadResourceList(missing.c_str(), 0, nullptr, 0), 0);
-    lines = log.Take();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "FILENAME: " + missing);
+    EXPECT_THAT(log.Take(), ElementsAre("Can't load '" + missing + "' from local disk.",
+                                        "Can't load resource list! #.", "FILENAME: " + missing));
 }
 
 // A missing file registers; its lookups fail (and are tried again) while the
@@ -340,6 +356,52 @@ TEST_F(ResourceManagerTest, AddUnloadAndReplace) {
     ASSERT_EQ(List("<resources><texture filename='" + a + "' resname='later'/></resources>"), 1);
     EXPECT_EQ(manager.UnloadResource(RESTYPE_TEXTURE, "later"), 0);
     EXPECT_EQ(manager.GetPendingCount(), 1);
+}
+
+// A list loaded direct puts textures and animations straight into the lookup
+// maps, where they load on their first lookup like every other kind.
+TEST_F(ResourceManagerTest, DirectListSkipsTheBuild) {
+    ASSERT_EQ(List("<resources><texture filename='" + At("Res/a.tga") +
+                       "' resname='a'/>"
+                       "<animation filename='" +
+                       At("Res/ani.xml") + "' resname='ani'/></resources>",
+                   1),
+              1);
+    EXPECT_EQ(manager.GetPendingCount(), 0);
+    EXPECT_EQ(manager.HasResource(RESTYPE_TEXTURE, "a"), 1);
+    EXPECT_EQ(manager.HasResource(RESTYPE_ANIMATION, "ani"), 1);
+    ResEntry* texture = manager.FindEntry(RESTYPE_TEXTURE, "a");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(GetTextureWidth(static_cast<uint32_t>(texture->resource), 1), 4);
+    EXPECT_NE(manager.FindEntry(RESTYPE_ANIMATION, "ani"), nullptr);
+}
+
+// Unloading and FreeAll give back what each kind holds: the texture handle
+// and the sample are gone afterwards, not just forgotten.
+TEST_F(ResourceManagerTest, ReleasingFreesWhatTheKindHolds) {
+    ASSERT_EQ(manager.AddResource(RESTYPE_TEXTURE, "pic", At("Res/a.tga").c_str(), 0), 1);
+    ASSERT_EQ(manager.AddResource(RESTYPE_EFFECT, "click", At("Res/click.wav").c_str(), 0), 1);
+    auto handles = [&] {
+        return std::pair{
+            static_cast<uint32_t>(manager.FindEntry(RESTYPE_TEXTURE, "pic")->resource),
+            static_cast<uint32_t>(manager.FindEntry(RESTYPE_EFFECT, "click")->resource)};
+    };
+    auto [texture, sample] = handles();
+    ASSERT_EQ(GetTextureWidth(texture, 1), 4);
+    ASSERT_NE(PlayEffect(sample), 0u);
+    EXPECT_EQ(manager.UnloadResource(RESTYPE_TEXTURE, "pic"), 1);
+    EXPECT_EQ(manager.UnloadResource(RESTYPE_EFFECT, "click"), 1);
+    EXPECT_EQ(GetTextureWidth(texture, 1), 0);
+    EXPECT_EQ(PlayEffect(sample), 0u);
+
+    ASSERT_EQ(manager.AddResource(RESTYPE_TEXTURE, "pic", At("Res/a.tga").c_str(), 0), 1);
+    ASSERT_EQ(manager.AddResource(RESTYPE_EFFECT, "click", At("Res/click.wav").c_str(), 0), 1);
+    std::tie(texture, sample) = handles();
+    ASSERT_NE(PlayEffect(sample), 0u);
+    manager.FreeAll();
+    EXPECT_EQ(GetTextureWidth(texture, 1), 0);
+    EXPECT_EQ(PlayEffect(sample), 0u);
+    EXPECT_EQ(manager.HasResource(RESTYPE_TEXTURE, "pic"), 0);
 }
 
 // Lookups are exact, whatever was looked up before.
@@ -475,6 +537,10 @@ protected:
         ASSERT_EQ(manager.BuildResources(0, 0), 1);
         log.Take();
     }
+    Animation* GetAnimationOf(const char* name) {
+        ResEntry* entry = manager.FindEntry(RESTYPE_ANIMATION, name);
+        return entry ? reinterpret_cast<Animation*>(entry->resource) : nullptr;
+    }
     // The x of each record: the frame number it was filled from.
     static std::vector<int> Frames(const AniPlayer& player) {
         std::vector<int> xs;
@@ -552,6 +618,25 @@ TEST_F(AnimationPlayerTest, MissingPartsFail) {
                 ElementsAre("创建动画 lost 第 1 帧时失败, 找不到纹理资源(resname=_GLOBAL.a)!"));
     EXPECT_EQ(manager.CreateImagePlayer(&player, "none", 0, 0, 0, 0, 0, 0, 255, 1), 0);
     EXPECT_THAT(log.Take(), ElementsAre("创建动画时在资源管理器中未找到名称为 none 的纹理资源.#1"));
+}
+
+// A frame whose texture is missing ends the fill there: the frames before it
+// stay in the player. An animation without frames makes no player at all.
+TEST_F(AnimationPlayerTest, FillStopsAtTheFirstMissingTexture) {
+    files.WriteFile("Res/half.xml",
+                    "<animation><aniframe texture='pic' rectangle='7,0,1,1'/>"
+                    "<aniframe rectangle='8,0,1,1'/><aniframe texture='pic'/></animation>");
+    ASSERT_EQ(manager.AddResource(RESTYPE_ANIMATION, "half", At("Res/half.xml").c_str(), 0), 1);
+    EXPECT_EQ(manager.CreateAnimationPlayer(&player, "half", 0, 0), 0);
+    EXPECT_THAT(log.Take(),
+                ElementsAre("创建动画 half 第 2 帧时失败, 找不到纹理资源(resname=(null))!"));
+    EXPECT_EQ(Frames(player), std::vector<int>{7});
+
+    Animation* five = GetAnimationOf("five");
+    ASSERT_NE(five, nullptr);
+    five->ClearFrames();
+    EXPECT_EQ(manager.CreateAnimationPlayer(&player, "five", 0, 0), 0);
+    EXPECT_THAT(log.Take(), ElementsAre("创建动画失败, 指定名称为 five 的动画资源帧数据为空."));
 }
 
 TEST_F(AnimationPlayerTest, ImagePlayer) {

@@ -161,6 +161,21 @@ TEST_F(SoundTest, EffectsFromFilesAndUndecodableData) {
     EXPECT_TRUE(log.Take().empty());
 }
 
+// Data that decodes to no sound at all gives no sample; the loader says
+// which data it was.
+TEST_F(SoundTest, EffectThatDecodesToNothingIsLogged) {
+    ASSERT_EQ(LoadSoundModule("Sound.dll", 44100), 1);
+    const std::vector<uint8_t> silent =
+        MakeSoundFile(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 22050, {});
+    ASSERT_FALSE(silent.empty());
+    const std::string path = WriteFile("silent.wav", silent);
+    EXPECT_EQ(LoadEffect(silent.data(), static_cast<uint32_t>(silent.size())), 0u);
+    EXPECT_EQ(LoadEffect(path.c_str(), 0), 0u);
+    EXPECT_THAT(log.Take(),
+                ElementsAre("Can't load effect! memory size = " + std::to_string(silent.size()),
+                            "Can't load effect! filename = " + path));
+}
+
 TEST_F(SoundTest, StreamsKeepTheirFileBytes) {
     ASSERT_EQ(LoadSoundModule("Sound.dll", 44100), 1);
     const std::vector<uint8_t> ogg =

@@ -72,7 +72,7 @@ TEST_F(AudioLibraryTest, GarbageIsNeitherSampleNorStream) {
     EXPECT_EQ(library.SampleLoad(nullptr, 10, 4), 0u);
 }
 
-TEST_F(AudioLibraryTest, StreamsReadTheCallersBytesUntilFreed) {
+TEST_F(AudioLibraryTest, StreamHandleLivesUntilFreed) {
     std::vector<uint8_t> file =
         MakeSoundFile(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, Ramp(500));
     Handle stream = library.StreamCreate(file.data(), file.size());

@@ -1,6 +1,10 @@
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/text/GbkText.h"
@@ -135,6 +139,72 @@ TEST_P(InstalledFont, RendersGbkGlyphsInBothFormats) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChineseFaces, InstalledFont, ::testing::Values("宋体", "幼圆", ""));
+
+// The embedded bitmap strike of 12 pixels of a face in the font file that
+// fontconfig picks for the face name; null when that file has none.
+struct StrikeFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~StrikeFace() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+bool OpenStrikeFace(const char* utf8Family, int pixels, StrikeFace* out) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(utf8Family));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FcChar8* file = nullptr;
+    std::string path;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        path = reinterpret_cast<const char*>(file);
+    }
+    if (match) FcPatternDestroy(match);
+    if (path.empty() || FT_Init_FreeType(&out->library) != 0) return false;
+    for (FT_Long index = 0;; ++index) {
+        if (FT_New_Face(out->library, path.c_str(), index, &out->face) != 0) return false;
+        for (int i = 0; i < out->face->num_fixed_sizes; ++i) {
+            if (out->face->available_sizes[i].y_ppem >> 6 == pixels &&
+                FT_Select_Size(out->face, i) == 0) {
+                return true;
+            }
+        }
+        const FT_Long faces = out->face->num_faces;
+        FT_Done_Face(out->face);
+        out->face = nullptr;
+        if (index + 1 >= faces) return false;
+    }
+}
+
+TEST(InstalledFontStrikes, OneBitGlyphsAreTheStrikesOwnBitmap) {
+    StrikeFace strike;
+    if (!OpenStrikeFace(reinterpret_cast<const char*>(u8"宋体"), 12, &strike))
+        GTEST_SKIP() << "no 12-pixel strike installed";
+    ASSERT_EQ(FT_Load_Char(strike.face, U'中', FT_LOAD_DEFAULT), 0);
+    const FT_GlyphSlot slot = strike.face->glyph;
+    ASSERT_EQ(slot->format, FT_GLYPH_FORMAT_BITMAP);
+    ASSERT_EQ(slot->bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
+
+    auto source = OpenGlyphSource(Font("宋体", 12), GGO_BITMAP);
+    ASSERT_NE(source, nullptr);
+    Bitmap b = Render(*source, kZhong, GGO_BITMAP);
+    ASSERT_EQ(b.metrics.gmBlackBoxX, slot->bitmap.width);
+    ASSERT_EQ(b.metrics.gmBlackBoxY, slot->bitmap.rows);
+    EXPECT_EQ(b.metrics.gmptGlyphOriginX, slot->bitmap_left);
+    EXPECT_EQ(b.metrics.gmptGlyphOriginY, slot->bitmap_top);
+    for (uint32_t y = 0; y < slot->bitmap.rows; ++y) {
+        const uint8_t* row = slot->bitmap.buffer + ptrdiff_t(y) * slot->bitmap.pitch;
+        for (uint32_t x = 0; x < slot->bitmap.width; ++x) {
+            const int expected = (row[x / 8] & (0x80 >> (x % 8))) ? 64 : 0;
+            EXPECT_EQ(Level(b, GGO_BITMAP, x, y), expected) << x << "," << y;
+        }
+    }
+}
 
 TEST(InstalledFontStyles, BoldAndItalicAreSynthesised) {
     auto regular = OpenGlyphSource(Font("宋体", 16), GGO_GRAY8_BITMAP);

@@ -13,6 +13,7 @@
 #include "engine/core/shell/BaseWnd.h"
 #include "engine/res/ResourceManager.h"
 #include "platform/files/TempFolder.h"
+#include "platform/link/MemoryLink.h"
 #include "platform/text/GlyphSource.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"
 #include "platform/window/Clock.h"
@@ -194,6 +195,27 @@ TEST_F(Shells, AFailedFrameworkStepEndsRunWithItsLogLine) {
     TestWnd none;
     EXPECT_EQ(none.Run(0, 0, 30, 1), 0);  // no window
     EXPECT_EQ(Calls(), "InitFramework");
+}
+
+TEST_F(Shells, EveryMessagePumpServicesTheLinks) {
+    struct Reports final : LinkSink {
+        void OnReceive(LinkConnection*, int error) override { seen.push_back("receive"); }
+        void OnConnect(LinkConnection*, int error) override {
+            seen.push_back("connect " + std::to_string(error));
+        }
+        void OnClose(LinkConnection*, int error) override { seen.push_back("close"); }
+        std::vector<std::string> seen;
+    } reports;
+    LinkConnection* link = MemoryLink::Create(kLinkInterfaceVersion, 0);
+    ASSERT_NE(link, nullptr);
+    link->SetSink(&reports);
+    link->Connect(4000, "127.0.0.1");
+    MemoryLink::LastCreated()->CompleteConnect(0);
+    EXPECT_TRUE(reports.seen.empty());
+    pw::MSG msg;
+    pw::PeekMessage(&msg, nullptr, 0, 0, pw::PM_REMOVE);
+    EXPECT_EQ(reports.seen, std::vector<std::string>{"connect 0"});
+    link->Release();
 }
 
 }  // namespace
