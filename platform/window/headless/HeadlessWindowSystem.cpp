@@ -150,10 +150,10 @@ namespace headless {
 
 bool Use() {
     if (!SelectWindowSystem("headless")) return false;
-    // What one test made of the outside world does not reach the next.
+    // What one test made of the outside world does not reach the next; only
+    // the pointer stays where it was, as a real one does.
     HeadlessWindowSystem& h = *g_headless;
     h.injected.clear();
-    h.cursor = {};
     h.leftDown = false;
     h.underCursor.reset();
     h.screen = kDefaultScreen;
