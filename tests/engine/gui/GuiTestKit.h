@@ -215,15 +215,8 @@ private:
 };
 
 // Resources of the process's resource manager, made from text on the spot.
-// Each name is registered once per test program and reused after that; the
-// manager is released after the last test, while the handle pools that its
-// textures live in still exist (both are static objects otherwise).
-class ResourceEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { DestroyResourceManager(); }
-};
-inline ::testing::Environment* const kResourceEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ResourceEnvironment);
+// Each name is registered once per test program and reused after that; they
+// are still registered when the program ends.
 
 inline uint32_t TextureOf(const char* name) {
     ResEntry* entry = GetResourceManager()->FindEntry(RESTYPE_TEXTURE, name);
