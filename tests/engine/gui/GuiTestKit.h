@@ -184,6 +184,8 @@ public:
         Log("ChildDragging", Format("%s,%d,%d", child->GetName(), pos->x, pos->y));
         if (clampDragX) pos->x = 0;
     }
+    void OnChildDragged(GUI* child) override { Log("ChildDragged", child->GetName()); }
+    void OnChildDragEnd(GUI* child) override { Log("ChildDragEnd", child->GetName()); }
     void OnDetach(int release) override { Log("Detach", Format("%d", release)); }
     void OnRoleChanged(int role, int gained) override {
         Log("Role", Format("%d,%d", role, gained));
