@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/RecordingReporter.h"
 #include "platform/audio/Mixer.h"
 
 namespace {
@@ -58,25 +58,16 @@ void BM_PlainSum(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("mixer/Render", BM_MixerRender)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("plain/Sum", BM_PlainSum)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["mixer/Render"];
-    const double reference = reporter.times["plain/Sum"];
+    const double ours = reporter.Time("mixer/Render");
+    const double reference = reporter.Time("plain/Sum");
     if (ours > 0 && reference > 0) {
         // A buffer lasts 1024 / 44100 s = 23 220 us.
         std::printf(

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/RecordingReporter.h"
 #include "engine/core/HandlePool.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gui/GUI.h"
@@ -89,7 +90,6 @@ private:
     GuiKernel m_root;
 };
 
-double g_plainNs = 0;
 
 void BM_PlainQueue(benchmark::State& state) {
     IdleTable table;
@@ -112,26 +112,15 @@ void BM_TreePasses(benchmark::State& state) {
 BENCHMARK(BM_PlainQueue);
 BENCHMARK(BM_TreePasses);
 
-// Prints each run and, after the tree, its ratio to the plain loop.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ns = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_PlainQueue") g_plainNs = ns;
-            if (run.benchmark_name() == "BM_TreePasses" && g_plainNs > 0)
-                std::printf("tree passes / plain queueing: %.2f\n", ns / g_plainNs);
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double plain = reporter.Time("BM_PlainQueue");
+    const double tree = reporter.Time("BM_TreePasses");
+    if (plain > 0 && tree > 0) std::printf("tree passes / plain queueing: %.2f\n", tree / plain);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,10 +7,10 @@
 #include <zip.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/RecordingReporter.h"
 #include "engine/core/Environment.h"
 #include "engine/res/FileData.h"
 #include "platform/files/TempFolder.h"
@@ -81,15 +81,6 @@ void MinizipLocate(benchmark::State& state) {
     unzClose(archive);
 }
 
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,10 +88,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("minizip/unzLocateFile", MinizipLocate)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.times["packs/LoadFromPacks"];
-    double reference = reporter.times["minizip/unzLocateFile"];
+    double ours = reporter.Time("packs/LoadFromPacks");
+    double reference = reporter.Time("minizip/unzLocateFile");
     if (ours > 0 && reference > 0) {
         std::printf(
             "\n%d lookups of 1 KiB entries in a %d-entry pack: %.2f ms, minizip's search %.2f ms "

@@ -10,11 +10,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/RecordingReporter.h"
 #include "engine/core/GbkText.h"
 #include "engine/core/HandlePool.h"
 #include "engine/gfx/FontHandles.h"
@@ -133,22 +133,6 @@ void Memcpy(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // Every benchmark here reports in microseconds.
-        for (const Run& run : runs) m_us[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Us(const std::string& name) const {
-        auto it = m_us.find(name);
-        return it == m_us.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_us;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,13 +147,14 @@ int main(int argc, char** argv) {
         ->Arg(smallBytes)
         ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // Every benchmark here reports in microseconds.
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double full = reporter.Us("frame/full");
-    const double small = reporter.Us("frame/small_dirty");
-    const double still = reporter.Us("frame/still");
-    const double copyFull = reporter.Us("memcpy/" + std::to_string(fullBytes));
-    const double copySmall = reporter.Us("memcpy/" + std::to_string(smallBytes));
+    const double full = reporter.Time("frame/full");
+    const double small = reporter.Time("frame/small_dirty");
+    const double still = reporter.Time("frame/still");
+    const double copyFull = reporter.Time("memcpy/" + std::to_string(fullBytes));
+    const double copySmall = reporter.Time("memcpy/" + std::to_string(smallBytes));
     std::printf("\nTable scene of %d commands (%zu glyphs of text), 800 x 600:\n",
                 Scene().Commands(), Scene().Glyphs());
     auto line = [](const char* name, double us, double reference, double goalUs) {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/RecordingReporter.h"
 #include "engine/gui/TextBuffer.h"
 
 namespace {
 
 constexpr int kTyped = 2000;
-double g_referenceNs[2] = {};
 
 void BM_StringTyping(benchmark::State& state) {
     const bool front = state.range(0) != 0;
@@ -43,28 +43,19 @@ void BM_TextBufferTyping(benchmark::State& state) {
 BENCHMARK(BM_StringTyping)->Arg(0)->Arg(1);
 BENCHMARK(BM_TextBufferTyping)->Arg(0)->Arg(1);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            const int front = name.back() == '1';
-            const double ns = run.GetAdjustedRealTime();
-            if (name.rfind("BM_StringTyping", 0) == 0) g_referenceNs[front] = ns;
-            if (name.rfind("BM_TextBufferTyping", 0) == 0 && g_referenceNs[front] > 0)
-                std::printf("text buffer / std::string, typing at the %s: %.2f\n",
-                            front ? "front" : "end", ns / g_referenceNs[front]);
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* at : {"0", "1"}) {
+        const double ours = reporter.Time(std::string("BM_TextBufferTyping/") + at);
+        const double reference = reporter.Time(std::string("BM_StringTyping/") + at);
+        if (ours > 0 && reference > 0)
+            std::printf("text buffer / std::string, typing at the %s: %.2f\n",
+                        at[0] == '1' ? "front" : "end", ours / reference);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -14,10 +14,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/RecordingReporter.h"
 #include "framework/net/ProtocolClient.h"
 #include "platform/link/LinkPump.h"
 #include "platform/link/MemoryLink.h"
@@ -161,28 +161,15 @@ void BM_RawCfbPerBody(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCfbPerBody);
 
-// Keeps each benchmark's frames per second for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double client = reporter.rates["BM_ProtocolClient"];
-    const double stream = reporter.rates["BM_RawCfbStream"];
-    const double perBody = reporter.rates["BM_RawCfbPerBody"];
+    const double client = reporter.Counter("BM_ProtocolClient", "items_per_second");
+    const double stream = reporter.Counter("BM_RawCfbStream", "items_per_second");
+    const double perBody = reporter.Counter("BM_RawCfbPerBody", "items_per_second");
     if (client > 0 && stream > 0 && perBody > 0) {
         std::printf(
             "protocol client: %.0f frames/s; raw AES-CFB128: %.0f (one stream), %.0f (per body)\n",

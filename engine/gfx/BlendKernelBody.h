@@ -90,6 +90,11 @@ void OverRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32
         R sa = V::And(sp, alphaMask);
         R transparent = V::CmpEq32(sa, V::Zero());
         if (V::MoveMask(transparent) == V::kAllLanes) continue;
+        // The alpha comes from the pixels as loaded, so the blend does not
+        // wait for the source transform.
+        R aGreen = EffectiveAlpha<V, Faded>(sp, kWords);  // (a', 0)
+        R aPair =
+            Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
         sp = source(sp, sa);
         R opaque = V::CmpEq32(sa, alphaMask);
         if (!Faded && V::MoveMask(opaque) == V::kAllLanes) {
@@ -97,15 +102,12 @@ void OverRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32
             continue;
         }
         R dp = LoadDestination<V>(d + i);
-        R aGreen = EffectiveAlpha<V, Faded>(sp, kWords);  // (a', 0)
-        R aPair =
-            Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
         R redBlue = V::Shr16By8(V::Add16(V::Mul16(V::And(sp, pairs), aPair),
                                          V::Mul16(V::And(dp, pairs), V::Xor(aPair, pairs))));
         R greenAlpha =
             V::Add16(V::Mul16(V::GreenAlpha(sp), aGreen),
                      V::Mul16(V::GreenAlpha(dp), V::Xor(aGreen, V::Set32(kInverseGreenAlpha))));
-        R r = V::Or(redBlue, V::And(greenAlpha, V::Set32(kHighBytes)));
+        R r = V::Select(V::Set32(kHighBytes), greenAlpha, redBlue);
         if constexpr (!Faded) r = V::Select(opaque, sp, r);
         V::Store(d + i, V::Select(transparent, dp, r));
     }
@@ -125,9 +127,9 @@ void AddRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_
         R sp = V::Load(s + i);
         R sa = V::And(sp, alphaMask);
         if (V::MoveMask(V::CmpEq32(sa, V::Zero())) == V::kAllLanes) continue;
-        sp = source(sp, sa);
         R aGreen = EffectiveAlpha<V, true>(sp, kWords);
         R aPair = V::Or(aGreen, V::template Shl32<16>(aGreen));
+        sp = source(sp, sa);
         R redBlue = V::Shr16By8(V::Mul16(V::And(sp, pairs), aPair));
         R green = V::And(V::Mul16(V::GreenAlpha(sp), aGreen), V::Set32(kHighBytes));
         R scaled = V::Or(redBlue, green);

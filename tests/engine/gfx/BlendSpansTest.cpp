@@ -65,6 +65,10 @@ const HandCase kHandCases[] = {
      0xFF00FF00},
     {"tint alpha is the fade", KERNEL_ALPHA_TINT, 0xFF123456, 0xFF000000, 0x8000FF00, 0xFF007F00},
     {"tint with a' = 0 darkens", KERNEL_ALPHA_TINT, 0x01123456, 0xFFFFFFFF, 0x01000000, 0xFFFEFEFE},
+    {"add tint with a' = 0 adds nothing", KERNEL_ADD_TINT, 0x01123456, 0xFF101010, 0x01FFFFFF,
+     0xFF101010},
+    {"subtract tint with a' = 0 takes nothing", KERNEL_SUBTRACT_TINT, 0x01123456, 0xFF101010,
+     0x01FFFFFF, 0xFF101010},
     {"add tint", KERNEL_ADD_TINT, 0x80FFFFFF, 0xFF101010, 0xFF202020, 0xFF202020},
     {"subtract tint", KERNEL_SUBTRACT_TINT, 0x80FFFFFF, 0xFF303030, 0xFF202020, 0xFF202020},
 };
