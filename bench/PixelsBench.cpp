@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,6 +24,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "bench/RecordingReporter.h"
 #include "engine/gfx/BlendSpans.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
@@ -205,24 +205,10 @@ void LibjpegBench(benchmark::State& state, bool bgrx) {
     }
 }
 
-// Collects each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    // The median of the repetitions of each benchmark.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatios(const std::map<std::string, double>& t) {
+void PrintRatios(const RecordingReporter& t) {
     auto ratio = [&](const std::string& a, const std::string& b) {
-        auto ia = t.find(a), ib = t.find(b);
-        return ia == t.end() || ib == t.end() ? 0.0 : ia->second / ib->second;
+        const double ta = t.Time(a), tb = t.Time(b);
+        return ta > 0 && tb > 0 ? ta / tb : 0.0;
     };
     const std::string chosen = ActiveBlendKernels().name;
     std::printf("\nchosen kernels: %s\n", chosen.c_str());
@@ -232,7 +218,7 @@ void PrintRatios(const std::map<std::string, double>& t) {
             std::string alphaId = fade == 255 ? "alpha" : "alpha_faded";
             for (const char* table : {"scalar", "sse2", "avx2"}) {
                 std::string ours = std::string(alphaId) + "/" + table + f;
-                if (!t.count(ours)) continue;
+                if (t.Time(ours) <= 0) continue;
                 std::printf("%-34s %5.2fx pixman OVER, %5.2fx memcpy\n", ours.c_str(),
                             ratio("pixman_over" + f, ours), ratio("memcpy", ours));
             }
@@ -294,9 +280,9 @@ int main(int argc, char** argv) {
     argv = args.data();
     benchmark::Initialize(&argc, argv);
     RegisterAll();
-    RatioReporter reporter;
+    RecordingReporter reporter(benchmark::ConsoleReporter::OO_None);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter.times);
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

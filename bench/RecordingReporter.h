@@ -1,6 +1,7 @@
 // The console table of Google Benchmark, plus each run's figures kept by
 // benchmark name, so a program can print its ratio to the reference it ran
-// beside once every benchmark has run.
+// beside once every benchmark has run. Repeated benchmarks are kept by their
+// median, under the plain name (a shared machine makes single runs noisy).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,9 +12,13 @@
 
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RecordingReporter(OutputOptions options = OO_Defaults) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            Figures& figures = m_runs[run.benchmark_name()];
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            Figures& figures = m_runs[aggregate ? run.run_name.str() : run.benchmark_name()];
             figures.time = run.GetAdjustedRealTime();
             for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
         }
