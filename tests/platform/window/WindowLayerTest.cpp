@@ -3,10 +3,8 @@
 // move. Window procedures record what they receive, and whole sequences are
 // compared.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -20,6 +18,7 @@
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/PngFiles.h"
 
 using namespace platform::window;
 
@@ -339,16 +338,11 @@ TEST_F(WindowLayer, AWindowKeepsItsPixelsAtItsSizeAndSavesThemAsPng) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("window-layer-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(headless::SaveWindowPng(hwnd, path.string()));
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&png, path.c_str()), 0);
+    testsupport::PngPixels png;
+    ASSERT_TRUE(testsupport::ReadPng(path.string(), &png));
     EXPECT_EQ(png.width, 20u);
     EXPECT_EQ(png.height, 10u);
-    png.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> read(20 * 10);
-    ASSERT_NE(png_image_finish_read(&png, nullptr, read.data(), 20 * 4, nullptr), 0);
-    EXPECT_EQ(read[5 * 20 + 7], 0xFF102030u);
+    EXPECT_EQ(png.At(7, 5), 0xFF102030u);
     std::filesystem::remove(path);
 
     // A new size starts a new, black framebuffer with nothing presented yet.
