@@ -409,6 +409,27 @@ TEST_F(GuiKernelWindow, ResizingRedrawsAtOnceInsideTheSizeMessage) {
     EXPECT_EQ(root->GetHeight(), 350);
 }
 
+TEST_F(GuiKernelWindow, AResizeWhileTheLoopRunsRedrawsAtOnceAndTheNextFrameDrawsNormally) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    std::vector<std::string> events;
+    widget->onDraw = [&] {
+        events.push_back(Fmt("draw@%d", widget->updates));
+        root->GetKernelPainter()->InvalidateAll();  // every frame draws the widget
+    };
+    widget->onUpdate = [&] {
+        if (widget->updates != 2) return;
+        root->SetWindowPos(0, 0, 450, 320, 1, 1);
+        events.push_back(Fmt("resized %dx%d", Screen().GetWidth(), Screen().GetHeight()));
+    };
+    RunFor(80, 30);  // two frames
+    // Run's first frame at once, frame 1, the redraw inside the resize during
+    // frame 2's update, then frame 2's own drawing.
+    EXPECT_EQ(events, (std::vector<std::string>{"draw@0", "draw@1", "draw@2", "resized 450x320",
+                                                "draw@2"}));
+    EXPECT_EQ(Screen().Pixel(10, 10), 0xFF336699u);
+}
+
 TEST_F(GuiKernelWindow, RunClampsTheFrameRate) {
     MakeRoot();
     RunFor(1000, 0);
