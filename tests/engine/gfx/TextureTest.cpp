@@ -173,7 +173,8 @@ TEST(Texture, SetPixelsColourKeys) {
     EXPECT_EQ(Hex(t.Row(0)[0]), "00FF00FF");  // magenta becomes transparent
     EXPECT_EQ(Hex(t.Row(0)[1]), "FF123456");  // anything else opaque
     EXPECT_EQ(Hex(t.Row(1)[3]), "00FF00FF");
-    EXPECT_TRUE(t.SetPixels(0, 0, 2, 2, 0, 24, nullptr, 0));  // nothing to do
+    EXPECT_TRUE(t.SetPixels(0, 0, 2, 2, 0x123456, 24, nullptr, 0));  // nothing to do
+    EXPECT_EQ(Hex(t.Row(0)[1]), "FF123456");
     EXPECT_FALSE(t.SetPixels(0, 0, 2, 2, 0, 16, nullptr, 0));
     EXPECT_FALSE(t.SetPixels(4, 0, 2, 2, 0, 32, nullptr, 0));  // missed: untouched
     EXPECT_EQ(Hex(t.Row(0)[1]), "FF123456");
