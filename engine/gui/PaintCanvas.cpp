@@ -52,7 +52,8 @@ size_t PaintCanvas::GetRetiredCount() {
 
 bool PaintCanvas::SetSize(int width, int height) {
     if (m_texture && width == m_width && height == m_height) return true;
-    m_bits.clear();
+    // The bitmap is replaced only once the new texture exists: a failed resize
+    // leaves the old picture whole, never a size without rows behind it.
     const uint32_t texture = CreateTexture(width, height, 0);
     if (!texture) return false;
     if (m_texture) {

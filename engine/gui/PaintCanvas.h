@@ -49,7 +49,7 @@ public:
     // Makes a texture of the new size, zero-filled, keeps the old picture in
     // its top-left corner (cut to the new size) and retires the old texture.
     // The same size succeeds when a texture exists. False when the texture
-    // can't be made.
+    // can't be made; the canvas then stays as it was.
     bool SetSize(int width, int height);
     uint32_t GetTexture() const { return m_texture; }
     int GetWidth() const { return m_width; }

@@ -92,6 +92,23 @@ TEST_F(ButtonTest, EnableSequencesWhilePressedAndHovered) {
     EXPECT_EQ("@0", Shown(button));
 }
 
+TEST_F(ButtonTest, ComingBackWhilePressedShowsThePressedFrameSilentlyAndClicks) {
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    Mouse(pw::WM_MOUSEMOVE, 200, 200);
+    EXPECT_EQ("f1 f2 @2", Shown(button));
+    log.Take();
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ("@2", Shown(button));  // no hover frame and no sound on the way back
+    EXPECT_EQ(pw::LoadCursor(pw::IDC_HAND), button->GetCursor());
+    Mouse(pw::WM_LBUTTONUP, 20, 20);
+    EXPECT_EQ("@1", Shown(button));
+    EXPECT_EQ(
+        "bg.Notify(ok,82,0,0) bg.Notify(ok,84,0,655370) bg.Notify(ok,528,1,0) "
+        "bg.Notify(ok,84,2,655370)",
+        log.Take(kNotify));
+}
+
 TEST_F(ButtonTest, AMutedWindowShowsEveryFrameSilently) {
     root.EnableSound(0);
     Click(20, 20);
@@ -127,6 +144,22 @@ TEST_F(ButtonTest, AutoRepeatClicksEveryFrameAfterHalfASecondAcrossTheTickWrap) 
     log.Take();
     Frame();
     EXPECT_EQ("", log.Take(kNotify));
+}
+
+TEST_F(ButtonTest, ADisabledButtonDoesNotRepeat) {
+    pw::ManualClock clock(1000);
+    pw::ScopedClock scoped(clock);
+    button->SetAutoRepeat(1);
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    Mouse(pw::WM_LBUTTONDOWN, 20, 20);
+    button->Enable(0);
+    log.Take();
+    clock.Advance(600);
+    Frame();
+    EXPECT_EQ("", log.Take(kNotify));
+    button->Enable(1);  // held all along: the repeat resumes
+    Frame();
+    EXPECT_EQ("bg.Notify(ok,528,1,0)", log.Take(kNotify));
 }
 
 TEST_F(ButtonTest, WithoutAutoRepeatHoldingDoesNothing) {
@@ -256,6 +289,24 @@ TEST_F(PushButtonTest, SetCheckValues) {
     EXPECT_EQ(1, radios[0]->SetCheck(5));
     EXPECT_EQ("100", Checks());
     EXPECT_EQ("", Reports({UIN_CHECK_TOGGLE, UIN_RADIO_SELECT}));  // SetCheck reports nothing
+}
+
+TEST_F(PushButtonTest, TheGroupIsTheOwnersChildrenNotTheParents) {
+    // p0 lies in a panel; r1 reports to that panel, so its group is there.
+    RecordingWidget* panel = Add(bg, "panel", 200, 200, 100, 50);
+    auto* p0 = new uiPushButton;
+    ASSERT_EQ(1, p0->Create("p0", "check", nullptr));
+    p0->SetGroup(7);
+    ASSERT_EQ(1, panel->AppendChild(p0, 0, 0));
+    radios[1]->SetOwner(panel);
+    p0->SetCheck(1);
+    radios[0]->SetCheck(1);
+    log.Take();
+    Click(45, 15);
+    EXPECT_EQ("110", Checks());  // the siblings under bg are not r1's group
+    EXPECT_EQ(0, p0->GetCheck());
+    EXPECT_EQ(0, ShownFrame(p0));
+    EXPECT_EQ("panel.Notify(r1,530,1,0)", Reports({UIN_CHECK_TOGGLE, UIN_RADIO_SELECT}));
 }
 
 TEST_F(PushButtonTest, OnlyPushButtonsOfTheSameGroupUnderTheOwnerAreUnchecked) {

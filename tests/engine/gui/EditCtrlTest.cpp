@@ -46,6 +46,12 @@ protected:
         Pump();
     }
     void Press(int vk) { root.WindowProc(pw::WM_KEYDOWN, static_cast<WPARAM>(vk), 1); }
+    // The key `times` over with Shift held: the selection grows.
+    void ShiftPress(int vk, int times) {
+        Key(pw::VK_SHIFT, true);
+        for (int i = 0; i < times; ++i) Press(vk);
+        Key(pw::VK_SHIFT, false);
+    }
     void Type(unsigned c) { root.WindowProc(pw::WM_CHAR, c, 1); }
     void TypeText(const char* text) {
         for (const char* p = text; *p; ++p) Type(static_cast<unsigned char>(*p));
@@ -75,6 +81,27 @@ TEST_F(EditCtrlTest, ARejectedCharacterLeavesTheSelection) {
     EXPECT_EQ("abc", Text());
     EXPECT_EQ("0-3", Selection());
     EXPECT_EQ("form.Notify(edit,517,120,0)", log.Take(kNotify));
+}
+
+TEST_F(EditCtrlTest, TheChangeReportCarriesTheChangedFlag) {
+    Focus();
+    Type(0xD6);  // a lone byte: nothing inserted, and nothing changed yet
+    EXPECT_EQ("", Text());
+    EXPECT_EQ("form.Notify(edit,517,214,0) form.Notify(edit,518,0,0)", log.Take(kNotify));
+    Type('a');
+    EXPECT_EQ("form.Notify(edit,517,97,0) form.Notify(edit,518,1,0)", log.Take(kNotify));
+}
+
+TEST_F(EditCtrlTest, BackspaceAtTheViewsLeftEdgeKeepsTwoMoreCharactersInView) {
+    Focus();
+    edit->SetText("abcdefghijklmnop", 0, 0);
+    for (int i = 0; i < 10; ++i) Press(pw::VK_LEFT);
+    ASSERT_EQ(6, edit->GetCaret());
+    ASSERT_EQ(6, edit->GetFirstVisible());
+    Type(8);
+    EXPECT_EQ("abcdeghijklmnop", Text());
+    EXPECT_EQ("5-5", Selection());
+    EXPECT_EQ(3, edit->GetFirstVisible());
 }
 
 TEST_F(EditCtrlTest, BackspaceRemovesAWholeDoubleByteCharacter) {
@@ -111,6 +138,14 @@ TEST_F(EditCtrlTest, PastingDropsLineBreaksAndEveryPasteReportsTheChange) {
     Press(pw::VK_INSERT);
     EXPECT_EQ("abab", Text());
     EXPECT_EQ("form.Notify(edit,518,1,0)", log.Take(kNotify));
+    Key(pw::VK_SHIFT, false);
+    // A paste replaces the selection.
+    ASSERT_TRUE(pw::SetClipboardText("中"));
+    Press(pw::VK_HOME);
+    ShiftPress(pw::VK_RIGHT, 2);
+    Type(22);
+    EXPECT_EQ("中ab", Text());
+    EXPECT_EQ("1-1", Selection());
 }
 
 TEST_F(EditCtrlTest, CopyAndCutGoThroughTheClipboard) {
@@ -118,21 +153,21 @@ TEST_F(EditCtrlTest, CopyAndCutGoThroughTheClipboard) {
     edit->SetText("a中b", 0, 0);
     Type(1);  // Ctrl+A
     EXPECT_EQ("0-3", Selection());
+    EXPECT_EQ(3, edit->Copy(0));  // characters, not bytes
+    ASSERT_TRUE(pw::SetClipboardText(""));
     Type(3);  // Ctrl+C
     std::string clip;
     ASSERT_TRUE(pw::GetClipboardText(&clip));
     EXPECT_EQ("a中b", clip);
     Press(pw::VK_HOME);
-    Key(pw::VK_SHIFT, true);
-    Press(pw::VK_RIGHT);
-    Press(pw::VK_RIGHT);
-    Key(pw::VK_SHIFT, false);
+    ShiftPress(pw::VK_RIGHT, 2);
     EXPECT_EQ("0-2", Selection());
     Key(pw::VK_CONTROL, true);
     Press(pw::VK_INSERT);  // Ctrl+Insert copies
     Key(pw::VK_CONTROL, false);
     ASSERT_TRUE(pw::GetClipboardText(&clip));
     EXPECT_EQ("a中", clip);
+    EXPECT_EQ("a中b", Text());
     log.Take();
     Type(24);  // Ctrl+X
     EXPECT_EQ("b", Text());
@@ -161,6 +196,8 @@ TEST_F(EditCtrlTest, KeysThatReportAndKeysThatDelete) {
     Type(13);
     Press(pw::VK_TAB);
     Press(pw::VK_ESCAPE);
+    Type(9);  // the Tab and Escape characters: their keys have reported
+    Type(27);
     EXPECT_EQ("abc", Text());
     EXPECT_EQ("form.Notify(edit,514,0,0) form.Notify(edit,515,0,0) form.Notify(edit,516,0,0)",
               log.Take(kNotify));
@@ -210,6 +247,37 @@ TEST_F(EditCtrlTest, PressesPlaceTheCaretAndDragsSelect) {
     Mouse(pw::WM_LBUTTONDOWN, 52, 45);  // Shift extends
     EXPECT_EQ("0-5", Selection());
     EXPECT_EQ("", log.Take({"LButton"}));  // the control reports no button
+    Key(pw::VK_SHIFT, false);
+    // Held, the drag follows the cursor outside the control (from the move
+    // after the one that made another widget the hover widget).
+    Mouse(pw::WM_MOUSEMOVE, 290, 100);
+    Mouse(pw::WM_MOUSEMOVE, 300, 100);
+    EXPECT_EQ("0-6", Selection());
+    Mouse(pw::WM_MOUSEMOVE, 5, 45);
+    EXPECT_EQ("0-0", Selection());
+    Mouse(pw::WM_LBUTTONUP, 5, 45);
+    Mouse(pw::WM_MOUSEMOVE, 30, 45);  // released: moves select nothing
+    EXPECT_EQ("0-0", Selection());
+}
+
+TEST_F(EditCtrlTest, TheScrolledViewDrawsFromItsFirstVisibleCharacter) {
+    pw::ManualClock clock(1000);
+    pw::ScopedClock scoped(clock);
+    edit->SetCaretColor(0xFFFF0000);
+    Focus();
+    edit->SetText("abcdefgh中中中中", 0, 0);  // 48 + 48 pixels in 60
+    ASSERT_EQ(6, edit->GetFirstVisible());    // "gh中中中中" fills the view
+    Press(pw::VK_LEFT);                       // inside the view: no scrolling
+    ASSERT_EQ(6, edit->GetFirstVisible());
+    Frame();
+    Frame();
+    // The third shown character is double-byte: its box covers x 13 to 22,
+    // where "cd" from the text's start would leave a gap at 17.
+    EXPECT_EQ(0x000000u, PixelAt(20 + 17, 41));
+    EXPECT_EQ(kGround, PixelAt(20 + 5, 41));  // between "g" and "h"
+    // The caret before the last character: 84 into the text, 36 scrolled off.
+    EXPECT_EQ(0xFF0000u, PixelAt(20 + 84 - 36, 41));
+    EXPECT_EQ(0xFF0000u, PixelAt(20 + 84 - 36, 40 + 11));
 }
 
 TEST_F(EditCtrlTest, PressesMoveTheFocusAndReportIt) {
@@ -264,6 +332,16 @@ TEST_F(EditCtrlTest, TheCaretBlinksEveryHalfSecondWhileFocused) {
         phases += PixelAt(20, 41) == 0xFF0000 ? '|' : '.';
     }
     EXPECT_EQ("||..|.", phases);
+    // Moving the caret shows it at once, in the middle of a hidden phase.
+    edit->SetText("abc", 0, 0);
+    clock.Advance(250);
+    Frame();
+    Frame();
+    ASSERT_EQ(kGround, PixelAt(38, 41));
+    Press(pw::VK_HOME);
+    Frame();
+    Frame();
+    EXPECT_EQ(0xFF0000u, PixelAt(20, 41));
     root.SetFocusWidget(nullptr);
     Frame();
     Frame();
@@ -275,10 +353,7 @@ TEST_F(EditCtrlTest, SelectionIsDrawnInItsColours) {
     Focus();
     Press(pw::VK_HOME);
     Press(pw::VK_RIGHT);
-    Key(pw::VK_SHIFT, true);
-    Press(pw::VK_RIGHT);
-    Press(pw::VK_RIGHT);
-    Key(pw::VK_SHIFT, false);
+    ShiftPress(pw::VK_RIGHT, 2);
     EXPECT_EQ("1-3", Selection());
     Frame();
     Frame();
@@ -286,6 +361,21 @@ TEST_F(EditCtrlTest, SelectionIsDrawnInItsColours) {
     EXPECT_EQ(0xFFFFFFu, PixelAt(27, 41));  // "b" in the selected-text colour
     EXPECT_EQ(0x000000u, PixelAt(21, 41));  // "a" in the text colour
     EXPECT_EQ(kGround, PixelAt(20, 40));
+    EXPECT_EQ(0x000000u, PixelAt(39, 41));  // "d" after the selection
+    // The same selection made leftwards draws the same.
+    Press(pw::VK_END);
+    Press(pw::VK_LEFT);
+    ASSERT_EQ("3-3", Selection());
+    ShiftPress(pw::VK_LEFT, 2);
+    ASSERT_EQ("3-1", Selection());
+    Frame();
+    Frame();
+    EXPECT_EQ(0x000000u, PixelAt(26, 40));  // the caret, now at the left end
+    EXPECT_EQ(0x0A246Au, PixelAt(28, 40));
+    EXPECT_EQ(0xFFFFFFu, PixelAt(27, 41));
+    EXPECT_EQ(0x0A246Au, PixelAt(37, 51));
+    EXPECT_EQ(0x000000u, PixelAt(21, 41));
+    EXPECT_EQ(0x000000u, PixelAt(39, 41));
 }
 
 }  // namespace

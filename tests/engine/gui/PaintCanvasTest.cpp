@@ -134,6 +134,32 @@ TEST_F(PaintCanvasTest, ResizingKeepsThePictureCutAndOneRetiredTexture) {
     EXPECT_FALSE(PaintCanvas().SetSize(0, 10));
 }
 
+TEST_F(PaintCanvasTest, AFailedResizeLeavesTheCanvasAsItWas) {
+    PaintCanvas canvas;
+    ASSERT_TRUE(canvas.SetSize(40, 20));
+    canvas.Fill(0);
+    const uint32_t texture = canvas.GetTexture();
+    EXPECT_FALSE(canvas.SetSize(0, 10));
+    EXPECT_EQ(texture, canvas.GetTexture());
+    EXPECT_EQ(40, canvas.GetWidth());
+    EXPECT_EQ(20, canvas.GetHeight());
+    EXPECT_EQ(0u, canvas.GetRetiredCount());
+    // Drawing still has the old rows to land in.
+    ASSERT_NE(nullptr, canvas.GetBits());
+    EXPECT_TRUE(canvas.FillRect({30, 15, 40, 20}, kRed));
+    EXPECT_EQ(kRed, Bit(canvas, 39, 19));
+    canvas.SetTextColor(kRed);
+    Rect r{0, 0, 40, 20};
+    canvas.DrawText("a", -1, &r, DT_SINGLELINE);
+    EXPECT_EQ("####.", Row(canvas, 1, 1, 6));
+    // And the commit still carries it to the texture.
+    canvas.Commit(kKey);
+    const uint32_t* pixels = GetTexturePixels(texture);
+    const int stride = GetTextureWidth(texture, 0);
+    EXPECT_EQ(0xFF000000u | kRed, pixels[19 * stride + 39]);
+    EXPECT_EQ(0xFF000000u | kRed, pixels[stride + 1]);
+}
+
 // ---- the widget ----
 
 class PaintCtrlTest : public PaintCanvasTest {

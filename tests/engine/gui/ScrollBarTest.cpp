@@ -115,6 +115,8 @@ TEST_F(ScrollBarTest, SetRangeLimitsPageAndStep) {
     bar->SetRange(10, 0, 40);  // page 1, step 10
     Click(110, 235);
     EXPECT_EQ("bg.Notify(bar,545,10,0)", Reports({UIN_HSCROLL, UIN_VSCROLL}));
+    Click(110, 75);  // the track before the thumb, now at the end
+    EXPECT_EQ("bg.Notify(bar,545,9,0)", Reports({UIN_HSCROLL, UIN_VSCROLL}));
 }
 
 TEST_F(ScrollBarTest, AnEmptyRangeDisablesTheButtonsAndHidesTheThumb) {
@@ -148,6 +150,15 @@ TEST_F(ScrollBarTest, HoldingAnEndButtonRepeatsTheStep) {
     Mouse(pw::WM_LBUTTONUP, 110, 235);
     EXPECT_EQ("bg.Notify(bar,545,1,0) bg.Notify(bar,545,2,0) bg.Notify(bar,545,3,0)",
               Reports({UIN_HSCROLL, UIN_VSCROLL}));
+    // The back button repeats the same way.
+    Mouse(pw::WM_MOUSEMOVE, 110, 60);
+    Mouse(pw::WM_LBUTTONDOWN, 110, 60);
+    clock.Advance(501);
+    Frame();
+    Frame();
+    Mouse(pw::WM_LBUTTONUP, 110, 60);
+    EXPECT_EQ("bg.Notify(bar,545,2,0) bg.Notify(bar,545,1,0) bg.Notify(bar,545,0,0)",
+              Reports({UIN_HSCROLL, UIN_VSCROLL}));
 }
 
 TEST_F(ScrollBarTest, DraggingTheThumbMapsItsPlaceToAPosition) {
@@ -180,6 +191,30 @@ TEST_F(ScrollBarTest, ABarWithoutRoomForTheThumbHidesItAndMapsNothing) {
     bar->OnChildDragging(thumb, &pos);
     EXPECT_EQ(70, pos.y);
     EXPECT_EQ("", Reports({UIN_HSCROLL, UIN_VSCROLL}));
+}
+
+TEST_F(ScrollBarTest, APressLevelWithTheThumbKeepsThePositionAndReportsIt) {
+    uiScrollBar* bar = AddBar("sb", 1, 60);  // the thumb hidden at y 20, range 100
+    bar->SetPos(5);
+    Click(110, 70);  // level with the thumb's top
+    EXPECT_EQ("bg.Notify(bar,545,5,0)", Reports({UIN_HSCROLL, UIN_VSCROLL}));
+    Click(110, 80);  // below it
+    EXPECT_EQ("bg.Notify(bar,545,15,0)", Reports({UIN_HSCROLL, UIN_VSCROLL}));
+}
+
+TEST_F(ScrollBarTest, HorizontalThumbDragsAlongXWithItsYPinned) {
+    uiScrollBar* bar = AddBar("sb", 0, 200);
+    GUI* thumb = Child(bar, "SBTN_MOVE");
+    Mouse(pw::WM_MOUSEMOVE, 125, 55);  // 5, 5 into the thumb at (120, 50)
+    Mouse(pw::WM_LBUTTONDOWN, 125, 55);
+    Mouse(pw::WM_MOUSEMOVE, 195, 70);  // left 190: (190 - 20 - 100) / 140 = 0.5
+    EXPECT_EQ(190, thumb->GetAbsX());
+    EXPECT_EQ(50, thumb->GetAbsY());
+    EXPECT_EQ("bg.Notify(bar,544,50,0)", Reports({UIN_HSCROLL, UIN_VSCROLL}));
+    Mouse(pw::WM_MOUSEMOVE, 400, 55);  // held at the forward button
+    EXPECT_EQ(260, thumb->GetAbsX());
+    EXPECT_EQ("bg.Notify(bar,544,100,0)", Reports({UIN_HSCROLL, UIN_VSCROLL}));
+    Mouse(pw::WM_LBUTTONUP, 400, 55);
 }
 
 TEST_F(ScrollBarTest, HorizontalBarsWorkAlongX) {

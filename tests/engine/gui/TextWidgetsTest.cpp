@@ -54,12 +54,16 @@ TEST_F(TextWidgets, TextIsDrawnInItsColourAtTheAlignment) {
     t->SetText("a", 0);
     t->SetColor(0xFF000000 | kRed);
     struct Case {
+        int width, height;
         int h, v;
         int left, top;  // of the glyph's box
     };
-    // The box of "a" is 4 x 10, one pixel into its 6 x 12 cell.
-    for (Case c : {Case{-1, -1, 21, 31}, Case{0, 0, 68, 35}, Case{1, 1, 115, 39},
-                   Case{5, -7, 115, 31}, Case{-3, 9, 21, 39}}) {
+    // The box of "a" is 4 x 10, one pixel into its 6 x 12 cell; centring
+    // drops the odd pixel.
+    for (Case c : {Case{100, 20, -1, -1, 21, 31}, Case{100, 20, 0, 0, 68, 35},
+                   Case{100, 20, 1, 1, 115, 39}, Case{100, 20, 5, -7, 115, 31},
+                   Case{100, 20, -3, 9, 21, 39}, Case{101, 21, 0, 0, 68, 35}}) {
+        t->SetSize(c.width, c.height);
         t->SetAlign(c.h, c.v);
         Frame();
         std::string where = Format("align %d,%d", c.h, c.v);
@@ -68,7 +72,21 @@ TEST_F(TextWidgets, TextIsDrawnInItsColourAtTheAlignment) {
         EXPECT_EQ(kGround, PixelAt(c.left - 1, c.top)) << where;
         EXPECT_EQ(kGround, PixelAt(c.left + 4, c.top + 10)) << where;
     }
-    EXPECT_EQ(100, t->GetWidth());
+    EXPECT_EQ(101, t->GetWidth());
+}
+
+TEST_F(TextWidgets, CentringATextWiderThanTheWidgetTruncatesTowardZero) {
+    uiTextCtrl* t = AddText(200, 200);
+    t->SetAutoSize(0);
+    t->SetSize(5, 12);
+    t->SetText("ab", 0);  // 12 wide: (5 - 12) / 2 = -3
+    t->SetColor(0xFF000000 | kRed);
+    t->SetAlign(0, -1);
+    Frame();
+    // "a" boxed at 198 to 201 and "b" at 204 to 207, seen through 200 to 204.
+    std::string row;
+    for (int x = 199; x <= 205; ++x) row += PixelAt(x, 205) == kRed ? '#' : '.';
+    EXPECT_EQ(".##..#.", row);
 }
 
 TEST_F(TextWidgets, FirstDrawTakesTheDefaultFont) {
@@ -117,11 +135,19 @@ TEST_F(TextWidgets, TwoFourEightAndNineFrameLayouts) {
     AddStyle("corners", 50, 100, 40, 30);
     AddStyle("edges", 100, 100, 40, 30);
     AddStyle("panel", 150, 100, 40, 30);
+    EXPECT_EQ(0, AddStyle("caps", 0, 150, 6, 40)->SetVertical(1));
     Frame();
     ExpectFrames({// two caps across, nothing between
                   {0, 100, 0},
                   {39, 105, 1},
                   {20, 102, -1},
+                  // and down
+                  {0, 150, 0},
+                  {5, 155, 0},
+                  {0, 184, 1},
+                  {5, 189, 1},
+                  {2, 170, -1},
+                  {0, 190, -1},
                   // four corners
                   {50, 100, 0},
                   {89, 100, 1},
@@ -145,6 +171,63 @@ TEST_F(TextWidgets, TwoFourEightAndNineFrameLayouts) {
                   {187, 115, 5},
                   {170, 127, 7},
                   {189, 129, 8}});
+}
+
+// Every frame of another size, so that each piece's place and stretch show
+// which frames' sizes it was taken from. Both skins are 60 x 50.
+TEST_F(TextWidgets, EdgesAndCentreTakeTheirNeighboursSizes) {
+    AddSkin("edges8", {{5, 4}, {3, 6}, {7, 5}, {4, 3}, {2, 2}, {6, 4}, {8, 7}, {3, 5}});
+    AddSkin("panel9", {{5, 4}, {3, 6}, {7, 5}, {4, 3}, {2, 2}, {6, 4}, {8, 7}, {3, 5}, {9, 8}});
+    AddStyle("panel9", 200, 150, 60, 50);
+    AddStyle("edges8", 300, 150, 60, 50);
+    Frame();
+    ExpectFrames({// nine frames: the first and last pixel of each piece
+                  {200, 150, 0},
+                  {204, 153, 0},
+                  {205, 150, 1},
+                  {252, 155, 1},
+                  {253, 150, 2},
+                  {259, 154, 2},
+                  {200, 154, 3},
+                  {203, 192, 3},
+                  {204, 156, 4},
+                  {253, 191, 4},
+                  {250, 194, 4},
+                  {254, 155, 5},
+                  {259, 191, 5},
+                  {200, 193, 6},
+                  {207, 199, 6},
+                  {208, 195, 7},
+                  {250, 199, 7},
+                  {251, 192, 8},
+                  {259, 199, 8},
+                  // the gaps the sizes leave
+                  {204, 154, -1},
+                  {204, 155, -1},
+                  {253, 155, -1},
+                  {260, 170, -1},
+                  // eight frames
+                  {300, 150, 0},
+                  {304, 153, 0},
+                  {305, 150, 1},
+                  {352, 155, 1},
+                  {353, 150, 2},
+                  {359, 154, 2},
+                  {300, 154, 3},
+                  {303, 195, 3},
+                  {358, 155, 4},
+                  {359, 194, 4},
+                  {300, 196, 5},
+                  {305, 199, 5},
+                  {306, 193, 6},
+                  {356, 199, 6},
+                  {357, 195, 7},
+                  {359, 199, 7},
+                  {330, 170, -1},
+                  {304, 154, -1},
+                  {353, 155, -1},
+                  {357, 194, -1},
+                  {306, 192, -1}});
 }
 
 TEST_F(TextWidgets, SkinsSmallerThanTheirFramesStayInsideTheWidget) {
