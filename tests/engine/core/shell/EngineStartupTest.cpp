@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/shell/EngineStartup.h"
+#include "engine/sound/Sound.h"
 #include "platform/files/Files.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/SoundFiles.h"
 
 namespace {
 
@@ -21,7 +24,8 @@ TEST(EngineStartup, AnotherVersionStartsNothingAndWritesNoLine) {
         EXPECT_EQ(EngineStartup(version, nullptr, &info, "banner"), 0) << std::hex << version;
     }
     EXPECT_EQ(GetLog(), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(testsupport::LogFilePath("EngineStartupWrongVersion~0.log")));
+    EXPECT_FALSE(
+        std::filesystem::exists(testsupport::LogFilePath("EngineStartupWrongVersion~0.log")));
 }
 
 TEST(EngineStartup, TheLogGetsTheBannerAndVersionButNeverAConsole) {
@@ -31,6 +35,10 @@ TEST(EngineStartup, TheLogGetsTheBannerAndVersionButNeverAConsole) {
     ASSERT_EQ(EngineStartup(ENGINE_VERSION, nullptr, &info, "Test banner 100%"), 1);
     EXPECT_EQ(info.flags & ENGINE_LOG_CONSOLE, 0);
     ASSERT_NE(GetLog(), nullptr);
+    // Flag bit 2 clear: no sound module, although a device could open.
+    setenv("CLIENT_AUDIO_BACKEND", "null", 1);
+    const std::vector<uint8_t> wav = testsupport::MakeWav(1, 22050, testsupport::Ramp(16));
+    EXPECT_EQ(LoadEffect(wav.data(), static_cast<uint32_t>(wav.size())), 0u);
     EXPECT_EQ(EngineShutdown("Shut down."), 1);
     EXPECT_EQ(GetLog(), nullptr);
     std::vector<std::string> messages;
