@@ -34,7 +34,7 @@ using CursorPtr = std::unique_ptr<SDL_Cursor, CursorDeleter>;
 // (audio, message boxes).
 class VideoSubsystem {
 public:
-    VideoSubsystem() : m_started(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    VideoSubsystem() : m_started(Start()) {}
     ~VideoSubsystem() {
         if (m_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -43,6 +43,14 @@ public:
     bool Started() const { return m_started; }
 
 private:
+    // SDL would turn SIGINT and SIGTERM into a quit event that nothing here
+    // asks for, so the program could be neither interrupted nor terminated:
+    // the signals keep their default action.
+    static bool Start() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+
     bool m_started;
 };
 

@@ -104,6 +104,7 @@ public:
         title = info->title;
         x = info->x;
         y = info->y;
+        if (edit) edit(info);
     }
     int OnClose(GuiKernel*) override {
         g_log.push_back("Owner.Close");
@@ -113,6 +114,7 @@ public:
     std::string title;
     int x = -1, y = -1;
     int allowClose = 1;
+    std::function<void(WndClassInfo*)> edit;
 };
 
 class GuiKernelWindow : public ::testing::Test {
@@ -203,6 +205,30 @@ TEST_F(GuiKernelWindow, TheOwnerNamesTheWindowClass) {
     EXPECT_EQ(wc.style, 0u);  // style bit 8 clear: no double clicks
     EXPECT_EQ(wc.hCursor, pw::LoadCursor(IDC_ARROW));
     EXPECT_EQ(pw::GetCursor(), wc.hCursor);
+}
+
+TEST_F(GuiKernelWindow, ThePreCreationHookPlacesTheWindowAndChoosesItsCursor) {
+    owner.edit = [](WndClassInfo* info) {
+        info->x = 15;
+        info->y = 25;
+        info->cursor = pw::LoadCursor(IDC_HAND);
+    };
+    root = new GuiKernel(&owner);
+    hwnd = root->CreateWindow("placed", 100, 80, 1, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    RECT rect;
+    pw::GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, 15);
+    EXPECT_EQ(rect.top, 25);
+    EXPECT_EQ(rect.right - rect.left, 100);  // the client size
+    EXPECT_EQ(rect.bottom - rect.top, 80);
+    WNDCLASS wc;
+    ASSERT_TRUE(pw::GetWindowClass(hwnd, &wc));
+    EXPECT_EQ(wc.hCursor, pw::LoadCursor(IDC_HAND));
+    EXPECT_EQ(wc.hIcon, pw::LoadIcon(IDI_APPLICATION));  // null icons get the default
+    EXPECT_EQ(wc.hIconSm, pw::LoadIcon(IDI_APPLICATION));
+    EXPECT_EQ(pw::GetCursor(), wc.hCursor);
+    EXPECT_EQ(root->GetWindowCursor(), wc.hCursor);
 }
 
 TEST_F(GuiKernelWindow, AMutedRootPlaysNoEffect) {

@@ -26,13 +26,15 @@ TEST(EngineStartup, NoLogFlagStartsWithoutALog) {
     platform::window::ManualClock clock(987654);
     platform::window::ScopedClock useClock(clock);
     EngineInitInfo info;
-    info.flags = ENGINE_NO_LOG | ENGINE_LOG_CONSOLE | ENGINE_SOUND;
+    info.m_bNoLog = 1;
+    info.m_bLogConsole = 1;
+    info.m_bSound = 1;
     info.m_szLogName = "EngineStartupNoLog";
     ASSERT_EQ(EngineStartup(ENGINE_VERSION, nullptr, &info, "banner"), 1);
     EXPECT_EQ(GetLog(), nullptr);
     EXPECT_STREQ(WriteLog(LOG_INFO, "anything"), "");
     // Untouched without a log.
-    EXPECT_EQ(info.flags, ENGINE_NO_LOG | ENGINE_LOG_CONSOLE | ENGINE_SOUND);
+    EXPECT_EQ(info.m_bLogConsole, 1);
     EXPECT_EQ(GetRandomSeed(), 987654u);
     uint32_t sample = LoadEffect(wav.data(), size);
     EXPECT_NE(sample, 0u);

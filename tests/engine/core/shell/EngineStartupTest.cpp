@@ -30,10 +30,10 @@ TEST(EngineStartup, AnotherVersionStartsNothingAndWritesNoLine) {
 
 TEST(EngineStartup, TheLogGetsTheBannerAndVersionButNeverAConsole) {
     EngineInitInfo info;
-    info.flags = ENGINE_LOG_CONSOLE;
+    info.m_bLogConsole = 1;
     info.m_szLogName = "EngineStartupBanner";
     ASSERT_EQ(EngineStartup(ENGINE_VERSION, nullptr, &info, "Test banner 100%"), 1);
-    EXPECT_EQ(info.flags & ENGINE_LOG_CONSOLE, 0);
+    EXPECT_EQ(info.m_bLogConsole, 0);
     ASSERT_NE(GetLog(), nullptr);
     // Flag bit 2 clear: no sound module, although a device could open.
     setenv("CLIENT_AUDIO_BACKEND", "null", 1);
@@ -52,7 +52,10 @@ TEST(EngineStartup, TheLogGetsTheBannerAndVersionButNeverAConsole) {
 
 TEST(EngineStartup, TheRecordStartsCleared) {
     EngineInitInfo info;
-    EXPECT_EQ(info.flags, 0);
+    EXPECT_EQ(info.m_bNoLog, 0);
+    EXPECT_EQ(info.m_bLogConsole, 0);
+    EXPECT_EQ(info.m_bSound, 0);
+    EXPECT_EQ(info.m_bExtraModule, 0);
     EXPECT_EQ(info.m_szLogName, nullptr);
     EXPECT_EQ(info.m_szSoundModule, nullptr);
     EXPECT_EQ(info.m_nExtraModule, 0u);
