@@ -185,6 +185,7 @@ TEST_F(GuiKernelWindow, CreationCentresTheWindowAndRegistersItHidden) {
     EXPECT_STREQ(wc.lpszClassName, "PelkGuiWindow");
     EXPECT_EQ(wc.style, CS_DBLCLKS);
     EXPECT_EQ(root->CreateWindow("again", 10, 10, 0, nullptr), nullptr);
+    EXPECT_EQ(GuiKernel::Register(hwnd, root), 0);  // registered once only
 
     // A second root with an empty caption and a parent that is no window.
     GuiKernel* other = new GuiKernel(&owner);
@@ -316,8 +317,15 @@ TEST_F(GuiKernelWindow, WindowEventsOfTheTableReachTheirHandlers) {
     MakeRoot();
     pw::ShowWindow(hwnd, SW_SHOW);
     EXPECT_EQ(pw::SendMessage(hwnd, WM_ERASEBKGND, 0, 0), 1);
+    // Activation and cursor requests change nothing: the engine sets cursors itself.
+    root->SetFocusWidget(widget);
+    root->SetActiveWidget(nullptr);
+    pw::SetCursor(pw::LoadCursor(IDC_HAND));
     EXPECT_EQ(pw::SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0), 0);
-    EXPECT_EQ(pw::SendMessage(hwnd, WM_SETCURSOR, 0, 0), 0);
+    EXPECT_EQ(pw::SendMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), HTCLIENT), 0);
+    EXPECT_EQ(pw::GetCursor(), pw::LoadCursor(IDC_HAND));
+    EXPECT_EQ(root->GetRoleHolder(UI_ROLE_ACTIVE), root);
+    root->SetFocusWidget(nullptr);
 
     // A child window's press and the loss of the focus both hide the popup menu.
     auto* menu = new KeyWidget("menu");
