@@ -568,6 +568,13 @@ TEST_F(GuiKernelWindow, FocusMessagesMoveTheActiveRoleAndWindowServicesReachTheW
     root->SetActiveWidget(nullptr);
     pw::SetFocus(hwnd);
     EXPECT_EQ(root->GetRoleHolder(UI_ROLE_ACTIVE), widget);
+    // A hidden focus widget does not become active.
+    widget->Show(0);
+    root->SetActiveWidget(nullptr);
+    ASSERT_EQ(root->GetRoleHolder(UI_ROLE_FOCUS), widget);
+    pw::SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(root->GetRoleHolder(UI_ROLE_ACTIVE), root);
+    widget->Show(1);
     EXPECT_EQ(widget->GetHwnd(), hwnd);
     widget->SetWindowPos(10, 20, 300, 200, 1);
     RECT rect;
