@@ -272,6 +272,12 @@ LRESULT GuiKernel::OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam
                  platform::window::TickCount(),
                  {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}};
     switch (message) {
+        case WM_MOUSEMOVE:
+            // The flag is otherwise only refreshed once a frame: the first
+            // move into the window would still count as outside and reach
+            // no widget under the cursor.
+            CheckHover();
+            break;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: {

@@ -372,6 +372,21 @@ TEST_F(MouseInput, CursorOutsideTheWindow) {
     EXPECT_EQ("", log.Take({"Leave", "LButton"}));  // reported once
 }
 
+// The frame's hover check saw the cursor outside; the move that brings it
+// back hovers the widget under it at once, with its cursor.
+TEST_F(MouseInput, TheFirstMoveBackIntoTheWindowHoversTheWidgetUnderIt) {
+    btn->SetCursor(kHand);
+    MoveCursorOff();
+    Frame();
+    ASSERT_EQ(1, root.IsCursorOutside());
+    log.Take();
+    Mouse(pw::WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ(0, root.IsCursorOutside());
+    EXPECT_EQ(btn, root.GetHover());
+    EXPECT_EQ("btn.Enter()", log.Take({"Enter"}));
+    EXPECT_EQ(pw::IDC_HAND, pw::headless::ShownCursorShape());
+}
+
 TEST_F(MouseInput, SystemCaptureStaysWhileAnotherButtonIsHeld) {
     Mouse(pw::WM_LBUTTONDOWN, 20, 20);
     Mouse(pw::WM_RBUTTONDOWN, 20, 20);

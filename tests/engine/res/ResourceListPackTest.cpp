@@ -6,8 +6,6 @@
 #include <zlib.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +13,12 @@
 #include "engine/core/HandlePool.h"
 #include "engine/res/FileData.h"
 #include "engine/res/ResourceManager.h"
-#include "engine/res/ZipCrypto.h"
 #include "engine/sound/Sound.h"
 #include "platform/files/TempFolder.h"
 #include "tests/support/Images.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundFiles.h"
+#include "tests/support/ZipFiles.h"
 
 namespace {
 
@@ -42,37 +40,6 @@ bool WriteZip(const std::string& path,
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-// Writes an archive of one stored entry sealed with traditional zip
-// encryption. Debian's minizip does not encrypt, so the sealed bytes are
-// written raw and the encryption flag is set in both headers afterwards.
-bool WriteSealedZip(const std::string& path, const std::string& name, const std::string& data,
-                    const char* password) {
-    const uLong crc =
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    std::string sealed = "0123456789";
-    sealed += static_cast<char>(crc >> 16);
-    sealed += static_cast<char>(crc >> 24);
-    sealed += data;
-    ZipCrypto(password).Encrypt(reinterpret_cast<uint8_t*>(sealed.data()), sealed.size());
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
-    zip_fileinfo info{};
-    bool ok =
-        zipOpenNewFileInZip2(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1) ==
-            ZIP_OK &&
-        zipWriteInFileInZip(zip, sealed.data(), static_cast<unsigned>(sealed.size())) == ZIP_OK &&
-        zipCloseFileInZipRaw(zip, data.size(), crc) == ZIP_OK;
-    if (zipClose(zip, nullptr) != ZIP_OK || !ok) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t central = bytes.find("PK\x01\x02");
-    if (bytes.compare(0, 4, "PK\x03\x04") != 0 || central == std::string::npos) return false;
-    bytes[6] = static_cast<char>(bytes[6] | 1);
-    bytes[central + 8] = static_cast<char>(bytes[central + 8] | 1);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    return true;
 }
 
 class ResourceListPackTest : public ::testing::Test {
@@ -129,7 +96,7 @@ TEST_F(ResourceListPackTest, PacketsTakeTheListsPassword) {
     const std::vector<uint8_t> sound = testsupport::MakeWav(1, 22050, testsupport::Ramp(16));
     const std::string wav(sound.begin(), sound.end());
     const std::string locked = files / "Locked.zip";
-    ASSERT_TRUE(WriteSealedZip(locked, "snd/lock.wav", wav, "pack-secret"));
+    ASSERT_TRUE(testsupport::WriteSealedZip(locked, {{"snd/lock.wav", wav}}, "pack-secret"));
     const std::string list = "<resources><packet filename='" + locked +
                              "'/><effect filename='snd/lock.wav' resname='lock'/></resources>";
     struct Case {
