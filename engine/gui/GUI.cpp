@@ -52,8 +52,10 @@ void GUI::DeleteSubtree() {
     m_pImpl->drawList.clear();
     m_pImpl->orderCounter++;
     for (GUI* child : children) {
-        child->m_pImpl->parent = nullptr;
+        // Told while it still sees its parent, as a removal tells it; unlinked
+        // before deletion, so its destructor does not look for it in the list.
         child->OnDetach(1);
+        child->m_pImpl->parent = nullptr;
         delete child;
     }
     m_pImpl->moveSteps.clear();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Environment.h"
 #include "engine/core/GbkText.h"
+#include "engine/core/HandlePool.h"
 #include "engine/core/Log.h"
 #include "engine/res/FileData.h"
 #include "engine/res/TextureLoader.h"
@@ -51,8 +52,21 @@ std::string FolderOf(const char* path) {
     return std::string(path, end);
 }
 
-std::unique_ptr<ResourceManager> g_manager;
-bool g_managerMade = false;
+// The process's manager. Statics are destroyed in the reverse order of their
+// making, and a process may end with resources still registered: the slot
+// makes the handle pools first, so at exit the manager releases its textures
+// while the pools still exist (the sound module, a static made before main,
+// outlives it as well).
+struct ManagerSlot {
+    ManagerSlot() { GetHandlePools(); }
+    std::unique_ptr<ResourceManager> manager;
+    bool made = false;
+};
+
+ManagerSlot& TheManager() {
+    static ManagerSlot slot;
+    return slot;
+}
 
 }  // namespace
 
@@ -549,17 +563,19 @@ void ResourceManager::FreeAll() {
 // ---- The process's manager ----
 
 ResourceManager* GetResourceManager() {
-    if (!g_managerMade) {
-        g_managerMade = true;
+    ManagerSlot& slot = TheManager();
+    if (!slot.made) {
+        slot.made = true;
         auto manager = std::unique_ptr<ResourceManager>(new (std::nothrow) ResourceManager);
-        if (manager && manager->IsReady()) g_manager = std::move(manager);
+        if (manager && manager->IsReady()) slot.manager = std::move(manager);
     }
-    return g_manager.get();
+    return slot.manager.get();
 }
 
 void DestroyResourceManager() {
-    if (g_manager) g_manager->FreeAll();
-    g_manager.reset();
+    ManagerSlot& slot = TheManager();
+    if (slot.manager) slot.manager->FreeAll();
+    slot.manager.reset();
 }
 
 int LoadResourceList(const char* source, uint32_t size, const char* password, int direct) {

@@ -184,6 +184,8 @@ public:
         Log("ChildDragging", Format("%s,%d,%d", child->GetName(), pos->x, pos->y));
         if (clampDragX) pos->x = 0;
     }
+    void OnChildDragged(GUI* child) override { Log("ChildDragged", child->GetName()); }
+    void OnChildDragEnd(GUI* child) override { Log("ChildDragEnd", child->GetName()); }
     void OnDetach(int release) override { Log("Detach", Format("%d", release)); }
     void OnRoleChanged(int role, int gained) override {
         Log("Role", Format("%d,%d", role, gained));
@@ -215,15 +217,8 @@ private:
 };
 
 // Resources of the process's resource manager, made from text on the spot.
-// Each name is registered once per test program and reused after that; the
-// manager is released after the last test, while the handle pools that its
-// textures live in still exist (both are static objects otherwise).
-class ResourceEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { DestroyResourceManager(); }
-};
-inline ::testing::Environment* const kResourceEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ResourceEnvironment);
+// Each name is registered once per test program and reused after that; they
+// are still registered when the program ends.
 
 inline uint32_t TextureOf(const char* name) {
     ResEntry* entry = GetResourceManager()->FindEntry(RESTYPE_TEXTURE, name);

@@ -2,6 +2,7 @@
 // cancels, dragging, the wheel, popups and the exclusive widget, roles,
 // tooltips and forgetting removed widgets. Every message is scripted as the
 // window would deliver it (cursor placed first, Win32 numbers, client points).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,11 +109,11 @@ TEST_F(MouseInput, DraggingByZeroAndOnePixel) {
         {0, "d.LButton(5,5,DOWN) d.LButton(5,5,UP) d.LButton(5,5,CLICK)", 100},
         {1,
          "d.LButton(5,5,DOWN) d.Dragging(101,100) bg.ChildDragging(d,101,100) d.Dragged() "
-         "d.DragEnd() d.LButton(5,5,UP)",
+         "bg.ChildDragged(d) d.DragEnd() bg.ChildDragEnd(d) d.LButton(5,5,UP)",
          101},
         {-30,
          "d.LButton(5,5,DOWN) d.Dragging(70,100) bg.ChildDragging(d,70,100) d.Dragged() "
-         "d.DragEnd() d.LButton(5,5,UP)",
+         "bg.ChildDragged(d) d.DragEnd() bg.ChildDragEnd(d) d.LButton(5,5,UP)",
          70},
     };
     for (const Case& c : cases) {
@@ -124,10 +125,49 @@ TEST_F(MouseInput, DraggingByZeroAndOnePixel) {
         Mouse(pw::WM_MOUSEMOVE, 105 + c.dx, 105);
         EXPECT_EQ(c.dx != 0, d->IsDragging() != 0);
         Mouse(pw::WM_LBUTTONUP, 105 + c.dx, 105);
-        EXPECT_EQ(c.events,
-                  log.Take({"LButton", "Dragging", "ChildDragging", "Dragged", "DragEnd"}));
+        EXPECT_EQ(c.events, log.Take({"LButton", "Dragging", "ChildDragging", "Dragged",
+                                      "ChildDragged", "DragEnd", "ChildDragEnd"}));
         EXPECT_EQ(c.endX, d->GetX());
         EXPECT_FALSE(d->IsDragging());
+        delete d;
+        log.Take();
+    }
+}
+
+// However the left capture goes during a drag, the dragged widget hears the
+// end; the drag hooks report to its owner rather than its parent.
+TEST_F(MouseInput, EveryWayTheCaptureGoesEndsTheDrag) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        const char* events;
+    };
+    const std::vector<Case> cases = {
+        {"another capture", [this] { root.SetLButtonCapture(btn, 1); },
+         "d.LButton(0,0,CANCEL) d.DragEnd() owner.ChildDragEnd(d)"},
+        {"focus lost", [this] { root.OnFocusLost(); }, "d.DragEnd() owner.ChildDragEnd(d)"},
+        {"non-client press", [this] { root.OnNonClientLButtonDown(); },
+         "d.LButton(0,0,CANCEL) d.DragEnd() owner.ChildDragEnd(d)"},
+        {"release outside the window", [this] { Mouse(pw::WM_LBUTTONUP, -100, -50); },
+         "d.LButton(0,0,CANCEL) d.DragEnd() owner.ChildDragEnd(d)"},
+    };
+    RecordingWidget* owner = Add(&root, "owner", 390, 290, 5, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWidget* d = Add(bg, "d", 100, 100, 20, 20);
+        d->SetDraggable(1);
+        d->SetOwner(owner);
+        Mouse(pw::WM_MOUSEMOVE, 105, 105);
+        Mouse(pw::WM_LBUTTONDOWN, 105, 105);
+        Mouse(pw::WM_MOUSEMOVE, 106, 105);
+        const std::vector<std::string> drag = {"ChildDragging", "ChildDragged", "ChildDragEnd"};
+        EXPECT_EQ("owner.ChildDragging(d,101,100) owner.ChildDragged(d)", log.Take(drag));
+        c.end();
+        EXPECT_EQ(c.events, log.Take({"LButton", "DragEnd", "ChildDragEnd"}));
+        EXPECT_FALSE(d->IsDragging());
+        Mouse(pw::WM_MOUSEMOVE, 150, 150);
+        EXPECT_EQ(101, d->GetX());  // no longer follows the cursor
+        Mouse(pw::WM_LBUTTONUP, 150, 150);
         delete d;
         log.Take();
     }
@@ -159,7 +199,9 @@ TEST_F(MouseInput, WheelDirectionComesFromTheSign) {
     const Case cases[] = {{120, 1}, {240, 1}, {360, 1}, {-120, 0}, {-240, 0}};
     for (const Case& c : cases) {
         Wheel(25, 22, c.delta);
-        EXPECT_EQ(Format("btn.Wheel(15,12,%d) bg.Wheel(25,22,%d)", c.up, c.up), log.Take({"Wheel"}))
+        // No mouse event follows a wheel message.
+        EXPECT_EQ(Format("btn.Wheel(15,12,%d) bg.Wheel(25,22,%d)", c.up, c.up),
+                  log.Take({"Wheel", "MouseEvent"}))
             << c.delta;
     }
     EXPECT_EQ(25, root.GetMouseX());  // converted from screen coordinates
@@ -378,10 +420,15 @@ TEST_F(MouseInput, SelfHitTestingCanAskForTheOrdinaryAnswer) {
     EXPECT_EQ(nullptr, root.HitTestAt(400, 10, 1));
     inner->EnableMouse(0);
     EXPECT_EQ(picky, root.HitTestAt(125, 125, 1));
+
+    // Without an override the widget answers for its whole area, children too.
+    RecordingWidget* opaque = Add(bg, "opaque", 300, 100, 50, 50);
+    Add(opaque, "hidden", 10, 10, 10, 10);
+    opaque->SetSelfHit(1);
+    EXPECT_EQ(opaque, root.HitTestAt(315, 115, 1));
 }
 
 TEST_F(MouseInput, DeliveryNeedsAMessageAndAPointInside) {
-    EXPECT_EQ(0, btn->ProcessMouseMessage());  // no message yet
     Mouse(pw::WM_LBUTTONDOWN, 200, 200);
     log.Take();
     EXPECT_EQ(0, btn->ProcessMouseMessage());

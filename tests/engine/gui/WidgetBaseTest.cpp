@@ -114,6 +114,24 @@ TEST_F(WidgetBase, CreationParameterReachesOnCreateEx) {
     cleared->UnbindContent();
     ASSERT_EQ(1, root.AppendChild(cleared, 0, 0));
     EXPECT_EQ("kept.CreateEx(5,5,99) cleared.CreateEx(5,5,0)", log.Take({"CreateEx"}));
+
+    // The record's second field tells what the widget shows.
+    class KindSeer : public RecordingWidget {
+    public:
+        using RecordingWidget::RecordingWidget;
+        int OnCreateEx(int w, int h, GuiContentRecord* content) override {
+            seen = Format("%d,%s", content->kind, content->name);
+            return RecordingWidget::OnCreateEx(w, h, content);
+        }
+        std::string seen;
+    };
+    AddTexture("Game.Red", 30, 40, 0xFF0000);
+    AddAnimation("Game.Card", {"texture='Game.Red' rectangle='0,0,30,40' offset='2,3'"});
+    auto* shown = new KindSeer(&log, "shown", 5, 5, 7);
+    ASSERT_EQ(1, shown->BindAnimation("Game.Card", 0, 0, 0));
+    ASSERT_EQ(1, root.AppendChild(shown, 0, 0));
+    EXPECT_EQ("2,Game.Card", shown->seen);
+    EXPECT_EQ("shown.CreateEx(5,5,7)", log.Take({"CreateEx"}));
 }
 
 TEST_F(WidgetBase, RefusedCreationLeavesTheChildUnlinked) {

@@ -1,9 +1,13 @@
 // Content binding, dirty rectangles and the update and draw passes, checked
 // through the painter's dirty area and recorded draws.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "GuiTestKit.h"
+#include "engine/sound/Sound.h"
+#include "platform/audio/null/NullAudioDevice.h"
+#include "tests/support/SoundFiles.h"
 
 using namespace guitest;
 
@@ -115,7 +119,7 @@ TEST_F(WidgetFrame, DrawShowsTheCurrentFrameAtItsOffset) {
 }
 
 TEST_F(WidgetFrame, BlendMethodIsRestoredAfterTheDraw) {
-    AddAnimation("Game.Add", {"texture='Game.Green' rectangle='0,0,10,10' method='3'"});
+    AddAnimation("Game.Add", {"texture='Game.Green' rectangle='0,0,10,10' method='2'"});
     AddAnimation("Game.Odd", {"texture='Game.Blue' rectangle='0,0,10,10' method='7'"});
     RecordingWidget* a = Add(&root, "a", 0, 0, 10, 10);
     RecordingWidget* b = Add(&root, "b", 20, 0, 10, 10);
@@ -126,7 +130,35 @@ TEST_F(WidgetFrame, BlendMethodIsRestoredAfterTheDraw) {
     Frame();
     EXPECT_EQ(1, modeSeenByB);
     EXPECT_EQ(1, painter->GetBlendMode());
-    EXPECT_EQ(kBlue, PixelAt(20, 0));  // method 7 leaves the mode alone
+    EXPECT_EQ(0x20FF20u, PixelAt(0, 0));  // added to the ground
+    EXPECT_EQ(kBlue, PixelAt(20, 0));     // method 7 leaves the mode alone
+}
+
+TEST_F(WidgetFrame, ContentSoundsFollowTheRootsMute) {
+    setenv("CLIENT_AUDIO_BACKEND", "null", 1);
+    ASSERT_EQ(1, LoadSoundModule("Sound.dll", 44100));
+    const std::vector<uint8_t> wav = testsupport::MakeWav(1, 11025, testsupport::Ramp(8));
+    const uint32_t click = LoadEffect(wav.data(), static_cast<uint32_t>(wav.size()));
+    ASSERT_NE(0u, click);
+    FakeLibrary::Animation ticks;
+    for (uint32_t texture : {green, blue}) {
+        ticks.frames.push_back(FakeLibrary::Frame(texture, 10, 10));
+        ticks.frames.back().effect = click;
+    }
+    library.animations["Game.Ticks"] = ticks;
+    RecordingWidget* w = Add(&root, "w", 10, 10, 10, 10);
+    ASSERT_EQ(1, w->BindAnimation("Game.Ticks", 0, 0, 0));
+    w->PlayContent(-1, 1, 0);
+    std::vector<size_t> played = {audio::TakeRecordedPlaybacks().size()};
+    root.EnableSound(0);
+    Frame();
+    played.push_back(audio::TakeRecordedPlaybacks().size());
+    root.EnableSound(1);
+    Frame();
+    played.push_back(audio::TakeRecordedPlaybacks().size());
+    EXPECT_EQ((std::vector<size_t>{1, 0, 1}), played);  // the start, a muted tick, a tick
+    delete w;
+    UnloadSoundModule();
 }
 
 TEST_F(WidgetFrame, ClipFlagClipsToThePlayerSize) {

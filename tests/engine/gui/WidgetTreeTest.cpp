@@ -159,17 +159,29 @@ TEST_F(WidgetTree, RemoveAllWaitsForAChildAgain) {
 
 TEST_F(WidgetTree, ParentDeletesItsReleaseListAndChildren) {
     RecordingWidget* p = Make("p", 50, 50);
-    bool deletedA = false, deletedB = false;
+    bool deletedA = false, deletedB = false, deletedC = false;
     ASSERT_EQ(1, p->AppendChild(Make("a"), 0, 0));
     ASSERT_EQ(1, p->AppendChild(Make("b"), 0, 0));
+    ASSERT_EQ(1, p->AppendChild(Make("c"), 0, 0));
+    auto* b = static_cast<RecordingWidget*>(p->GetChildAt(1));
+    auto* c = static_cast<RecordingWidget*>(p->GetChildAt(2));
     static_cast<RecordingWidget*>(p->GetChildAt(0))->deleted = &deletedA;
-    static_cast<RecordingWidget*>(p->GetChildAt(1))->deleted = &deletedB;
+    b->deleted = &deletedB;
+    c->deleted = &deletedC;
+    // Each child hears of it while it still sees its parent, before its deletion.
+    std::string seen;
+    for (RecordingWidget* w : {b, c})
+        w->on["Detach"] = [&seen, w, p, &deletedB] {
+            seen += Format("%s:%d,%d ", w->GetName(), w->GetParent() == p, deletedB);
+        };
     p->GetChildAt(0)->Detach(1);
     log.Take();
     delete p;
     EXPECT_TRUE(deletedA);
     EXPECT_TRUE(deletedB);
-    EXPECT_EQ("b.Detach(1)", log.Take({"Detach"}));
+    EXPECT_TRUE(deletedC);
+    EXPECT_EQ("b.Detach(1) c.Detach(1)", log.Take({"Detach"}));
+    EXPECT_EQ("b:1,0 c:1,1 ", seen);
 }
 
 TEST_F(WidgetTree, ShowEnableStretchMarkTheSubtree) {
@@ -226,6 +238,34 @@ TEST_F(WidgetTree, PositionsAreVetoableAndGuarded) {
     EXPECT_EQ((Rect{196, 144, 206, 154}), c->GetAbsRect());
 }
 
+TEST_F(WidgetTree, HooksMayChangeThePositionAndSizeBeforeTheyAreStored) {
+    // Snaps positions to a 10-pixel grid and keeps widths at 50 at most.
+    class Snapping : public RecordingWidget {
+    public:
+        using RecordingWidget::RecordingWidget;
+        int OnMoving(int* x, int* y) override {
+            *x -= *x % 10;
+            *y -= *y % 10;
+            return 1;
+        }
+        int OnSizing(int* width, int* height) override {
+            if (*width > 50) *width = 50;
+            (void)height;
+            return 1;
+        }
+    };
+    auto* s = new Snapping(&log, "s", 10, 10);
+    ASSERT_EQ(1, root.AppendChild(s, 0, 0));
+    RecordingWidget* k = Add(s, "k", 1, 1, 2, 2);
+    log.Take();
+    EXPECT_EQ(1, s->SetPos(37, 64));
+    EXPECT_EQ("30,60", Format("%d,%d", s->GetX(), s->GetY()));
+    EXPECT_EQ("31,61", Format("%d,%d", k->GetAbsX(), k->GetAbsY()));
+    EXPECT_EQ(1, s->SetSize(80, 30));
+    EXPECT_EQ("s.Move(30,60) s.Size(50,30) k.ParentSize(50,30)", log.Take());
+    EXPECT_EQ(50, s->GetWidth());
+}
+
 TEST_F(WidgetTree, SizesKeepNonPositiveValues) {
     RecordingWidget* c = Add(&root, "c", 0, 0, 10, 10);
     Add(c, "k", 0, 0, 2, 2);
@@ -266,6 +306,8 @@ TEST_F(WidgetTree, MoveFormsQueueTheirSteps) {
         {1, 100, 0, 4, "12,0 25,0 37,0 26,0 0,0"},
         {2, 100, 0, 4, "26,0 37,0 25,0 12,0 0,0"},
         {1, 9, 9, 1, "9,9 0,0"},
+        {1, 30, -100, 4, "3,-12 7,-25 11,-37 9,-26 0,0"},
+        {2, 30, -100, 4, "9,-26 11,-37 7,-25 3,-12 0,0"},
         {0, 0, 0, 3, "0,0"},
     };
     for (const Case& c : cases) {
