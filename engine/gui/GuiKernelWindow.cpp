@@ -47,10 +47,25 @@ bool IsKeyMessage(unsigned m) {
            m == WM_SYSKEYUP || m == WM_SYSCHAR;
 }
 
+// Listed one by one: the ranges they sit in hold other numbers too.
 bool IsImeMessage(unsigned m) {
-    return (m >= WM_IME_STARTCOMPOSITION && m <= WM_IME_COMPOSITION) ||
-           (m >= WM_IME_SETCONTEXT && m <= WM_IME_REQUEST) || m == WM_IME_KEYDOWN ||
-           m == WM_IME_KEYUP;
+    switch (m) {
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+        case WM_IME_COMPOSITION:
+        case WM_IME_SETCONTEXT:
+        case WM_IME_NOTIFY:
+        case WM_IME_CONTROL:
+        case WM_IME_COMPOSITIONFULL:
+        case WM_IME_SELECT:
+        case WM_IME_CHAR:
+        case WM_IME_REQUEST:
+        case WM_IME_KEYDOWN:
+        case WM_IME_KEYUP:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -324,7 +339,8 @@ int GuiKernel::FrameLoop() {
         if (dt > 0.2f) dt = period * 0.001f;  // a stall is reported as one period
         CheckHover();
         UpdateTree(dt);
-        if (!m_suspended) {
+        // An update handler may have destroyed the window as well.
+        if (!m_suspended && pw::IsWindow(m_hWnd)) {
             std::lock_guard lock(m_renderLock);
             m_inScene = 1;
             m_pPainter->BeginScene(0);

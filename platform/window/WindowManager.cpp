@@ -247,6 +247,9 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         rect.right = rect.left + std::max(width, 0), rect.bottom = rect.top + std::max(height, 0);
     if (flags & SWP_SHOWWINDOW) SetVisible(hwnd, true);
     if (flags & SWP_HIDEWINDOW) SetVisible(hwnd, false);
+    // HWND_TOP is the only place in the z-order the program asks for.
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && IsWindow(hwnd) && !GetParent(hwnd))
+        ActiveWindowSystem().RaiseNative(hwnd);
     Place(hwnd, rect, flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW));
     return true;
 }

@@ -37,6 +37,8 @@ public:
     virtual void DestroyNative(HWND hwnd) = 0;
     virtual void ShowNative(HWND hwnd, NativeShow show) = 0;
     virtual void PlaceNative(HWND hwnd, const RECT& rect) = 0;
+    // Brings a top-level window in front of the others.
+    virtual void RaiseNative(HWND hwnd) = 0;
     virtual void SetNativeCaption(HWND hwnd, const std::string& gbk) = 0;
     // Where the window's back buffer is presented; null for a window without
     // one (a child window on the desktop). Stays the same while the window lives.

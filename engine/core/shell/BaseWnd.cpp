@@ -50,7 +50,7 @@ int BaseWnd::Destroy() {
 }
 
 // Builds the pending resources one by one with a progress frame after each;
-// 1 to go on, 0 on failure, -1 when the quit message came.
+// 1 to go on, 0 on failure, -1 when the quit message came or the window went.
 int BaseWnd::LoadPending(GuiKernel* root) {
     ResourceManager* manager = GetResourceManager();
     int total = manager->GetPendingCount();
@@ -65,6 +65,9 @@ int BaseWnd::LoadPending(GuiKernel* root) {
             if (msg.message == pw::WM_QUIT) return -1;
             pw::DispatchMessage(&msg);
         }
+        // A handler closed the window: loading ends as the frame loop would,
+        // and nothing is drawn into a window that is gone.
+        if (!pw::IsWindow(m_hWnd)) return -1;
         int remaining = manager->BuildNextResource();
         if (remaining < 0) {
             WriteLog(LOG_INFO, "Can't build framework resources!");

@@ -15,9 +15,9 @@ int EngineStartup(uint32_t version, InstanceHandle instance, EngineInitInfo* inf
                   const char* banner) {
     if (version != ENGINE_VERSION || !info) return 0;
     Environment::Init(instance);
-    if (!(info->flags & ENGINE_NO_LOG)) {
+    if (!info->m_bNoLog) {
         // The log never gets a console, whatever the caller asked for.
-        info->flags &= static_cast<uint8_t>(~ENGINE_LOG_CONSOLE);
+        info->m_bLogConsole = 0;
         CreateLog(info->m_szLogName, 0, false);
     }
     if (banner) {
@@ -27,7 +27,7 @@ int EngineStartup(uint32_t version, InstanceHandle instance, EngineInitInfo* inf
     }
     LogEngineNotice(nullptr);
     if (!InitHandlePools()) return 0;
-    if (info->flags & ENGINE_SOUND)
+    if (info->m_bSound)
         LoadSoundModule(info->m_szSoundModule ? info->m_szSoundModule : "BASS.DLL", 44100);
     SetRandomSeed(static_cast<uint32_t>(platform::window::TickCount()));
     return 1;

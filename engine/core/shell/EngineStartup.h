@@ -11,20 +11,23 @@
 constexpr uint32_t ENGINE_VERSION = 0x020901A4;
 
 struct EngineInitInfo {
-    // Bits 0 to 3: m_bNoLog, m_bLogConsole, m_bSound and the extra-module step.
-    uint8_t flags;
+    uint8_t m_bNoLog : 1;         // make no log
+    uint8_t m_bLogConsole : 1;    // console echo of the log; start-up clears it
+    uint8_t m_bSound : 1;         // load the sound module at 44,100 Hz
+    uint8_t m_bExtraModule : 1;   // run the extra-module step with m_nExtraModule
     const char* m_szLogName;      // null or empty: the executable's base name
     const char* m_szSoundModule;  // null: "BASS.DLL"
     uint32_t m_nExtraModule;
 
     EngineInitInfo()
-        : flags(0), m_szLogName(nullptr), m_szSoundModule(nullptr), m_nExtraModule(0) {}
+        : m_bNoLog(0),
+          m_bLogConsole(0),
+          m_bSound(0),
+          m_bExtraModule(0),
+          m_szLogName(nullptr),
+          m_szSoundModule(nullptr),
+          m_nExtraModule(0) {}
 };
-
-constexpr uint8_t ENGINE_NO_LOG = 0x01;
-constexpr uint8_t ENGINE_LOG_CONSOLE = 0x02;
-constexpr uint8_t ENGINE_SOUND = 0x04;
-constexpr uint8_t ENGINE_EXTRA_MODULE = 0x08;
 
 int EngineStartup(uint32_t version, InstanceHandle instance, EngineInitInfo* info,
                   const char* banner);

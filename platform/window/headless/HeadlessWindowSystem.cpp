@@ -67,10 +67,11 @@ public:
     }
     void ShowNative(HWND hwnd, NativeShow show) override {
         windows[hwnd].state.show = show;
-        if (show != NativeShow::Hidden) {  // a shown window comes to the front
-            std::erase(order, hwnd);
-            order.push_back(hwnd);
-        }
+        if (show != NativeShow::Hidden) RaiseNative(hwnd);  // a shown window comes to the front
+    }
+    void RaiseNative(HWND hwnd) override {
+        std::erase(order, hwnd);
+        order.push_back(hwnd);
     }
     void PlaceNative(HWND hwnd, const RECT& rect) override {
         HeadlessWindow& w = windows[hwnd];
@@ -148,7 +149,17 @@ std::unique_ptr<WindowSystem> CreateHeadlessWindowSystem() {
 namespace headless {
 
 bool Use() {
-    return SelectWindowSystem("headless");
+    if (!SelectWindowSystem("headless")) return false;
+    // What one test made of the outside world does not reach the next; only
+    // the pointer stays where it was, as a real one does.
+    HeadlessWindowSystem& h = *g_headless;
+    h.injected.clear();
+    h.leftDown = false;
+    h.underCursor.reset();
+    h.screen = kDefaultScreen;
+    h.workArea = kDefaultWorkArea;
+    h.clipboard.clear();
+    return true;
 }
 
 void InjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

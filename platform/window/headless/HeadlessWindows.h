@@ -16,7 +16,9 @@
 namespace platform::window::headless {
 
 // Switches the window layer to the headless backend (destroying every
-// window), as a test fixture does first.
+// window) and puts the simulated desktop back as it starts (buttons, window
+// under the cursor, screen, work area, clipboard; the cursor stays where it
+// is), as a test fixture does first.
 bool Use();
 
 // Queued as events, delivered at the next look at the queue.

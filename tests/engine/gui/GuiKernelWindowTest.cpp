@@ -5,13 +5,17 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/HandlePool.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/res/ResourceManager.h"
+#include "engine/sound/Sound.h"
 #include "platform/text/GlyphSource.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"
 #include "platform/window/Clock.h"
@@ -19,6 +23,8 @@
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/SoundFiles.h"
 
 namespace pw = platform::window;
 using namespace platform::window;
@@ -98,6 +104,7 @@ public:
         title = info->title;
         x = info->x;
         y = info->y;
+        if (edit) edit(info);
     }
     int OnClose(GuiKernel*) override {
         g_log.push_back("Owner.Close");
@@ -107,6 +114,7 @@ public:
     std::string title;
     int x = -1, y = -1;
     int allowClose = 1;
+    std::function<void(WndClassInfo*)> edit;
 };
 
 class GuiKernelWindow : public ::testing::Test {
@@ -199,13 +207,48 @@ TEST_F(GuiKernelWindow, TheOwnerNamesTheWindowClass) {
     EXPECT_EQ(pw::GetCursor(), wc.hCursor);
 }
 
+TEST_F(GuiKernelWindow, ThePreCreationHookPlacesTheWindowAndChoosesItsCursor) {
+    owner.edit = [](WndClassInfo* info) {
+        info->x = 15;
+        info->y = 25;
+        info->cursor = pw::LoadCursor(IDC_HAND);
+    };
+    root = new GuiKernel(&owner);
+    hwnd = root->CreateWindow("placed", 100, 80, 1, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    RECT rect;
+    pw::GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, 15);
+    EXPECT_EQ(rect.top, 25);
+    EXPECT_EQ(rect.right - rect.left, 100);  // the client size
+    EXPECT_EQ(rect.bottom - rect.top, 80);
+    WNDCLASS wc;
+    ASSERT_TRUE(pw::GetWindowClass(hwnd, &wc));
+    EXPECT_EQ(wc.hCursor, pw::LoadCursor(IDC_HAND));
+    EXPECT_EQ(wc.hIcon, pw::LoadIcon(IDI_APPLICATION));  // null icons get the default
+    EXPECT_EQ(wc.hIconSm, pw::LoadIcon(IDI_APPLICATION));
+    EXPECT_EQ(pw::GetCursor(), wc.hCursor);
+    EXPECT_EQ(root->GetWindowCursor(), wc.hCursor);
+}
+
 TEST_F(GuiKernelWindow, AMutedRootPlaysNoEffect) {
+    setenv("CLIENT_AUDIO_BACKEND", "null", 1);
+    ASSERT_EQ(LoadSoundModule("Sound.dll", 44100), 1);
+    const std::vector<uint8_t> wav = testsupport::MakeWav(1, 22050, testsupport::Ramp(16));
+    ASSERT_EQ(AddResource(RESTYPE_EFFECT, "click", wav.data(), static_cast<uint32_t>(wav.size())),
+              1);
     MakeRoot();
+    EXPECT_NE(widget->PlayEffect("click", 100, 0, 1.0f, 0), 0u);
     EXPECT_EQ(widget->EnableSound(0), 0);
     EXPECT_EQ(widget->IsSoundMuted(), 1);
-    EXPECT_EQ(widget->PlayEffect("ui.click", 100, 0, 1.0f, 0), 0u);
+    EXPECT_EQ(widget->PlayEffect("click", 100, 0, 1.0f, 0), 0u);
     EXPECT_EQ(widget->EnableSound(1), 1);
+    EXPECT_NE(widget->PlayEffect("click", 100, 0, 1.0f, 0), 0u);
     EXPECT_EQ(widget->PlayEffect("no.such.effect", 100, 0, 1.0f, 0), 0u);
+    // Without a root nothing is muted: the effect plays.
+    KeyWidget loose("loose");
+    EXPECT_NE(loose.PlayEffect("click", 100, 0, 1.0f, 0), 0u);
+    UnloadSoundModule();
 }
 
 TEST_F(GuiKernelWindow, PainterFailureDestroysTheNewWindow) {
@@ -285,6 +328,11 @@ TEST_F(GuiKernelWindow, WindowEventsOfTheTableReachTheirHandlers) {
         pw::SendMessage(hwnd, message, message == WM_PARENTNOTIFY ? WM_LBUTTONDOWN : 0, 0);
         EXPECT_FALSE(menu->IsVisible()) << message;
     }
+    // Other child-window events leave it shown.
+    menu->Show(1);
+    root->SetPopupMenu(menu);
+    pw::SendMessage(hwnd, WM_PARENTNOTIFY, WM_CREATE, 0);
+    EXPECT_TRUE(menu->IsVisible());
     // The focus loss also cancels a held capture.
     root->SetLButtonCapture(widget, 1);
     pw::SendMessage(hwnd, WM_KILLFOCUS, 0, 0);
@@ -345,10 +393,12 @@ TEST_F(GuiKernelWindow, ResizingRedrawsAtOnceInsideTheSizeMessage) {
     ASSERT_FALSE(screen.Presented().empty());
     EXPECT_EQ(screen.Pixel(10, 10), 0xFF336699u);
     EXPECT_EQ(root->GetKernelPainter()->GetWidth(), 500);
-    // Minimising hides the painter; restoring sizes it again.
+    // Restoring from a minimised window sizes the root again at once.
     pw::ShowWindow(hwnd, SW_MINIMIZE);
+    root->SetSize(10, 10);
     pw::ShowWindow(hwnd, SW_RESTORE);
     EXPECT_EQ(root->GetWidth(), 500);
+    EXPECT_EQ(root->GetHeight(), 350);
 }
 
 TEST_F(GuiKernelWindow, RunClampsTheFrameRate) {
@@ -465,7 +515,9 @@ TEST_F(GuiKernelWindow, PaintPresentsTheBackBufferAndDragStartsFromTheRealCursor
     pw::GetWindowRect(hwnd, &before);
     headless::SetCursorPos({before.left + 20, before.top + 10});
     headless::SetLeftButtonDown(true);
+    pw::SetCapture(hwnd);
     widget->StartWindowDrag();
+    EXPECT_EQ(pw::GetCapture(), nullptr);
     MSG msg;
     ASSERT_TRUE(pw::PeekMessage(&msg, hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
     EXPECT_EQ(msg.wParam, HTCAPTION);
@@ -501,6 +553,215 @@ TEST_F(GuiKernelWindow, FocusMessagesMoveTheActiveRoleAndWindowServicesReachTheW
     loose.CloseWindow();  // no root: nothing
     widget->DestroyWindow();
     EXPECT_FALSE(pw::IsWindow(hwnd));
+}
+
+TEST_F(GuiKernelWindow, StyleBitsBecomeWindowStylesWithClippingAlwaysAdded) {
+    struct Case {
+        int flags;
+        UINT style;
+    };
+    const Case cases[] = {
+        {1 << 0, WS_POPUP},       {1 << 1, WS_CHILD},       {1 << 2, WS_BORDER},
+        {1 << 3, WS_MINIMIZE},    {1 << 4, WS_CAPTION},     {1 << 5, WS_SYSMENU},
+        {1 << 6, WS_MINIMIZEBOX}, {1 << 7, WS_MAXIMIZEBOX}, {1 << 9 | 1 << 12, 0},
+    };
+    const UINT kAll = WS_POPUP | WS_CHILD | WS_BORDER | WS_MINIMIZE | WS_CAPTION | WS_SYSMENU |
+                      WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+                      WS_VISIBLE;
+    for (const Case& c : cases) {
+        auto* r = new GuiKernel(&owner);
+        HWND h = r->CreateWindow("styled", 40, 30, c.flags, nullptr);
+        ASSERT_NE(h, nullptr) << c.flags;
+        EXPECT_EQ(pw::GetWindowStyle(h) & kAll, c.style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)
+            << "flags " << c.flags;  // and never visible: windows are made hidden
+        WNDCLASS wc;
+        ASSERT_TRUE(pw::GetWindowClass(h, &wc));
+        EXPECT_EQ(wc.style, 0u) << c.flags;
+        r->Destroy();
+    }
+}
+
+TEST_F(GuiKernelWindow, EveryMessageOfTheMouseRangeReachesTheMousePath) {
+    MakeRoot();
+    for (UINT m = WM_MOUSEMOVE; m <= WM_MOUSEWHEEL; ++m) {
+        const LPARAM where = MAKELPARAM(static_cast<int>(m - WM_MOUSEMOVE), 7);
+        EXPECT_EQ(pw::SendMessage(hwnd, m, 0, where), 0);
+        EXPECT_EQ(root->GetMouseMessage().message, m);
+        EXPECT_EQ(root->GetMouseMessage().lParam, where) << std::hex << m;
+    }
+    // Neighbours of the range are not mouse messages.
+    for (UINT m : {WM_MOUSEMOVE - 1, WM_PARENTNOTIFY, WM_MOUSEWHEEL + 1}) {
+        pw::SendMessage(hwnd, m, WM_CREATE, MAKELPARAM(99, 99));
+        EXPECT_EQ(root->GetMouseMessage().message, WM_MOUSEWHEEL) << std::hex << m;
+    }
+}
+
+TEST_F(GuiKernelWindow, EveryImeMessageGoesToTheImeTargetAndNoOtherNumberDoes) {
+    MakeRoot();
+    root->SetFocusWidget(widget);
+    const UINT ime[] = {WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION, WM_IME_COMPOSITION,
+                        WM_IME_SETCONTEXT,       WM_IME_NOTIFY,         WM_IME_CONTROL,
+                        WM_IME_COMPOSITIONFULL,  WM_IME_SELECT,         WM_IME_CHAR,
+                        WM_IME_REQUEST,          WM_IME_KEYDOWN,        WM_IME_KEYUP};
+    std::string expected;
+    for (UINT m : ime) {
+        pw::SendMessage(hwnd, m, 1, 0);
+        expected += Fmt("%sw.Ime(0x%x,1)", expected.empty() ? "" : " ", m);
+    }
+    EXPECT_EQ(TakeLog(), expected);
+    // The numbers between and around them are not input-method messages.
+    for (UINT m : {0x10Cu, 0x280u, 0x287u, 0x289u, 0x28Fu, 0x292u}) pw::SendMessage(hwnd, m, 1, 0);
+    EXPECT_EQ(TakeLog(), "");
+}
+
+// Marks the whole back buffer dirty and draws one frame as the loop does;
+// how many rectangles reached the window.
+size_t FramePresents(GuiKernel* root, HWND hwnd) {
+    size_t before = headless::GetFramebuffer(hwnd)->Presented().size();
+    Painter* painter = root->GetKernelPainter();
+    painter->InvalidateAll();
+    painter->BeginScene(0);
+    root->Draw();
+    painter->EndScene(1);
+    return headless::GetFramebuffer(hwnd)->Presented().size() - before;
+}
+
+TEST_F(GuiKernelWindow, ThePainterFollowsShowHideMinimiseAndRestore) {
+    MakeRoot();
+    const LPARAM size = MAKELPARAM(400, 300);
+    pw::ShowWindow(hwnd, SW_SHOW);  // WM_WINDOWPOSCHANGED with SWP_SHOWWINDOW
+    EXPECT_EQ(FramePresents(root, hwnd), 1u);
+    pw::ShowWindow(hwnd, SW_HIDE);  // SWP_HIDEWINDOW: one last frame, then nothing
+    FramePresents(root, hwnd);
+    EXPECT_EQ(FramePresents(root, hwnd), 0u);
+    // Restored while the window is hidden: the painter stays off.
+    pw::SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, size);
+    EXPECT_EQ(FramePresents(root, hwnd), 0u);
+    pw::ShowWindow(hwnd, SW_SHOW);
+    EXPECT_EQ(FramePresents(root, hwnd), 1u);
+    pw::SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    FramePresents(root, hwnd);
+    EXPECT_EQ(FramePresents(root, hwnd), 0u);
+    // Other size types change nothing.
+    pw::SendMessage(hwnd, WM_SIZE, 4, size);
+    EXPECT_EQ(FramePresents(root, hwnd), 0u);
+    pw::SendMessage(hwnd, WM_SIZE, SIZE_MAXIMIZED, size);
+    EXPECT_EQ(FramePresents(root, hwnd), 1u);
+    EXPECT_EQ(root->GetWidth(), 400);
+}
+
+TEST_F(GuiKernelWindow, FocusChangesMarkTheWholeBackBufferDirty) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    Painter* painter = root->GetKernelPainter();
+    auto dirty = [&] {
+        Rect r;
+        painter->GetDirtyRect(&r);
+        return Fmt("%d,%d,%d,%d", r.left, r.top, r.right, r.bottom);
+    };
+    FramePresents(root, hwnd);
+    ASSERT_EQ(dirty(), "0,0,0,0");
+    pw::SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(dirty(), "0,0,400,300");
+    FramePresents(root, hwnd);
+    ASSERT_EQ(dirty(), "0,0,0,0");
+    pw::SendMessage(hwnd, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(dirty(), "0,0,400,300");
+}
+
+TEST_F(GuiKernelWindow, AQuitFoundInAnElapsedPassStillUpdatesAndDrawsOnce) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    int drawsAtQuit = 0;
+    widget->onUpdate = [&] {
+        if (widget->updates == 1) {
+            pw::PostQuitMessage(0);
+            clock.Advance(40);  // the next pass finds its period over
+            drawsAtQuit = widget->draws;
+        }
+        root->GetKernelPainter()->InvalidateAll();
+    };
+    ASSERT_EQ(root->Run(0, 0, 30, 1), 1);
+    EXPECT_EQ(widget->updates, 2);
+    EXPECT_EQ(widget->draws, drawsAtQuit + 2);  // this frame's and the last one's
+}
+
+TEST_F(GuiKernelWindow, AChildWindowsLoopDoesNotPump) {
+    MakeRoot();
+    auto* child = new GuiKernel(&owner);
+    HWND childWindow = child->CreateWindow("child", 100, 80, 1 << 1, hwnd);
+    ASSERT_NE(childWindow, nullptr);
+    EXPECT_EQ(pw::GetParent(childWindow), hwnd);
+    EXPECT_EQ(owner.x, 0);  // a window with a parent is not centred
+    EXPECT_EQ(owner.y, 0);
+    auto* inside = new KeyWidget("inside");
+    child->AppendChild(inside, 0, 0);
+    ASSERT_TRUE(pw::PostMessage(childWindow, WM_APP, 5, 0));
+    pw::PostQuitMessage(0);
+    bool stillQueued = false;
+    inside->onUpdate = [&] {
+        if (inside->updates < 3) return;
+        MSG msg;
+        stillQueued = pw::PeekMessage(&msg, childWindow, WM_APP, WM_APP, PM_NOREMOVE);
+        inside->DestroyWindow();  // the only way out of a loop that does not pump
+    };
+    ASSERT_EQ(child->Run(0, 0, 30, 1), 1);
+    EXPECT_EQ(inside->updates, 3);
+    EXPECT_TRUE(stillQueued);
+    MSG msg;
+    EXPECT_TRUE(pw::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);  // the quit was the parent's to take
+    child->Destroy();
+}
+
+TEST_F(GuiKernelWindow, DestroyingTheWindowFromAnUpdateDrawsNothingMore) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    int drawsThen = -1;
+    widget->onUpdate = [&] {
+        root->GetKernelPainter()->InvalidateAll();
+        if (widget->updates == 2) {
+            drawsThen = widget->draws;
+            widget->DestroyWindow();
+        }
+    };
+    ASSERT_EQ(root->Run(0, 0, 30, 1), 1);
+    EXPECT_EQ(widget->updates, 2);
+    EXPECT_EQ(widget->draws, drawsThen);
+    EXPECT_FALSE(pw::IsWindow(hwnd));
+}
+
+LRESULT RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == WM_CREATE ? -1 : pw::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(GuiKernelWindow, CreationFailuresAreLoggedWithTheCaption) {
+    ASSERT_EQ(CreateLog("GuiKernelWindowTest", 0, false), 1);
+    root = new GuiKernel(&owner);
+    hwnd = root->CreateWindow("lost parent", 60, 40, 1, reinterpret_cast<HWND>(uintptr_t{88888}));
+    ASSERT_NE(hwnd, nullptr);
+    GuiKernel* empty = new GuiKernel(&owner);
+    EXPECT_EQ(empty->CreateWindow("empty", 0, 0, 1, nullptr), nullptr);
+    delete empty;
+    // A class of that name exists already and is simply used: its procedure
+    // refuses the window.
+    WNDCLASS wc;
+    wc.lpfnWndProc = RefuseCreation;
+    wc.lpszClassName = "Refusing";
+    ASSERT_NE(pw::RegisterClass(wc), 0);
+    owner.className = "Refusing";
+    GuiKernel* refused = new GuiKernel(&owner);
+    EXPECT_EQ(refused->CreateWindow("refused", 60, 40, 1, nullptr), nullptr);
+    delete refused;
+    ReleaseLog();
+    std::vector<std::string> messages;
+    for (const std::string& line :
+         testsupport::SplitLogLines(testsupport::ReadLogFile("GuiKernelWindowTest~0.log")))
+        messages.push_back(testsupport::LogMessage(line));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Parent window handle is invalid!",
+                                                  "Can't create painter of window empty!",
+                                                  "Can't create window refused!"}));
+    std::remove(testsupport::LogFilePath("GuiKernelWindowTest~0.log").c_str());
 }
 
 }  // namespace

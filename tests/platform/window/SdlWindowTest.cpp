@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,14 @@ TEST_F(SdlWindow, KeysAndTextBecomeKeyAndCharacterMessages) {
                  {WM_IME_CHAR, 0xD6D0, 1},  // 中 in GBK, one character
                  {WM_CLOSE, 0, 0}});
     EXPECT_TRUE(IsWindow(m_hwnd));  // closing is the window procedure's decision
+}
+
+TEST_F(SdlWindow, InterruptAndTerminateKeepTheirDefaultAction) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 TEST_F(SdlWindow, PlacementAndClipboardGoThroughTheDesktop) {

@@ -288,6 +288,21 @@ TEST_F(WindowLayer, WindowUnderTheCursorIsTheFrontMostShownOne) {
     EXPECT_EQ(WindowFromPoint({150, 150}), nullptr);
 }
 
+TEST_F(WindowLayer, SetWindowPosBringsTheWindowToTheTopUnlessToldNotTo) {
+    HWND lower = Make(0, 0, 200, 200);
+    HWND upper = Make(100, 100, 200, 200);
+    ShowWindow(lower, SW_SHOW);
+    ShowWindow(upper, SW_SHOW);
+    const POINT overlap{150, 150};
+    ASSERT_EQ(WindowFromPoint(overlap), upper);
+    ASSERT_TRUE(SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_EQ(WindowFromPoint(overlap), upper);
+    ASSERT_TRUE(SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(WindowFromPoint(overlap), lower);
+    ASSERT_TRUE(SetWindowPos(upper, HWND_TOP, 5, 5, 200, 200, SWP_NOREDRAW));
+    EXPECT_EQ(WindowFromPoint(overlap), upper);
+}
+
 TEST_F(WindowLayer, CaptionDragMovesTheWindowWithTheCursorUntilRelease) {
     HWND hwnd = Make(100, 100, 200, 100);
     ShowWindow(hwnd, SW_SHOW);

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/shell/EngineStartup.h"
+#include "engine/sound/Sound.h"
 #include "platform/files/Files.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/SoundFiles.h"
 
 namespace {
 
@@ -21,16 +24,21 @@ TEST(EngineStartup, AnotherVersionStartsNothingAndWritesNoLine) {
         EXPECT_EQ(EngineStartup(version, nullptr, &info, "banner"), 0) << std::hex << version;
     }
     EXPECT_EQ(GetLog(), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(testsupport::LogFilePath("EngineStartupWrongVersion~0.log")));
+    EXPECT_FALSE(
+        std::filesystem::exists(testsupport::LogFilePath("EngineStartupWrongVersion~0.log")));
 }
 
 TEST(EngineStartup, TheLogGetsTheBannerAndVersionButNeverAConsole) {
     EngineInitInfo info;
-    info.flags = ENGINE_LOG_CONSOLE;
+    info.m_bLogConsole = 1;
     info.m_szLogName = "EngineStartupBanner";
     ASSERT_EQ(EngineStartup(ENGINE_VERSION, nullptr, &info, "Test banner 100%"), 1);
-    EXPECT_EQ(info.flags & ENGINE_LOG_CONSOLE, 0);
+    EXPECT_EQ(info.m_bLogConsole, 0);
     ASSERT_NE(GetLog(), nullptr);
+    // Flag bit 2 clear: no sound module, although a device could open.
+    setenv("CLIENT_AUDIO_BACKEND", "null", 1);
+    const std::vector<uint8_t> wav = testsupport::MakeWav(1, 22050, testsupport::Ramp(16));
+    EXPECT_EQ(LoadEffect(wav.data(), static_cast<uint32_t>(wav.size())), 0u);
     EXPECT_EQ(EngineShutdown("Shut down."), 1);
     EXPECT_EQ(GetLog(), nullptr);
     std::vector<std::string> messages;
@@ -44,7 +52,10 @@ TEST(EngineStartup, TheLogGetsTheBannerAndVersionButNeverAConsole) {
 
 TEST(EngineStartup, TheRecordStartsCleared) {
     EngineInitInfo info;
-    EXPECT_EQ(info.flags, 0);
+    EXPECT_EQ(info.m_bNoLog, 0);
+    EXPECT_EQ(info.m_bLogConsole, 0);
+    EXPECT_EQ(info.m_bSound, 0);
+    EXPECT_EQ(info.m_bExtraModule, 0);
     EXPECT_EQ(info.m_szLogName, nullptr);
     EXPECT_EQ(info.m_szSoundModule, nullptr);
     EXPECT_EQ(info.m_nExtraModule, 0u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,32 @@ public:
     int updates = 0;
 };
 
+// Tells each frame it is drawn in, while the loading frames are watched.
+bool g_countFrames = false;
+class FrameCounter : public GUI {
+public:
+    FrameCounter() { Create("frames", 10, 10, nullptr, 0); }
+    int OnDraw(int x, int y, int w, int h) override {
+        if (g_countFrames) g_calls.push_back("Frame");
+        return GUI::OnDraw(x, y, w, h);
+    }
+};
+
 class TestWnd : public BaseWnd {
 public:
-    void OnLoadProgress(GuiKernel*, int phase, int percent) override {
+    void OnLoadProgress(GuiKernel* root, int phase, int percent) override {
         g_calls.push_back("Progress(" + std::to_string(phase) + "," + std::to_string(percent) +
                           ")");
+        if (phase == 0 && g_countFrames)
+            g_calls.push_back(pw::IsWindowVisible(root->GetHwnd()) ? "shown" : "hidden");
+        if (onProgress) onProgress(phase, percent);
+    }
+    int LoadResources(GuiKernel* root) override {
+        if (g_countFrames) root->AppendChild(new FrameCounter, 0, 0);
+        return loadResult;
     }
     int InitFramework(GuiKernel* root) override {
+        g_countFrames = false;
         g_calls.push_back("InitFramework");
         if (!initResult) return 0;
         counter = new Counter;
@@ -65,7 +85,9 @@ public:
         return 1;
     }
     int initResult = 1;
+    int loadResult = 1;
     Counter* counter = nullptr;
+    std::function<void(int, int)> onProgress;
 };
 
 std::vector<std::string> LogMessages() {
@@ -111,14 +133,16 @@ protected:
         pw::ResetWindows();
     }
 
-    // Three animations waiting to be built, under names not used before.
-    void AddPending() {
+    // Three animations waiting to be built, under names not used before; with
+    // `broken` the second one's file is missing.
+    void AddPending(bool broken = false) {
         static int batch = 0;
         ++batch;
         std::string list = "<resources name='ui'>";
         for (int i = 1; i <= 3; ++i) {
             std::string name = "b" + std::to_string(batch) + "a" + std::to_string(i);
-            files.WriteFile(name + ".xml", "<animation><aniframe texture='none'/></animation>");
+            if (!broken || i != 2)
+                files.WriteFile(name + ".xml", "<animation><aniframe texture='none'/></animation>");
             list +=
                 "<animation filename='" + (files / (name + ".xml")) + "' resname='" + name + "'/>";
         }
@@ -216,6 +240,52 @@ TEST_F(Shells, EveryMessagePumpServicesTheLinks) {
     pw::PeekMessage(&msg, nullptr, 0, 0, pw::PM_REMOVE);
     EXPECT_EQ(reports.seen, std::vector<std::string>{"connect 0"});
     link->Release();
+}
+
+TEST_F(Shells, TheLoadingLoopShowsTheWindowAndDrawsAFrameAfterEachResource) {
+    AddPending();
+    ASSERT_NE(wnd.Create("main", 200, 100, 353, nullptr), nullptr);
+    g_countFrames = true;
+    wnd.initResult = 0;  // ends Run once loading is over
+    EXPECT_EQ(wnd.Run(0, 0, 30, 1), 0);
+    EXPECT_EQ(Calls(),
+              "Progress(0,0) shown Progress(2,33) Frame Progress(2,66) Frame Progress(2,100) Frame "
+              "Progress(1,0) InitFramework");
+}
+
+TEST_F(Shells, ClosingTheWindowWhileLoadingEndsRunWithoutDrawingIntoIt) {
+    AddPending();
+    HWND hwnd = wnd.Create("main", 200, 100, 353, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    wnd.onProgress = [&](int phase, int) {
+        if (phase == 2) pw::PostMessage(hwnd, pw::WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(wnd.Run(0, 0, 30, 1), 1);
+    EXPECT_EQ(Calls(), "Progress(0,0) Progress(2,33)");
+    EXPECT_FALSE(pw::IsWindow(hwnd));
+    ASSERT_EQ(BuildResources(0, 0), 1);
+}
+
+TEST_F(Shells, FailuresOfCreateAndOfLoadingAreLogged) {
+    EXPECT_EQ(wnd.Create("tiny", 0, 0, 353, nullptr), nullptr);  // no painter for no pixels
+    EXPECT_EQ(wnd.GetHwnd(), nullptr);
+    std::vector<std::string> messages = LogMessages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], "Can't create painter of window tiny!");
+    EXPECT_EQ(messages.back(), "Can't create framework interfaces!");
+
+    ASSERT_NE(wnd.Create("main", 200, 100, 353, nullptr), nullptr);
+    wnd.loadResult = 0;
+    EXPECT_EQ(wnd.Run(0, 0, 30, 1), 0);
+    EXPECT_EQ(LogMessages().back(), "Can't load framework resources!");
+    EXPECT_EQ(Calls(), "");
+
+    wnd.loadResult = 1;
+    AddPending(true);
+    EXPECT_EQ(wnd.Run(0, 0, 30, 1), 0);
+    EXPECT_EQ(LogMessages().back(), "Can't build framework resources!");
+    EXPECT_EQ(Calls(), "Progress(0,0) Progress(2,33)");
+    EXPECT_EQ(GetResourceManager()->GetPendingCount(), 0);
 }
 
 }  // namespace
