@@ -37,9 +37,9 @@ std::unique_ptr<Texture> DecodeBmp(const uint8_t* data, size_t size) {
     }
 }
 
-// The image-size field holds the pixel bytes (rather than 0, which BI_RGB
-// allows) so that the engine's own reader, which requires it to match the
-// file, reads its screenshots back.
+// Top-down 32-bit rows with the image-size field 0, as BI_RGB allows. The
+// engine's own reader requires that field to match the file, so it refuses
+// what this writes; other programs read it.
 bool WriteBmp(std::FILE* file, const uint32_t* pixels, int stride, int width, int height) {
     uint32_t imageBytes = uint32_t(width) * uint32_t(height) * 4;
     uint8_t header[kHeadersSize] = {'B', 'M'};
@@ -50,7 +50,6 @@ bool WriteBmp(std::FILE* file, const uint32_t* pixels, int stride, int width, in
     PutU32(header + 22, uint32_t(-height));  // top-down
     PutU16(header + 26, 1);
     PutU16(header + 28, 32);
-    PutU32(header + 34, imageBytes);
     PutU32(header + 38, 3780);
     PutU32(header + 42, 3780);
     std::fwrite(header, 1, sizeof header, file);

@@ -365,6 +365,7 @@ private:
     void UpdateAbsPos();
     int AttachFirstTime();
     int RefuseChild(GUI* child) const;
+    void ForgetRefusedChild(GUI* child);
     void DetachForRemoval(GUI* child, int release);
     void Synchronise();
     void RecomputeClipRects();

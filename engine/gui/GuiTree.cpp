@@ -29,15 +29,21 @@ void GUI::SetSubtreeRoot(GuiKernel* root) {
     for (GUI* child : m_pImpl->children) child->SetSubtreeRoot(root);
 }
 
+void GUI::ForgetRefusedChild(GUI* child) {
+    // Refused by OnCreateEx: the child is not listed, so it must not keep
+    // pointing at a parent that does not know it, nor may the root keep the
+    // roles it (or a child it built) took while it was being created.
+    child->m_pImpl->parent = nullptr;
+    if (m_pImpl->root) m_pImpl->root->ForgetWidget(child);
+}
+
 int GUI::AppendChild(GUI* child, int x, int y) {
     if (RefuseChild(child) || !CanAddChild(child, x, y)) return 0;
     child->m_pImpl->parent = this;
     child->SetSubtreeRoot(m_pImpl->root);
     child->SetPos(x, y);
     if (!child->IsInitialised() && !child->AttachFirstTime()) {
-        // Refused by OnCreateEx: the child is not listed, so it must not keep
-        // pointing at a parent that does not know it.
-        child->m_pImpl->parent = nullptr;
+        ForgetRefusedChild(child);
         return 0;
     }
     m_pImpl->children.push_back(child);
@@ -54,7 +60,7 @@ int GUI::InsertChild(GUI* child, int x, int y, GUI* reference, int after) {
     child->SetSubtreeRoot(m_pImpl->root);
     child->SetPos(x, y);
     if (!child->IsInitialised() && !child->AttachFirstTime()) {
-        child->m_pImpl->parent = nullptr;
+        ForgetRefusedChild(child);
         return 0;
     }
     // The child's own creation may have changed the children: look again.

@@ -59,6 +59,8 @@ const HandCase kHandCases[] = {
     {"subtract with a' = 0 takes nothing", KERNEL_SUBTRACT, 0x01FFFFFF, 0xFF101010, 100,
      0xFF101010},
     {"grey of opaque red", KERNEL_GREY, 0xFFFF0000, 0xFF123456, 255, 0xFF545454},
+    {"opaque grey takes the source alpha", KERNEL_GREY, 0xFF00FF00, 0x10123456, 255, 0xFF545454},
+    {"faded grey keeps destination alpha", KERNEL_GREY, 0xFF0000FF, 0x10000000, 128, 0x102A2A2A},
     {"grey at half alpha", KERNEL_GREY, 0x80306090, 0xFF000000, 255, 0xFF2F2F2F},
     {"grey with a' = 0 darkens", KERNEL_GREY, 0x01FFFFFF, 0xFFFFFFFF, 100, 0xFFFEFEFE},
     {"opaque tint copies the tint", KERNEL_ALPHA_TINT, 0xFF123456, 0x00000000, 0xFF00FF00,

@@ -44,6 +44,29 @@ TEST_F(ScreenshotTest, GapsNeverLeadToAnOverwrite) {
     EXPECT_EQ(shot.substr(0, 2), "BM");
 }
 
+// The count, not the highest number, decides where the search starts.
+TEST_F(ScreenshotTest, TheCountIsTheFirstNumberTried) {
+    folder.WriteFile("Shot003.BMP", "d");
+    folder.WriteFile("Shot004.BMP", "e");
+    ASSERT_TRUE(Shoot(IMAGE_BMP));
+    EXPECT_GT(folder.ReadFile("Shot002.BMP").size(), 54u);
+    EXPECT_FALSE(Exists("Shot005.BMP"));
+    EXPECT_EQ(folder.ReadFile("Shot003.BMP"), "d");
+}
+
+// "???" stands for three characters as the disk search reads them: a GBK
+// double-byte character is one, so "Shot中1" (three bytes) is not counted
+// and "Shot中12" is; neither are other extensions, other lengths or folders.
+TEST_F(ScreenshotTest, OnlyNamesOfThreeCharactersAreCounted) {
+    for (const char* name : {"Shot中1.BMP", "Shot中12.BMP", "Shot中34.bmp", "Shot01.BMP",
+                             "Shot0001.BMP", "Shot000.PNG"})
+        folder.WriteFile(name, "x");
+    folder.MakeFolder("Shot000.BMP");
+    ASSERT_TRUE(Shoot(IMAGE_BMP));
+    EXPECT_GT(folder.ReadFile("Shot002.BMP").size(), 54u);
+    EXPECT_FALSE(Exists("Shot001.BMP"));
+}
+
 TEST_F(ScreenshotTest, PastOneThousandTheNumbersGoOnUpwards) {
     char name[16];
     for (int i = 0; i < 1000; ++i) {

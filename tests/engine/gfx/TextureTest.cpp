@@ -173,7 +173,8 @@ TEST(Texture, SetPixelsColourKeys) {
     EXPECT_EQ(Hex(t.Row(0)[0]), "00FF00FF");  // magenta becomes transparent
     EXPECT_EQ(Hex(t.Row(0)[1]), "FF123456");  // anything else opaque
     EXPECT_EQ(Hex(t.Row(1)[3]), "00FF00FF");
-    EXPECT_TRUE(t.SetPixels(0, 0, 2, 2, 0, 24, nullptr, 0));  // nothing to do
+    EXPECT_TRUE(t.SetPixels(0, 0, 2, 2, 0x123456, 24, nullptr, 0));  // nothing to do
+    EXPECT_EQ(Hex(t.Row(0)[1]), "FF123456");
     EXPECT_FALSE(t.SetPixels(0, 0, 2, 2, 0, 16, nullptr, 0));
     EXPECT_FALSE(t.SetPixels(4, 0, 2, 2, 0, 32, nullptr, 0));  // missed: untouched
     EXPECT_EQ(Hex(t.Row(0)[1]), "FF123456");
@@ -296,6 +297,32 @@ TEST(Texture, TiledQuadsRepeatTheSpriteAndCutItOff) {
     // A destination larger than the image: the tiles past its edge are clipped.
     EXPECT_EQ(Hex(dest.Row(23)[31]), "FF000101");  // from sprite pixel (2, 2)
     EXPECT_EQ(Hex(dest.Row(22)[31]), "FF000001");  // from (2, 1)
+}
+
+// Each tiled quad draws with its own mode and the fade it is given: opaque
+// red at fade 128 (a' = 128) over 0xFF404040, worked out by hand.
+TEST(Texture, EveryQuadModeBlendsWithItsFade) {
+    using Quad =
+        bool (Texture::*)(int, int, int, int, const Texture&, int, int, int, int, int, const Rect*);
+    struct {
+        const char* what;
+        Quad quad;
+        int fade;
+        uint32_t expected;
+    } const cases[] = {
+        {"alpha", &Texture::DrawQuadAlpha, 128, 0xFF9F1F1F},
+        {"alpha unfaded", &Texture::DrawQuadAlpha, 255, 0xFFFF0000},
+        {"add", &Texture::DrawQuadAdd, 128, 0xFFBF4040},
+        {"subtract", &Texture::DrawQuadSubtract, 128, 0xFF004040},
+        {"grey", &Texture::DrawQuadGrey, 128, 0xFF494949},
+    };
+    Texture sprite(2, 2, 0xFFFF0000);
+    for (const auto& c : cases) {
+        Texture dest(5, 3, 0xFF404040);
+        ASSERT_TRUE((dest.*c.quad)(0, 0, 5, 2, sprite, 0, 0, 2, 2, c.fade, nullptr)) << c.what;
+        EXPECT_EQ(PixelsOf(dest, c.expected).size(), 10u) << c.what;
+        EXPECT_EQ(PixelsOf(dest, 0xFF404040).size(), 5u) << c.what;  // the row below
+    }
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ TEST_F(GuiKernelWindow, CreationCentresTheWindowAndRegistersItHidden) {
     EXPECT_STREQ(wc.lpszClassName, "PelkGuiWindow");
     EXPECT_EQ(wc.style, CS_DBLCLKS);
     EXPECT_EQ(root->CreateWindow("again", 10, 10, 0, nullptr), nullptr);
+    EXPECT_EQ(GuiKernel::Register(hwnd, root), 0);  // registered once only
 
     // A second root with an empty caption and a parent that is no window.
     GuiKernel* other = new GuiKernel(&owner);
@@ -316,8 +317,15 @@ TEST_F(GuiKernelWindow, WindowEventsOfTheTableReachTheirHandlers) {
     MakeRoot();
     pw::ShowWindow(hwnd, SW_SHOW);
     EXPECT_EQ(pw::SendMessage(hwnd, WM_ERASEBKGND, 0, 0), 1);
+    // Activation and cursor requests change nothing: the engine sets cursors itself.
+    root->SetFocusWidget(widget);
+    root->SetActiveWidget(nullptr);
+    pw::SetCursor(pw::LoadCursor(IDC_HAND));
     EXPECT_EQ(pw::SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0), 0);
-    EXPECT_EQ(pw::SendMessage(hwnd, WM_SETCURSOR, 0, 0), 0);
+    EXPECT_EQ(pw::SendMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), HTCLIENT), 0);
+    EXPECT_EQ(pw::GetCursor(), pw::LoadCursor(IDC_HAND));
+    EXPECT_EQ(root->GetRoleHolder(UI_ROLE_ACTIVE), root);
+    root->SetFocusWidget(nullptr);
 
     // A child window's press and the loss of the focus both hide the popup menu.
     auto* menu = new KeyWidget("menu");
@@ -399,6 +407,27 @@ TEST_F(GuiKernelWindow, ResizingRedrawsAtOnceInsideTheSizeMessage) {
     pw::ShowWindow(hwnd, SW_RESTORE);
     EXPECT_EQ(root->GetWidth(), 500);
     EXPECT_EQ(root->GetHeight(), 350);
+}
+
+TEST_F(GuiKernelWindow, AResizeWhileTheLoopRunsRedrawsAtOnceAndTheNextFrameDrawsNormally) {
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    std::vector<std::string> events;
+    widget->onDraw = [&] {
+        events.push_back(Fmt("draw@%d", widget->updates));
+        root->GetKernelPainter()->InvalidateAll();  // every frame draws the widget
+    };
+    widget->onUpdate = [&] {
+        if (widget->updates != 2) return;
+        root->SetWindowPos(0, 0, 450, 320, 1, 1);
+        events.push_back(Fmt("resized %dx%d", Screen().GetWidth(), Screen().GetHeight()));
+    };
+    RunFor(80, 30);  // two frames
+    // Run's first frame at once, frame 1, the redraw inside the resize during
+    // frame 2's update, then frame 2's own drawing.
+    EXPECT_EQ(events, (std::vector<std::string>{"draw@0", "draw@1", "draw@2", "resized 450x320",
+                                                "draw@2"}));
+    EXPECT_EQ(Screen().Pixel(10, 10), 0xFF336699u);
 }
 
 TEST_F(GuiKernelWindow, RunClampsTheFrameRate) {

@@ -152,6 +152,30 @@ TEST_F(WidgetBase, RefusedCreationLeavesTheChildUnlinked) {
     EXPECT_EQ(p, c->GetParent());
 }
 
+TEST_F(WidgetBase, RefusedCreationGivesBackTheRolesItTook) {
+    // A panel that builds a child and hands out roles before it refuses.
+    RecordingWidget* panel = Make("panel", 20, 20);
+    RecordingWidget* inner = Make("inner");
+    panel->createResult = 0;
+    panel->on["CreateEx"] = [&] {
+        ASSERT_EQ(1, panel->AppendChild(inner, 0, 0));
+        inner->SetRole(UI_ROLE_FOCUS);
+        panel->SetRole(UI_ROLE_POPUP);
+        log.Take();
+    };
+    EXPECT_EQ(0, root.AppendChild(panel, 0, 0));
+    EXPECT_EQ("panel.Role(0,0) inner.Role(2,0) panel.Role(5,0)", log.Take({"Role"}));
+    EXPECT_EQ(nullptr, root.GetRoleHolder(UI_ROLE_FOCUS));
+    EXPECT_EQ(nullptr, root.GetRoleHolder(UI_ROLE_POPUP));
+    EXPECT_EQ(&root, root.GetRoleHolder(UI_ROLE_ACTIVE));
+    delete panel;
+    // Nothing left points at them (the sanitizer build checks).
+    Mouse(pw::WM_LBUTTONDOWN, 5, 5);
+    Mouse(pw::WM_LBUTTONUP, 5, 5);
+    Frame();
+    EXPECT_EQ(&root, root.GetHover());
+}
+
 TEST_F(WidgetBase, EvenCreateResultRefuses) {
     RecordingWidget* c = Make("c");
     c->createResult = 2;

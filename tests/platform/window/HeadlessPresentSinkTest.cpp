@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/window/headless/HeadlessPresentSink.h"
+#include "tests/support/PngFiles.h"
 
 namespace platform::window {
 namespace {
@@ -31,17 +30,12 @@ TEST(HeadlessPresentSink, KeepsPixelsAndRecordsRectanglesCutToTheWindow) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("headless-present-sink-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(sink.SavePng(path.string()));
-    png_image png;
-    std::memset(&png, 0, sizeof(png));
-    png.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&png, path.c_str()), 0);
+    testsupport::PngPixels png;
+    ASSERT_TRUE(testsupport::ReadPng(path.string(), &png));
     EXPECT_EQ(png.width, 8u);
     EXPECT_EQ(png.height, 4u);
-    png.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> read(8 * 4);
-    ASSERT_NE(png_image_finish_read(&png, nullptr, read.data(), 8 * 4, nullptr), 0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(read[y * 8 + x], sink.Pixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(png.At(x, y), sink.Pixel(x, y)) << x << "," << y;
     std::filesystem::remove(path);
 }
 

@@ -3,7 +3,9 @@
 // move. Window procedures record what they receive, and whole sequences are
 // compared.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/PngFiles.h"
 
 using namespace platform::window;
 
@@ -325,6 +328,32 @@ TEST_F(WindowLayer, CaptionDragMovesTheWindowWithTheCursorUntilRelease) {
     GetWindowRect(hwnd, &rect);
     EXPECT_EQ(rect.left, 130);
     EXPECT_EQ(rect.top, 140);
+}
+
+TEST_F(WindowLayer, AWindowKeepsItsPixelsAtItsSizeAndSavesThemAsPng) {
+    HWND hwnd = Make(0, 0, 20, 10);
+    std::vector<uint32_t> pixels(20 * 10, 0xFF102030);
+    PresentImage image{pixels.data(), 20 * 4, 20, 10};
+    ASSERT_TRUE(GetWindowPresentSink(hwnd)->Present(image, 0, 0, 20, 10, 0, 0));
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("window-layer-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(headless::SaveWindowPng(hwnd, path.string()));
+    testsupport::PngPixels png;
+    ASSERT_TRUE(testsupport::ReadPng(path.string(), &png));
+    EXPECT_EQ(png.width, 20u);
+    EXPECT_EQ(png.height, 10u);
+    EXPECT_EQ(png.At(7, 5), 0xFF102030u);
+    std::filesystem::remove(path);
+
+    // A new size starts a new, black framebuffer with nothing presented yet.
+    ASSERT_TRUE(SetWindowPos(hwnd, HWND_TOP, 0, 0, 30, 12, SWP_NOMOVE));
+    const HeadlessPresentSink* framebuffer = headless::GetFramebuffer(hwnd);
+    ASSERT_NE(framebuffer, nullptr);
+    EXPECT_EQ(framebuffer->GetWidth(), 30);
+    EXPECT_EQ(framebuffer->GetHeight(), 12);
+    EXPECT_TRUE(framebuffer->Presented().empty());
+    EXPECT_EQ(framebuffer->Pixel(5, 5), 0u);
+    EXPECT_FALSE(headless::SaveWindowPng(reinterpret_cast<HWND>(uintptr_t{999999}), path.string()));
 }
 
 TEST_F(WindowLayer, ClipboardAndImeAreaAreKept) {

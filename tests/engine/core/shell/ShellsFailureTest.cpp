@@ -1,5 +1,6 @@
 // Release after a start-up that failed, or never happened: every part that
 // never started is skipped without harm, and the log still ends properly.
+// After the release no window runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +8,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/shell/BaseApp.h"
+#include "engine/core/shell/BaseWnd.h"
 #include "engine/gui/GuiKernel.h"
+#include "platform/text/GlyphSource.h"
+#include "platform/text/synthetic/SyntheticGlyphSource.h"
 #include "platform/window/headless/HeadlessWindows.h"
 #include "tests/support/LogLines.h"
 
@@ -40,6 +44,22 @@ TEST(ShellsFailure, ReleaseCopesWithWhatNeverStarted) {
                                                   "Can't initialize global resources!",
                                                   "Released after a failure."}));
     std::remove(testsupport::LogFilePath("ShellsFailureTest~0.log").c_str());
+
+    // After the release the resource manager is gone for good: a window can
+    // still be made, but it can't run.
+    text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource);
+    ASSERT_EQ(CreateLog("ShellsFailureAfter", 0, false), 1);
+    BaseWnd wnd;
+    ASSERT_NE(wnd.Create("late", 100, 80, 353, nullptr), nullptr);
+    EXPECT_EQ(wnd.Run(0, 0, 30, 1), 0);
+    EXPECT_EQ(wnd.Destroy(), 1);
+    ReleaseLog();
+    messages.clear();
+    for (const std::string& line :
+         testsupport::SplitLogLines(testsupport::ReadLogFile("ShellsFailureAfter~0.log")))
+        messages.push_back(testsupport::LogMessage(line));
+    EXPECT_EQ(messages, std::vector<std::string>{"Can't access resource manager!"});
+    std::remove(testsupport::LogFilePath("ShellsFailureAfter~0.log").c_str());
 }
 
 }  // namespace
