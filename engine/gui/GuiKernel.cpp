@@ -266,12 +266,6 @@ bool IsPress(unsigned message) {
 }  // namespace
 
 LRESULT GuiKernel::OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
-    struct Dispatching {
-        int& depth;
-        explicit Dispatching(int& d) : depth(d) { ++depth; }
-        ~Dispatching() { --depth; }
-    } dispatching(m_dispatching);
-
     m_message = {message,
                  wParam,
                  lParam,

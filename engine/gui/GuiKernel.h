@@ -129,9 +129,10 @@ public:
     void CheckHover();
     LRESULT OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam);
 
-    // Whether a mouse message is being delivered. Released widgets are not
-    // deleted meanwhile: the handler that released one may still be running
-    // inside it when something redraws the window at once.
+    // Whether a window message is being routed to the widgets. Released
+    // widgets are not deleted meanwhile: the handler that released one (a
+    // press, a key, a notification) may still be running inside it when
+    // something redraws the window at once.
     int IsDispatching() const { return m_dispatching > 0; }
 
     // Window events that touch the input state.

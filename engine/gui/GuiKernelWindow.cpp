@@ -155,6 +155,12 @@ LRESULT GuiKernel::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT GuiKernel::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+    struct Dispatching {
+        int& depth;
+        explicit Dispatching(int& d) : depth(d) { ++depth; }
+        ~Dispatching() { --depth; }
+    } dispatching(m_dispatching);
+
     if (IsKeyMessage(message)) {
         RouteKey(message, wParam, lParam);
         return 0;

@@ -54,8 +54,12 @@ std::string TakeLog() {
 class KeyWidget : public GUI {
 public:
     explicit KeyWidget(const char* name, int w = 50, int h = 50) { Create(name, w, h, nullptr, 0); }
+    ~KeyWidget() override {
+        if (deleted) *deleted = true;
+    }
     void OnKey(unsigned key, LPARAM, int down) override {
         g_log.push_back(Fmt("%s.Key(%u,%d)", GetName(), key, down));
+        if (onKey) (*onKey)();
     }
     void OnChar(unsigned c, LPARAM) override { g_log.push_back(Fmt("%s.Char(%u)", GetName(), c)); }
     void OnSysKey(unsigned key, LPARAM, int down) override {
@@ -95,6 +99,9 @@ public:
     uint32_t colour = 0xFF336699;
     std::function<void()> onUpdate;
     std::function<void()> onDraw;
+    // Kept outside the widget: a handler may delete the widget it runs for.
+    const std::function<void()>* onKey = nullptr;
+    bool* deleted = nullptr;
 };
 
 class Owner : public GuiKernelOwner {
@@ -409,6 +416,34 @@ TEST_F(GuiKernelWindow, ResizingRedrawsAtOnceInsideTheSizeMessage) {
     EXPECT_EQ(root->GetHeight(), 350);
 }
 
+TEST_F(GuiKernelWindow, AWidgetReleasedByItsOwnKeyHandlerOutlivesTheHandler) {
+    // The handler releases its own widget, then has the window redrawn at once
+    // (a resize does) and goes on using the widget: it may only be deleted once
+    // the message has been handled, at the next frame.
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    root->AppendChild(new KeyWidget("keep", 10, 10), 200, 200);
+    bool deleted = false;
+    bool aliveAfterRedraw = false;
+    widget->deleted = &deleted;
+    KeyWidget* self = widget;
+    const std::function<void()> handler = [&] {
+        self->Detach(1);
+        root->SetWindowPos(0, 0, 500, 350, 1, 1);
+        aliveAfterRedraw = !deleted;
+        if (!deleted) g_log.push_back(Fmt("%s.StillThere", self->GetName()));
+    };
+    self->onKey = &handler;
+    root->SetFocusWidget(widget);
+    pw::SendMessage(hwnd, WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(aliveAfterRedraw);
+    EXPECT_EQ(TakeLog(), "w.Key(65,1) w.StillThere");
+    EXPECT_EQ(root->GetWidth(), 500);
+    widget = nullptr;
+    RunFor(100, 30);
+    EXPECT_TRUE(deleted);
+}
+
 TEST_F(GuiKernelWindow, AResizeWhileTheLoopRunsRedrawsAtOnceAndTheNextFrameDrawsNormally) {
     MakeRoot();
     pw::ShowWindow(hwnd, SW_SHOW);
@@ -568,6 +603,13 @@ TEST_F(GuiKernelWindow, FocusMessagesMoveTheActiveRoleAndWindowServicesReachTheW
     root->SetActiveWidget(nullptr);
     pw::SetFocus(hwnd);
     EXPECT_EQ(root->GetRoleHolder(UI_ROLE_ACTIVE), widget);
+    // A hidden focus widget does not become active.
+    widget->Show(0);
+    root->SetActiveWidget(nullptr);
+    ASSERT_EQ(root->GetRoleHolder(UI_ROLE_FOCUS), widget);
+    pw::SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(root->GetRoleHolder(UI_ROLE_ACTIVE), root);
+    widget->Show(1);
     EXPECT_EQ(widget->GetHwnd(), hwnd);
     widget->SetWindowPos(10, 20, 300, 200, 1);
     RECT rect;
