@@ -87,7 +87,8 @@ public:
         std::string caption = text::GbkToUtf8(params.caption);
         WindowPtr window(SDL_CreateWindow(caption.c_str(), params.rect.left, params.rect.top,
                                           std::max(params.rect.right - params.rect.left, 1),
-                                          std::max(params.rect.bottom - params.rect.top, 1), flags));
+                                          std::max(params.rect.bottom - params.rect.top, 1),
+                                          flags));
         if (!window) return false;
         Native& n = m_windows[hwnd];
         n.id = SDL_GetWindowID(window.get());
