@@ -90,7 +90,6 @@ private:
     GuiKernel m_root;
 };
 
-
 void BM_PlainQueue(benchmark::State& state) {
     IdleTable table;
     for (auto _ : state) table.PlainFrame();

@@ -32,6 +32,9 @@ void uiPaintCtrl::OnSize(int width, int height) {
     } else {
         m_pCanvas.reset();
         m_picture = Quad{};
+        // Nothing is drawn from now on, so no later draw reports the area:
+        // the old picture's area is marked here or it would stay on screen.
+        Invalidate(nullptr, 1);
     }
 }
 

@@ -154,8 +154,8 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
     w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w.restoreRect = w.rect;
     w.minimized = (style & WS_MINIMIZE) != 0;
-    NativeWindowSpec spec{w.caption, w.style, w.wc.style, parent, w.rect};
-    if (!ActiveWindowSystem().CreateNative(hwnd, spec)) {
+    NativeWindowParams params{w.caption, w.style, w.wc.style, parent, w.rect};
+    if (!ActiveWindowSystem().CreateNative(hwnd, params)) {
         g_windows.erase(Key(hwnd));
         return nullptr;
     }

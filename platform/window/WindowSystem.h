@@ -20,7 +20,7 @@ namespace platform::window {
 
 enum class NativeShow { Hidden, Normal, Minimized, Maximized };
 
-struct NativeWindowSpec {
+struct NativeWindowParams {
     std::string caption;  // GBK
     UINT style = 0;
     UINT classStyle = 0;
@@ -33,7 +33,7 @@ public:
     virtual ~WindowSystem() = default;
     virtual const char* Name() const = 0;
 
-    virtual bool CreateNative(HWND hwnd, const NativeWindowSpec& spec) = 0;
+    virtual bool CreateNative(HWND hwnd, const NativeWindowParams& params) = 0;
     virtual void DestroyNative(HWND hwnd) = 0;
     virtual void ShowNative(HWND hwnd, NativeShow show) = 0;
     virtual void PlaceNative(HWND hwnd, const RECT& rect) = 0;

@@ -52,12 +52,12 @@ public:
 
     const char* Name() const override { return "headless"; }
 
-    bool CreateNative(HWND hwnd, const NativeWindowSpec& spec) override {
+    bool CreateNative(HWND hwnd, const NativeWindowParams& params) override {
         HeadlessWindow& w = windows[hwnd];
         w.state.exists = true;
-        w.state.rect = spec.rect;
-        w.state.caption = spec.caption;
-        w.sink = std::make_unique<WindowSink>(spec.rect);
+        w.state.rect = params.rect;
+        w.state.caption = params.caption;
+        w.sink = std::make_unique<WindowSink>(params.rect);
         order.push_back(hwnd);
         return true;
     }

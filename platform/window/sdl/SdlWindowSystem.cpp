@@ -79,21 +79,22 @@ public:
 
     const char* Name() const override { return "sdl"; }
 
-    bool CreateNative(HWND hwnd, const NativeWindowSpec& spec) override {
-        if (spec.style & WS_CHILD) return true;
+    bool CreateNative(HWND hwnd, const NativeWindowParams& params) override {
+        if (params.style & WS_CHILD) return true;
         Uint32 flags = SDL_WINDOW_HIDDEN;
-        if ((spec.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-        if (spec.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-        std::string caption = text::GbkToUtf8(spec.caption);
-        WindowPtr window(SDL_CreateWindow(caption.c_str(), spec.rect.left, spec.rect.top,
-                                          std::max(spec.rect.right - spec.rect.left, 1),
-                                          std::max(spec.rect.bottom - spec.rect.top, 1), flags));
+        if ((params.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+        if (params.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+        std::string caption = text::GbkToUtf8(params.caption);
+        WindowPtr window(SDL_CreateWindow(caption.c_str(), params.rect.left, params.rect.top,
+                                          std::max(params.rect.right - params.rect.left, 1),
+                                          std::max(params.rect.bottom - params.rect.top, 1),
+                                          flags));
         if (!window) return false;
         Native& n = m_windows[hwnd];
         n.id = SDL_GetWindowID(window.get());
         n.sink = std::make_unique<SdlPresentSink>(window.get());
         n.window = std::move(window);
-        n.doubleClicks = (spec.classStyle & CS_DBLCLKS) != 0;
+        n.doubleClicks = (params.classStyle & CS_DBLCLKS) != 0;
         m_byId[n.id] = hwnd;
         return true;
     }

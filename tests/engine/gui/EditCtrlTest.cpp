@@ -264,6 +264,7 @@ TEST_F(EditCtrlTest, TheScrolledViewDrawsFromItsFirstVisibleCharacter) {
     pw::ManualClock clock(1000);
     pw::ScopedClock scoped(clock);
     edit->SetCaretColor(0xFFFF0000);
+    EXPECT_EQ(0xFF000000u, edit->SetTextColor(0xFF00FF00));
     Focus();
     edit->SetText("abcdefgh中中中中", 0, 0);  // 48 + 48 pixels in 60
     ASSERT_EQ(6, edit->GetFirstVisible());    // "gh中中中中" fills the view
@@ -273,7 +274,7 @@ TEST_F(EditCtrlTest, TheScrolledViewDrawsFromItsFirstVisibleCharacter) {
     Frame();
     // The third shown character is double-byte: its box covers x 13 to 22,
     // where "cd" from the text's start would leave a gap at 17.
-    EXPECT_EQ(0x000000u, PixelAt(20 + 17, 41));
+    EXPECT_EQ(0x00FF00u, PixelAt(20 + 17, 41));
     EXPECT_EQ(kGround, PixelAt(20 + 5, 41));  // between "g" and "h"
     // The caret before the last character: 84 into the text, 36 scrolled off.
     EXPECT_EQ(0xFF0000u, PixelAt(20 + 84 - 36, 41));

@@ -204,4 +204,24 @@ TEST_F(PaintCtrlTest, ResizedTwiceTheWidgetKeepsOneRetiredTextureAndItsAlpha) {
     EXPECT_EQ(200, picture.alpha);
 }
 
+TEST_F(PaintCtrlTest, ACanvasThatCannotBeMadeLeavesNothingToShow) {
+    // Wider than any texture: creation fails and the widget is not attached.
+    uiPaintCtrl wide;
+    ASSERT_EQ(1, wide.Create("wide", 20000, 10, nullptr, 0));
+    EXPECT_EQ(0, root.AppendChild(&wide, 0, 0));
+    EXPECT_EQ(nullptr, wide.GetParent());
+    // A failed resize deletes the canvas; the widget draws nothing from then on.
+    paint->FillCanvas(0xFF000000 | kRed, 255);
+    Frame();
+    ASSERT_EQ(kRed, PixelAt(50, 50));
+    paint->SetSize(20000, 20);
+    EXPECT_EQ(nullptr, paint->GetDC());
+    EXPECT_EQ(0u, paint->GetPicture().texture);
+    EXPECT_EQ(0, paint->FillCanvas(kRed, 255));
+    Frame();  // the old picture is gone from the screen too
+    EXPECT_EQ(kGround, PixelAt(50, 50));
+    paint->SetSize(40, 20);
+    EXPECT_EQ(nullptr, paint->GetDC());
+}
+
 }  // namespace
