@@ -419,100 +419,114 @@ TEST(EngineIntegration, AProgramRunsTheWholeEngine) {
         message(pw::WM_IME_COMPOSITION, 0);
         message(pw::WM_IME_CHAR, 0xD6D0);
     };
-    steps[27] = [&] { clickSounds = audio::TakeRecordedPlaybacks(); };
-    steps[60] = [&] { pw::PostQuitMessage(0); };
+    steps[27] = [&] {
+        clickSounds = audio::TakeRecordedPlaybacks();
+        // Enter, as the window system delivers a key with a character.
+        message(pw::WM_KEYDOWN, pw::VK_RETURN);
+        message(pw::WM_CHAR, '\r');
+        message(pw::WM_KEYUP, pw::VK_RETURN);
+    };
+
+    // The last look before the user closes the window, which takes the
+    // widgets and the screen with it.
+    bool looked = false;
+    steps[59] = [&] {
+        looked = true;
+        const Widgets& w = wnd.widgets;
+        ASSERT_NE(w.form, nullptr);
+
+        // ---- what loading showed ----
+        EXPECT_EQ(Joined(wnd.progress), "0,0 2,20 2,40 2,60 2,80 2,100 1,0");
+        EXPECT_EQ(GetResourceManager()->GetPendingCount(), 0);
+        ASSERT_NE(GetAnimation("ui.walk"), nullptr);
+        EXPECT_EQ(GetAnimation("ui.walk")->GetFrameCount(), 3);
+        EXPECT_TRUE(pw::IsWindowVisible(hwnd));
+
+        // ---- the frame loop: 59 passes so far, at 30 per second of the manual clock ----
+        EXPECT_EQ(w.form->pass, 59);
+        ASSERT_EQ(w.form->ticks.size(), 59u);
+        for (size_t i = 1; i < w.form->ticks.size(); ++i) {
+            const uint64_t step = w.form->ticks[i] - w.form->ticks[i - 1];
+            EXPECT_TRUE(step == 33 || step == 34) << "pass " << i + 1 << " after " << step << " ms";
+        }
+
+        // ---- what the user heard and what the widgets told their owner ----
+        ASSERT_EQ(pressSounds.size(), 1u);
+        EXPECT_EQ(pressSounds[0].sample, GetResource(RESTYPE_EFFECT, "ui.press"));
+        EXPECT_EQ(pressedFrame, 2);
+        EXPECT_TRUE(clickSounds.empty());  // only the press frame has a sound
+        EXPECT_EQ(cursorOnButton, pw::IDC_HAND);
+        std::vector<std::string> heard;
+        for (const std::string& n : w.form->heard) {
+            for (int code : {UIN_BUTTON_CLICK, UIN_RADIO_SELECT, UIN_HSCROLL, UIN_EDIT_FOCUS,
+                             UIN_EDIT_CHAR, UIN_EDIT_CHANGE, UIN_EDIT_ENTER})
+                if (n.find(":" + std::to_string(code)) != std::string::npos) heard.push_back(n);
+        }
+        EXPECT_EQ(Joined(heard),
+                  "button:528 radioB:530 bar:544=1 edit:513 edit:517 edit:518 edit:517 edit:518 "
+                  "edit:517 edit:518 edit:514")
+            << Joined(w.form->heard);
+        EXPECT_EQ(w.radioA->GetCheck(), 0);
+        EXPECT_EQ(w.radioB->GetCheck(), 1);
+        EXPECT_STREQ(w.edit->GetText(), "a中b");
+        EXPECT_EQ(w.edit->GetCaret(), 2);  // after the composed character
+        EXPECT_STREQ(w.label->GetText(), "你好，世界");
+        // The input method's window sits at the caret, on the edit control's top.
+        const pw::headless::NativeState native = pw::headless::GetNativeState(hwnd);
+        EXPECT_EQ(native.imeArea.top, native.rect.top + w.edit->GetAbsY());
+        EXPECT_GT(native.imeArea.left, native.rect.left + w.edit->GetAbsX());
+        EXPECT_LT(native.imeArea.left, native.rect.left + w.edit->GetAbsX() + w.edit->GetWidth());
+
+        // ---- the animation advanced at its delays: frame i for delay i + 1 passes ----
+        std::vector<std::pair<int, int>> runs = Runs(w.walk->shown);
+        ASSERT_GE(runs.size(), 6u);
+        for (size_t i = 1; i + 1 < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].first, (runs[i - 1].first + 1) % 3) << "run " << i;
+            EXPECT_EQ(runs[i].second, kWalkDelays[runs[i].first] + 1) << "run " << i;
+        }
+
+        // ---- only the dirty area reached the screen while the user waited ----
+        ASSERT_FALSE(idlePresented.empty());
+        for (const pw::PresentedRect& r : idlePresented)
+            EXPECT_EQ(r, (pw::PresentedRect{150, 60, 40, 20}));
+
+        // ---- the screen, and a screenshot the painter writes of it ----
+        ASSERT_NE(screen, nullptr);
+        auto rgb = [&](int x, int y) { return screen->Pixel(x, y) & 0xFFFFFF; };
+        EXPECT_EQ(rgb(button.x, button.y), kButtonColours[0]);
+        EXPECT_EQ(rgb(radioB.x, radioB.y), kRadioColours[1]);
+        EXPECT_EQ(rgb(25, 65), kRadioColours[0]);
+        auto lit = [&](const GUI* widget) {
+            int count = 0;
+            for (int y = widget->GetAbsY(); y < widget->GetAbsY() + widget->GetHeight(); ++y)
+                for (int x = widget->GetAbsX(); x < widget->GetAbsX() + widget->GetWidth(); ++x)
+                    count += rgb(x, y) == 0xFFFFFF;
+            return count;
+        };
+        EXPECT_GT(lit(w.label), 0) << "the label's glyphs";
+        EXPECT_GT(lit(w.edit), 0) << "the typed text";
+        const std::string shot = files / "shot.png";
+        ASSERT_TRUE(root->GetKernelPainter()->SaveScreenshot(shot.c_str(), IMAGE_PNG));
+        testsupport::PngPixels png;
+        ASSERT_TRUE(testsupport::ReadPng(shot, &png));
+        ASSERT_EQ(png.width, unsigned(kWidth));
+        ASSERT_EQ(png.height, unsigned(kHeight));
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) differing += (png.At(x, y) & 0xFFFFFF) != rgb(x, y);
+        EXPECT_EQ(differing, 0);
+    };
+    steps[60] = [&] { message(pw::WM_CLOSE, 0); };
 
     pw::ManualClock clock(100000);
     pw::ScopedClock useClock(clock);
     wnd.steps = std::move(steps);
+    // Closing the window ends the loop and the window.
     EXPECT_EQ(wnd.Run(0, 0, 30, 1), 1);
-    const Widgets& w = wnd.widgets;
-    ASSERT_NE(w.form, nullptr);
-
-    // ---- what loading showed ----
-    EXPECT_EQ(Joined(wnd.progress), "0,0 2,20 2,40 2,60 2,80 2,100 1,0");
-    EXPECT_EQ(GetResourceManager()->GetPendingCount(), 0);
-    ASSERT_NE(GetAnimation("ui.walk"), nullptr);
-    EXPECT_EQ(GetAnimation("ui.walk")->GetFrameCount(), 3);
-    EXPECT_TRUE(pw::IsWindowVisible(hwnd));
-
-    // ---- the frame loop: 60 passes at 30 per second of the manual clock ----
-    EXPECT_EQ(w.form->pass, 60);
-    ASSERT_EQ(w.form->ticks.size(), 60u);
-    for (size_t i = 1; i < w.form->ticks.size(); ++i) {
-        const uint64_t step = w.form->ticks[i] - w.form->ticks[i - 1];
-        EXPECT_TRUE(step == 33 || step == 34) << "pass " << i + 1 << " after " << step << " ms";
-    }
-
-    // ---- what the user heard and what the widgets told their owner ----
-    ASSERT_EQ(pressSounds.size(), 1u);
-    EXPECT_EQ(pressSounds[0].sample, GetResource(RESTYPE_EFFECT, "ui.press"));
-    EXPECT_EQ(pressedFrame, 2);
-    EXPECT_TRUE(clickSounds.empty());  // only the press frame has a sound
-    EXPECT_EQ(cursorOnButton, pw::IDC_HAND);
-    std::vector<std::string> heard;
-    for (const std::string& n : w.form->heard) {
-        for (int code : {UIN_BUTTON_CLICK, UIN_RADIO_SELECT, UIN_HSCROLL, UIN_EDIT_FOCUS,
-                         UIN_EDIT_CHAR, UIN_EDIT_CHANGE})
-            if (n.find(":" + std::to_string(code)) != std::string::npos) heard.push_back(n);
-    }
-    EXPECT_EQ(Joined(heard),
-              "button:528 radioB:530 bar:544=1 edit:513 edit:517 edit:518 edit:517 edit:518 "
-              "edit:517 edit:518")
-        << Joined(w.form->heard);
-    EXPECT_EQ(w.radioA->GetCheck(), 0);
-    EXPECT_EQ(w.radioB->GetCheck(), 1);
-    EXPECT_STREQ(w.edit->GetText(), "a中b");
-    EXPECT_EQ(w.edit->GetCaret(), 2);  // after the composed character
-    EXPECT_STREQ(w.label->GetText(), "你好，世界");
-    // The input method's window sits at the caret, on the edit control's top.
-    const pw::headless::NativeState native = pw::headless::GetNativeState(hwnd);
-    EXPECT_EQ(native.imeArea.top, native.rect.top + w.edit->GetAbsY());
-    EXPECT_GT(native.imeArea.left, native.rect.left + w.edit->GetAbsX());
-    EXPECT_LT(native.imeArea.left, native.rect.left + w.edit->GetAbsX() + w.edit->GetWidth());
-
-    // ---- the animation advanced at its delays: frame i for delay i + 1 passes ----
-    std::vector<std::pair<int, int>> runs = Runs(w.walk->shown);
-    ASSERT_GE(runs.size(), 6u);
-    for (size_t i = 1; i + 1 < runs.size(); ++i) {
-        EXPECT_EQ(runs[i].first, (runs[i - 1].first + 1) % 3) << "run " << i;
-        EXPECT_EQ(runs[i].second, kWalkDelays[runs[i].first] + 1) << "run " << i;
-    }
-
-    // ---- only the dirty area reached the screen while the user waited ----
-    ASSERT_FALSE(idlePresented.empty());
-    for (const pw::PresentedRect& r : idlePresented)
-        EXPECT_EQ(r, (pw::PresentedRect{150, 60, 40, 20}));
-
-    // ---- the screen, and a screenshot the painter writes of it ----
-    ASSERT_NE(screen, nullptr);
-    auto rgb = [&](int x, int y) { return screen->Pixel(x, y) & 0xFFFFFF; };
-    EXPECT_EQ(rgb(button.x, button.y), kButtonColours[0]);
-    EXPECT_EQ(rgb(radioB.x, radioB.y), kRadioColours[1]);
-    EXPECT_EQ(rgb(25, 65), kRadioColours[0]);
-    auto lit = [&](const GUI* widget) {
-        int count = 0;
-        for (int y = widget->GetAbsY(); y < widget->GetAbsY() + widget->GetHeight(); ++y)
-            for (int x = widget->GetAbsX(); x < widget->GetAbsX() + widget->GetWidth(); ++x)
-                count += rgb(x, y) == 0xFFFFFF;
-        return count;
-    };
-    EXPECT_GT(lit(w.label), 0) << "the label's glyphs";
-    EXPECT_GT(lit(w.edit), 0) << "the typed text";
-    const std::string shot = files / "shot.png";
-    ASSERT_TRUE(root->GetKernelPainter()->SaveScreenshot(shot.c_str(), IMAGE_PNG));
-    testsupport::PngPixels png;
-    ASSERT_TRUE(testsupport::ReadPng(shot, &png));
-    ASSERT_EQ(png.width, unsigned(kWidth));
-    ASSERT_EQ(png.height, unsigned(kHeight));
-    int differing = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) differing += (png.At(x, y) & 0xFFFFFF) != rgb(x, y);
-    EXPECT_EQ(differing, 0);
-
-    // ---- shutdown, as the framework's runner does it ----
-    EXPECT_EQ(wnd.Destroy(), 1);
+    EXPECT_TRUE(looked);
     EXPECT_FALSE(pw::IsWindow(hwnd));
+    // ---- shutdown, as the framework's runner does it ----
+    EXPECT_EQ(wnd.Destroy(), 0);  // the window went with the user's close
     EXPECT_EQ(app.Release(nullptr), 1);
     EXPECT_TRUE(app.released);
     EXPECT_EQ(GetResourceManager(), nullptr);
