@@ -5,7 +5,8 @@
 // loop), opens the window and runs the frame loop at 30 frames per second
 // under a manual clock while a scripted user clicks, types and composes
 // through the headless window system. What the user would see and hear is
-// checked afterwards, and the engine shuts down cleanly.
+// checked in the last pass before the user closes the window; then the
+// engine shuts down cleanly.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -427,6 +428,22 @@ TEST(EngineIntegration, AProgramRunsTheWholeEngine) {
         message(pw::WM_KEYUP, pw::VK_RETURN);
     };
 
+    // The scroll bar's thumb dragged 30 pixels along; the edit control
+    // loses the focus to the bar.
+    pw::POINT thumb{};
+    steps[29] = [&] {
+        for (int i = 0; GUI* child = wnd.widgets.bar->GetChildAt(i); ++i) {
+            if (child->IsDraggable())
+                thumb = {child->GetAbsX() + child->GetWidth() / 2,
+                         child->GetAbsY() + child->GetHeight() / 2};
+        }
+        pw::headless::InjectMouse(hwnd, pw::WM_MOUSEMOVE, thumb.x, thumb.y);
+        pw::headless::InjectMouse(hwnd, pw::WM_LBUTTONDOWN, thumb.x, thumb.y, pw::MK_LBUTTON);
+    };
+    steps[31] = [&] {
+        pw::headless::InjectMouse(hwnd, pw::WM_MOUSEMOVE, thumb.x + 30, thumb.y, pw::MK_LBUTTON);
+    };
+    steps[33] = [&] { pw::headless::InjectMouse(hwnd, pw::WM_LBUTTONUP, thumb.x + 30, thumb.y); };
     // The last look before the user closes the window, which takes the
     // widgets and the screen with it.
     bool looked = false;
@@ -464,7 +481,7 @@ TEST(EngineIntegration, AProgramRunsTheWholeEngine) {
         }
         EXPECT_EQ(Joined(heard),
                   "button:528 radioB:530 bar:544=1 edit:513 edit:517 edit:518 edit:517 edit:518 "
-                  "edit:517 edit:518 edit:514")
+                  "edit:517 edit:518 edit:514 edit:513 bar:544=5")
             << Joined(w.form->heard);
         EXPECT_EQ(w.radioA->GetCheck(), 0);
         EXPECT_EQ(w.radioB->GetCheck(), 1);
