@@ -185,8 +185,8 @@ TEST_F(ButtonTest, TheFramesReachTheScreen) {
             if (PixelAt(115, 105) == kFrame[i]) seen += std::to_string(i);
         }
     };
-    // The cursor starts inside the window, away from the button: a first move
-    // from outside the window only brings the hover back.
+    // The cursor starts inside the window, away from the button, whatever the
+    // tests before this one left behind.
     Mouse(pw::WM_MOUSEMOVE, 300, 250);
     look();
     Mouse(pw::WM_MOUSEMOVE, 110, 105);
