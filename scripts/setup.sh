@@ -17,7 +17,7 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
   libsndfile1-dev liblitehtml-dev libgif-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth xfonts-base libx11-dev
 )
 
 missing=()
