@@ -447,7 +447,7 @@ TEST(ZgfReader, BrokenFilesAreRefused) {
 }
 
 // PNG files made with libpng itself, in memory.
-struct PngSpec {
+struct PngFixture {
     int width = 2, height = 2;
     int colourType = PNG_COLOR_TYPE_RGB_ALPHA;
     int bitDepth = 8;
@@ -457,7 +457,7 @@ struct PngSpec {
     Bytes pixels;  // packed rows as the colour type and depth store them
 };
 
-Bytes MakePng(const PngSpec& spec) {
+Bytes MakePng(const PngFixture& fixture) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -472,27 +472,27 @@ Bytes MakePng(const PngSpec& spec) {
             o->insert(o->end(), data, data + length);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colourType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    if (!fixture.palette.empty())
+        png_set_PLTE(png, info, fixture.palette.data(), int(fixture.palette.size()));
+    if (!fixture.transparency.empty())
+        png_set_tRNS(png, info, fixture.transparency.data(), int(fixture.transparency.size()), nullptr);
     png_write_info(png, info);
-    if (spec.interlaced) png_set_interlace_handling(png);
-    size_t rowBytes = spec.pixels.size() / size_t(spec.height);
-    int passes = spec.interlaced ? 7 : 1;
+    if (fixture.interlaced) png_set_interlace_handling(png);
+    size_t rowBytes = fixture.pixels.size() / size_t(fixture.height);
+    int passes = fixture.interlaced ? 7 : 1;
     for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < spec.height; ++y)
-            png_write_row(png, spec.pixels.data() + size_t(y) * rowBytes);
+        for (int y = 0; y < fixture.height; ++y)
+            png_write_row(png, fixture.pixels.data() + size_t(y) * rowBytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
 }
 
 TEST(PngReader, PaletteTransparencyAndSixteenBitGrey) {
-    PngSpec palette;
+    PngFixture palette;
     palette.colourType = PNG_COLOR_TYPE_PALETTE;
     palette.bitDepth = 4;
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -505,7 +505,7 @@ TEST(PngReader, PaletteTransparencyAndSixteenBitGrey) {
     EXPECT_EQ(Hex(t->Row(0)[1]), "8000FF00");
     EXPECT_EQ(Hex(t->Row(1)[0]), "FF0000FF");
 
-    PngSpec grey;
+    PngFixture grey;
     grey.colourType = PNG_COLOR_TYPE_GRAY;
     grey.bitDepth = 16;
     grey.pixels = {0x12, 0x34, 0xAB, 0xCD, 0x00, 0x00, 0xFF, 0xFF};
@@ -518,7 +518,7 @@ TEST(PngReader, PaletteTransparencyAndSixteenBitGrey) {
 }
 
 TEST(PngReader, BrokenFilesAreRefused) {
-    PngSpec rgba;
+    PngFixture rgba;
     rgba.pixels = Bytes(16, 0x80);
     const Bytes good = MakePng(rgba);
     ASSERT_TRUE(DecodePng(good.data(), good.size()));
@@ -527,7 +527,7 @@ TEST(PngReader, BrokenFilesAreRefused) {
         Bytes cut(good.begin(), good.begin() + length);
         EXPECT_FALSE(DecodePng(cut.data(), cut.size())) << "cut at " << length;
     }
-    PngSpec interlaced = rgba;
+    PngFixture interlaced = rgba;
     interlaced.interlaced = true;
     Bytes file = MakePng(interlaced);
     ASSERT_FALSE(file.empty());
@@ -614,7 +614,7 @@ TEST(DecodeImage, ChoosesTheReaderByMagicBytes) {
     EXPECT_TRUE(DecodeImage(bmp.data(), bmp.size()));
     Bytes jpeg = MakeJpeg(4, 4, 3, JCS_RGB, 1);
     EXPECT_TRUE(DecodeImage(jpeg.data(), jpeg.size()));
-    PngSpec rgba;
+    PngFixture rgba;
     rgba.pixels = Bytes(16, 0x80);
     Bytes png = MakePng(rgba);
     EXPECT_TRUE(DecodeImage(png.data(), png.size()));
@@ -633,7 +633,7 @@ TEST(DecodeImage, SurvivesRandomDamage) {
     uLongf packedSize = packed.size();
     ASSERT_EQ(compress(packed.data(), &packedSize, block.data(), block.size()), Z_OK);
     packed.resize(packedSize);
-    PngSpec palette;
+    PngFixture palette;
     palette.width = 5;
     palette.height = 3;
     palette.colourType = PNG_COLOR_TYPE_PALETTE;
