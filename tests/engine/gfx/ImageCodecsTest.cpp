@@ -478,7 +478,8 @@ Bytes MakePng(const PngFixture& fixture) {
     if (!fixture.palette.empty())
         png_set_PLTE(png, info, fixture.palette.data(), int(fixture.palette.size()));
     if (!fixture.transparency.empty())
-        png_set_tRNS(png, info, fixture.transparency.data(), int(fixture.transparency.size()), nullptr);
+        png_set_tRNS(png, info, fixture.transparency.data(), int(fixture.transparency.size()),
+                     nullptr);
     png_write_info(png, info);
     if (fixture.interlaced) png_set_interlace_handling(png);
     size_t rowBytes = fixture.pixels.size() / size_t(fixture.height);
