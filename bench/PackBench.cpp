@@ -12,7 +12,7 @@
 
 #include "bench/RecordingReporter.h"
 #include "engine/core/Environment.h"
-#include "engine/res/FileData.h"
+#include "engine/pack/FileData.h"
 #include "platform/files/TempFolder.h"
 
 namespace {

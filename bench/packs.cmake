@@ -1,1 +1,1 @@
-add_client_bench(pack_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/PackBench.cpp LIBS engine_res)
+add_client_bench(pack_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/PackBench.cpp LIBS engine_pack)

@@ -7,7 +7,7 @@
 #include "engine/core/GbkText.h"
 #include "engine/core/HandlePool.h"
 #include "engine/core/Log.h"
-#include "engine/res/FileData.h"
+#include "engine/pack/FileData.h"
 #include "engine/res/TextureLoader.h"
 #include "engine/sound/Sound.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/gfx/ImageCodecs.h"
-#include "engine/res/FileData.h"
+#include "engine/pack/FileData.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/GbkText.h"
 #include "engine/core/Log.h"
-#include "engine/res/FileData.h"
+#include "engine/pack/FileData.h"
 #include "platform/audio/AudioLibrary.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/res/ZipCrypto.h"
+#include "engine/pack/ZipCrypto.h"
 
 namespace testsupport {
 

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/shell/BaseApp.h"
-#include "engine/core/shell/BaseWnd.h"
+#include "engine/app/BaseApp.h"
+#include "engine/app/BaseWnd.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gui/uiButton.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/HandlePool.h"
-#include "engine/res/FileData.h"
+#include "engine/pack/FileData.h"
 #include "engine/res/ResourceManager.h"
 #include "engine/sound/Sound.h"
 #include "platform/files/TempFolder.h"

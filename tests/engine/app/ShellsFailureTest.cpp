@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/shell/BaseApp.h"
-#include "engine/core/shell/BaseWnd.h"
+#include "engine/app/BaseApp.h"
+#include "engine/app/BaseWnd.h"
 #include "engine/gui/GuiKernel.h"
 #include "platform/text/GlyphSource.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"

@@ -1,4 +1,4 @@
-#include "engine/core/shell/BaseWnd.h"
+#include "engine/app/BaseWnd.h"
 
 #include <new>
 

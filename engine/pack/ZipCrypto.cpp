@@ -1,4 +1,4 @@
-#include "engine/res/ZipCrypto.h"
+#include "engine/pack/ZipCrypto.h"
 
 #include <zlib.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/shell/BaseApp.h"
-#include "engine/core/shell/BaseWnd.h"
+#include "engine/app/BaseApp.h"
+#include "engine/app/BaseWnd.h"
 #include "engine/res/ResourceManager.h"
 #include "platform/files/TempFolder.h"
 #include "platform/link/MemoryLink.h"

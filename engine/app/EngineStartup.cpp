@@ -1,10 +1,10 @@
-#include "engine/core/shell/EngineStartup.h"
+#include "engine/app/EngineStartup.h"
 
 #include "engine/core/Des.h"
 #include "engine/core/HandlePool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/res/FileData.h"
+#include "engine/pack/FileData.h"
 #include "engine/sound/Sound.h"
 #include "platform/window/Clock.h"
 

@@ -4,7 +4,7 @@
 // progress frame after each. The framework derives one class from each.
 #pragma once
 
-#include "engine/core/shell/EngineStartup.h"
+#include "engine/app/EngineStartup.h"
 #include "engine/gui/GUI.h"
 
 class BaseApp {

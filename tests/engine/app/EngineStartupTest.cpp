@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/shell/EngineStartup.h"
+#include "engine/app/EngineStartup.h"
 #include "engine/sound/Sound.h"
 #include "platform/files/Files.h"
 #include "tests/support/LogLines.h"

@@ -1,4 +1,4 @@
-#include "engine/res/FileData.h"
+#include "engine/pack/FileData.h"
 
 #include <unzip.h>
 #include <zlib.h>
@@ -13,7 +13,7 @@
 #include "engine/core/Environment.h"
 #include "engine/core/GbkText.h"
 #include "engine/core/Log.h"
-#include "engine/res/ZipCrypto.h"
+#include "engine/pack/ZipCrypto.h"
 #include "platform/files/Files.h"
 
 namespace {

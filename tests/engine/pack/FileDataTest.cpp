@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Environment.h"
-#include "engine/res/FileData.h"
-#include "engine/res/ZipCrypto.h"
+#include "engine/pack/FileData.h"
+#include "engine/pack/ZipCrypto.h"
 #include "platform/files/TempFolder.h"
 #include "tests/support/LogLines.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/shell/EngineStartup.h"
+#include "engine/app/EngineStartup.h"
 #include "engine/sound/Sound.h"
 #include "platform/window/Clock.h"
 #include "tests/support/LogLines.h"

@@ -1,4 +1,4 @@
-#include "engine/core/shell/BaseApp.h"
+#include "engine/app/BaseApp.h"
 
 #include "engine/core/Log.h"
 #include "engine/gui/GuiKernel.h"
