@@ -25,6 +25,7 @@ struct NativeWindowParams {
     UINT style = 0;
     UINT classStyle = 0;
     HWND parent = nullptr;
+    HICON icon = nullptr;  // what the desktop shows for the window (GetIconImage)
     RECT rect;  // client rectangle, in screen coordinates (parent client ones for a child)
 };
 
@@ -35,6 +36,9 @@ public:
 
     virtual bool CreateNative(HWND hwnd, const NativeWindowParams& params) = 0;
     virtual void DestroyNative(HWND hwnd) = 0;
+    // Minimising is a request: the desktop may refuse it (no window manager,
+    // or one that declines), so the backend reports NativeShown(Minimized)
+    // only when the window really is minimised.
     virtual void ShowNative(HWND hwnd, NativeShow show) = 0;
     virtual void PlaceNative(HWND hwnd, const RECT& rect) = 0;
     // Brings a top-level window in front of the others.

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "platform/text/GbkText.h"
+#include "platform/window/AppIcon.h"
+#include "platform/window/ImeComposition.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowManager.h"
@@ -43,11 +45,17 @@ public:
     bool Started() const { return m_started; }
 
 private:
-    // SDL would turn SIGINT and SIGTERM into a quit event that nothing here
-    // asks for, so the program could be neither interrupted nor terminated:
-    // the signals keep their default action.
     static bool Start() {
+        // SDL would turn SIGINT and SIGTERM into a quit event that nothing here
+        // asks for, so the program could be neither interrupted nor terminated:
+        // the signals keep their default action.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Set before the input method is connected, which reads them then.
+        // Input methods that can show the unfinished text themselves (IBus,
+        // Fcitx) do so; the rest send it as SDL_TEXTEDITING, which the edit
+        // control draws at its caret.
+        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
 
@@ -60,7 +68,6 @@ class SdlWindowSystem : public WindowSystem, private SdlEventTarget {
 public:
     bool Start() {
         if (!m_video.Started()) return false;
-        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         // The window surface is written by the program's own painter; a GL
         // texture behind it (llvmpipe's threads on a machine without a GPU)
         // would only add cost.
@@ -90,6 +97,7 @@ public:
                                           std::max(params.rect.bottom - params.rect.top, 1),
                                           flags));
         if (!window) return false;
+        SetIcon(window.get(), params.icon);
         Native& n = m_windows[hwnd];
         n.id = SDL_GetWindowID(window.get());
         n.sink = std::make_unique<SdlPresentSink>(window.get());
@@ -118,6 +126,7 @@ public:
                     SDL_RestoreWindow(w);
                 break;
             case NativeShow::Minimized:
+                SDL_ShowWindow(w);
                 SDL_MinimizeWindow(w);
                 break;
             case NativeShow::Maximized:
@@ -228,6 +237,17 @@ public:
     }
 
 private:
+    static void SetIcon(SDL_Window* window, HICON icon) {
+        IconImage image = GetIconImage(icon);
+        if (image.argb.empty()) return;
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
+                                               image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+        SDL_FreeSurface(surface);
+    }
+
     struct Native {
         WindowPtr window;
         std::unique_ptr<SdlPresentSink> sink;
@@ -260,6 +280,9 @@ private:
     bool SystemMoveActive() override { return IsSystemMoveActive(); }
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         PostMessage(hwnd, message, wParam, lParam);
+    }
+    void Compose(HWND hwnd, const std::string& gbk, int caret) override {
+        SetImeComposition(hwnd, gbk, caret);
     }
     void Invalidate(HWND hwnd) override { InvalidateWindow(hwnd); }
     void Moved(HWND hwnd, int x, int y) override { NativeMoved(hwnd, x, y); }

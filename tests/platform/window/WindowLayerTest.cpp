@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/window/AppIcon.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Clock.h"
 #include "platform/window/ImeComposition.h"
@@ -168,6 +170,50 @@ TEST_F(WindowLayer, ShowAndPlacementSendTheirMessagesBeforeReturning) {
     RECT area;
     ASSERT_TRUE(GetWorkArea(&area));
     EXPECT_EQ(area.bottom, 560);
+}
+
+TEST_F(WindowLayer, AMinimiseIsMarkedOnlyWhenTheDesktopDoesIt) {
+    HWND hwnd = Make();
+    ShowWindow(hwnd, SW_SHOW);
+    g_received.clear();
+    // A desktop without a window manager never minimises: the window stays
+    // restored, gets no SIZE_MINIMIZED, and so keeps being drawn.
+    headless::SetMinimizeRefused(true);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_FALSE(IsIconic(hwnd));
+    EXPECT_EQ(GetWindowStyle(hwnd) & WS_MINIMIZE, 0u);
+    EXPECT_EQ(headless::GetNativeState(hwnd).show, NativeShow::Normal);
+    Expect({});
+    headless::SetMinimizeRefused(false);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(hwnd));
+    Expect({{hwnd, WM_SIZE, SIZE_MINIMIZED, 0}});
+    // A hidden window asked to minimise is shown first.
+    HWND hidden = Make();
+    ShowWindow(hidden, SW_MINIMIZE);
+    EXPECT_TRUE(IsWindowVisible(hidden));
+    EXPECT_TRUE(IsIconic(hidden));
+    EXPECT_EQ(headless::GetNativeState(hidden).show, NativeShow::Minimized);
+}
+
+TEST_F(WindowLayer, EveryTopLevelWindowShowsTheProgramsIcon) {
+    HWND hwnd = Make();
+    HICON application = LoadIcon(IDI_APPLICATION);
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(headless::GetNativeState(hwnd).icon, application);  // the class has none
+    IconImage icon = GetIconImage(application);
+    ASSERT_EQ(icon.width, 32);
+    ASSERT_EQ(icon.height, 32);
+    ASSERT_EQ(icon.argb.size(), 32u * 32u);
+    // Opaque cards on a clear ground, with the red of the heart among them.
+    auto opaque = std::count_if(icon.argb.begin(), icon.argb.end(),
+                                [](uint32_t p) { return (p >> 24) == 0xFF; });
+    EXPECT_GT(opaque, 300);
+    EXPECT_LT(opaque, 32 * 32);
+    EXPECT_EQ(icon.argb[0], 0u);
+    EXPECT_NE(std::find(icon.argb.begin(), icon.argb.end(), 0xFFD01818u), icon.argb.end());
+    EXPECT_TRUE(GetIconImage(nullptr).argb.empty());
+    EXPECT_TRUE(GetIconImage(reinterpret_cast<HICON>(uintptr_t{77})).argb.empty());
 }
 
 TEST_F(WindowLayer, QueueOrderFiltersQuitTimersAndPaint) {
