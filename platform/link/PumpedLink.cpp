@@ -144,3 +144,13 @@ int PumpLinks(int timeoutMs) {
     if (--g_nPumpDepth == 0) Compact();
     return reports;
 }
+
+bool LinkWaitDescriptors(std::vector<pollfd>* fds) {
+    bool due = false;
+    for (PumpedLink* link : Links()) {
+        if (!link || link->IsReleased()) continue;
+        due = due || link->HasDueReport() || link->NeedsService();
+        if (link->PollFd() >= 0) fds->push_back({link->PollFd(), link->PollEvents(), 0});
+    }
+    return due;
+}

@@ -24,6 +24,8 @@ public:
     virtual short PollEvents() const { return 0; }
     // Socket work for this pass, given the poll result.
     virtual void Service(short revents) {}
+    // True when Service has work without a descriptor to wait on.
+    virtual bool NeedsService() const { return false; }
     // True when a report is due without waiting for the socket.
     bool HasDueReport() const;
     // Makes the due reports; returns how many.

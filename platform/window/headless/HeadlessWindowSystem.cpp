@@ -96,6 +96,10 @@ public:
         for (const MSG& m : events) PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
     }
 
+    // Injected input comes from the main thread, between waits.
+    bool EventsWaiting() override { return !injected.empty(); }
+    void AddWaitDescriptors(std::vector<pollfd>*, uint64_t*) override {}
+
     POINT CursorPos() override { return cursor; }
     bool LeftButtonDown() override { return leftDown; }
     HWND WindowAt(POINT p) override {

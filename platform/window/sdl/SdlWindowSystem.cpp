@@ -5,6 +5,7 @@
 // Child windows have no SDL window of their own; their parent's loop draws
 // them. What each SDL event becomes is SdlEventTranslator's business.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <map>
@@ -98,6 +99,7 @@ public:
                                           flags));
         if (!window) return false;
         SetIcon(window.get(), params.icon);
+        if (m_desktopFd < 0) m_desktopFd = DesktopFd(window.get());
         Native& n = m_windows[hwnd];
         n.id = SDL_GetWindowID(window.get());
         n.sink = std::make_unique<SdlPresentSink>(window.get());
@@ -160,11 +162,12 @@ public:
         return it == m_windows.end() ? nullptr : it->second.sink.get();
     }
 
-    // The frame loop looks at the queue about a thousand times a second; asking
-    // the X server that often costs more than the still window itself, so the
-    // desktop is asked at most every kPumpIntervalMs (input then waits at most
-    // that long, well inside a frame). Events already in SDL's queue (pushed
-    // ones, or those a pump brought) are taken at every look.
+    // A loop that polls looks at the queue about a thousand times a second;
+    // asking the X server that often costs more than the still window itself,
+    // so the desktop is asked at most every kPumpIntervalMs (input then waits
+    // at most that long, well inside a frame). Events already in SDL's queue
+    // (pushed ones, or those a pump or EventsWaiting brought) are taken at
+    // every look.
     void PollEvents() override {
         Uint64 now = SDL_GetTicks64();
         if (now - m_lastPump >= kPumpIntervalMs) {
@@ -174,6 +177,20 @@ public:
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             m_translator.Translate(e);
+    }
+
+    // Reading the X connection before the wait also takes what Xlib has
+    // already buffered, which the descriptor would not show.
+    bool EventsWaiting() override {
+        SDL_PumpEvents();
+        m_lastPump = SDL_GetTicks64();
+        return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+    }
+    void AddWaitDescriptors(std::vector<pollfd>* fds, uint64_t* microseconds) override {
+        if (m_desktopFd >= 0)
+            fds->push_back({m_desktopFd, POLLIN, 0});
+        else
+            *microseconds = std::min<uint64_t>(*microseconds, kPumpIntervalMs * 1000);
     }
 
     POINT CursorPos() override {
@@ -237,6 +254,19 @@ public:
     }
 
 private:
+    // The connection to the X server, whose events SDL reads: waiting on it
+    // lets the loop sleep until input arrives. -1 elsewhere (Wayland), where
+    // a wait is cut into short looks instead.
+    static int DesktopFd(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+        return -1;
+    }
+
     static void SetIcon(SDL_Window* window, HICON icon) {
         IconImage image = GetIconImage(icon);
         if (image.argb.empty()) return;
@@ -268,27 +298,47 @@ private:
         auto it = m_windows.find(hwnd);
         return it != m_windows.end() && it->second.doubleClicks;
     }
-    HWND Focus() override { return GetFocus(); }
-    HWND Capture() override { return GetCapture(); }
-    HWND Parent(HWND hwnd) override { return GetParent(hwnd); }
+    HWND Focus() override {
+        return GetFocus();
+    }
+    HWND Capture() override {
+        return GetCapture();
+    }
+    HWND Parent(HWND hwnd) override {
+        return GetParent(hwnd);
+    }
     POINT MapPoint(HWND from, HWND to, POINT point) override {
         ClientToScreen(from, &point);
         ScreenToClient(to, &point);
         return point;
     }
-    Uint16 Modifiers() override { return static_cast<Uint16>(SDL_GetModState()); }
-    bool SystemMoveActive() override { return IsSystemMoveActive(); }
+    Uint16 Modifiers() override {
+        return static_cast<Uint16>(SDL_GetModState());
+    }
+    bool SystemMoveActive() override {
+        return IsSystemMoveActive();
+    }
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         PostMessage(hwnd, message, wParam, lParam);
     }
     void Compose(HWND hwnd, const std::string& gbk, int caret) override {
         SetImeComposition(hwnd, gbk, caret);
     }
-    void Invalidate(HWND hwnd) override { InvalidateWindow(hwnd); }
-    void Moved(HWND hwnd, int x, int y) override { NativeMoved(hwnd, x, y); }
-    void Resized(HWND hwnd, int width, int height) override { NativeResized(hwnd, width, height); }
-    void Shown(HWND hwnd, NativeShow show) override { NativeShown(hwnd, show); }
-    void Focused(HWND hwnd, bool gained) override { NativeFocus(hwnd, gained); }
+    void Invalidate(HWND hwnd) override {
+        InvalidateWindow(hwnd);
+    }
+    void Moved(HWND hwnd, int x, int y) override {
+        NativeMoved(hwnd, x, y);
+    }
+    void Resized(HWND hwnd, int width, int height) override {
+        NativeResized(hwnd, width, height);
+    }
+    void Shown(HWND hwnd, NativeShow show) override {
+        NativeShown(hwnd, show);
+    }
+    void Focused(HWND hwnd, bool gained) override {
+        NativeFocus(hwnd, gained);
+    }
 
     VideoSubsystem m_video;
     CursorPtr m_arrow;
@@ -297,6 +347,7 @@ private:
     std::map<Uint32, HWND> m_byId;
     SdlEventTranslator m_translator{*this};
     Uint64 m_lastPump = 0;
+    int m_desktopFd = -1;
 };
 
 }  // namespace

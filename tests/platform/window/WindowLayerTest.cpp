@@ -2,6 +2,7 @@
 // changes send, the queue, timers, focus, capture, key state and the system
 // move. Window procedures record what they receive, and whole sequences are
 // compared.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -283,6 +284,83 @@ TEST_F(WindowLayer, PollSourcesRunWhenTheQueueIsEmptyAndMayPost) {
     RemovePollSource(id);
     Pump();
     EXPECT_EQ(polls, 2);
+}
+
+TEST_F(WindowLayer, AWaitEndsAtOnceWhenSomethingIsWaitingAndRunsOutOtherwise) {
+    ManualClock clock(1000);
+    ScopedClock useClock(clock);
+    std::vector<uint64_t> waits;
+    clock.SetWaitHook([&](uint64_t us) {
+        waits.push_back(us);
+        clock.AdvanceMicroseconds(us);
+    });
+    HWND hwnd = Make();
+    EXPECT_FALSE(WaitMessage(20000));  // nothing: the whole wait
+    EXPECT_EQ(clock.Counter(), 1020000u);
+    PostMessage(hwnd, WM_APP, 1, 0);
+    EXPECT_TRUE(WaitMessage(20000));  // a posted message: no wait
+    Pump();
+    PostQuitMessage(0);
+    EXPECT_TRUE(WaitMessage(20000));
+    Pump();
+    ShowWindow(hwnd, SW_SHOW);  // a paint is due
+    EXPECT_TRUE(WaitMessage(20000));
+    Pump();
+    headless::InjectMessage(hwnd, WM_KEYDOWN, 'A', 0);  // an event of the window system
+    EXPECT_TRUE(WaitMessage(20000));
+    Pump();
+    EXPECT_EQ(waits, (std::vector<uint64_t>{20000}));
+    // A timer cuts the wait short at the moment it is due.
+    ASSERT_TRUE(SetTimer(hwnd, 4, 15));
+    clock.AdvanceMicroseconds(400);
+    EXPECT_FALSE(WaitMessage(1000000));
+    EXPECT_EQ(waits.back(), 14600u);
+    EXPECT_TRUE(WaitMessage(1000000));
+    g_received.clear();
+    Pump();
+    Expect({{hwnd, WM_TIMER, 4, 0}});
+    clock.SetWaitHook(nullptr);
+}
+
+TEST_F(WindowLayer, APostFromAnotherThreadOrAReadySourceEndsTheWait) {
+    // The real clock: the waits would last ten seconds if nothing ended them.
+    HWND hwnd = Make();
+    std::thread poster([hwnd] {
+        usleep(20000);
+        PostMessage(hwnd, WM_APP, 5, 0);
+    });
+    EXPECT_TRUE(WaitMessage(10000000));
+    poster.join();
+    Pump();
+    Expect({{hwnd, WM_APP, 5, 0}});
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_NONBLOCK), 0);
+    int polls = 0;
+    bool due = false;
+    int id = AddPollSource(
+        [&] {
+            char c;
+            if (read(pipeFds[0], &c, 1) == 1) PostMessage(hwnd, WM_APP, static_cast<WPARAM>(c), 0);
+            ++polls;
+        },
+        [&](std::vector<pollfd>* fds) {
+            fds->push_back({pipeFds[0], POLLIN, 0});
+            return due;
+        });
+    std::thread writer([&] {
+        usleep(20000);
+        ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
+    });
+    EXPECT_TRUE(WaitMessage(10000000));
+    writer.join();
+    Pump();
+    Expect({{hwnd, WM_APP, 'x', 0}});
+    due = true;  // work due: no wait at all
+    EXPECT_TRUE(WaitMessage(10000000));
+    RemovePollSource(id);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
 }
 
 TEST_F(WindowLayer, FocusAndCaptureTellBothWindows) {
