@@ -233,11 +233,13 @@ bool WaitMessage(uint64_t microseconds) {
     if (wait == 0) return true;
     WindowSystem& system = ActiveWindowSystem();
     if (system.EventsWaiting()) return true;
-    std::vector<pollfd> fds{{Wake().Fd(), POLLIN, 0}};
+    // Kept between waits: the loop waits once a frame, with the same few descriptors.
+    static std::vector<pollfd> fds;
+    fds.assign(1, {Wake().Fd(), POLLIN, 0});
     system.AddWaitDescriptors(&fds, &wait);
     if (IsSystemMoveActive()) wait = std::min(wait, kSystemMoveLookMicroseconds);
-    std::vector<PollSource> sources = g_pollSources;
-    for (const PollSource& s : sources)
+    // A source only names its descriptors here; none is added or removed.
+    for (const PollSource& s : g_pollSources)
         if (s.wait && s.wait(&fds)) return true;
     Wake().Arm(true);
     // A post between the first look and the arming would not have written.
@@ -247,7 +249,7 @@ bool WaitMessage(uint64_t microseconds) {
     }
     const int ready = GetClock().Poll(fds.data(), fds.size(), wait);
     Wake().Arm(false);
-    Wake().Drain();
+    if (ready > 0 && fds[0].revents) Wake().Drain();
     return ready > 0;
 }
 

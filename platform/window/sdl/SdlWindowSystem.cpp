@@ -170,7 +170,12 @@ public:
     // every look.
     void PollEvents() override {
         Uint64 now = SDL_GetTicks64();
-        if (now - m_lastPump >= kPumpIntervalMs) {
+        // Right after the pump before a wait, the desktop is asked again only
+        // when its connection has something new: a wait that ran out brought
+        // nothing, and a frame then costs one pump.
+        const bool current = m_pumpedForWait && !DesktopReadable();
+        m_pumpedForWait = false;
+        if (!current && now - m_lastPump >= kPumpIntervalMs) {
             m_lastPump = now;
             SDL_PumpEvents();
         }
@@ -184,6 +189,7 @@ public:
     bool EventsWaiting() override {
         SDL_PumpEvents();
         m_lastPump = SDL_GetTicks64();
+        m_pumpedForWait = true;
         return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
     }
     void AddWaitDescriptors(std::vector<pollfd>* fds, uint64_t* microseconds) override {
@@ -193,8 +199,18 @@ public:
             *microseconds = std::min<uint64_t>(*microseconds, kPumpIntervalMs * 1000);
     }
 
+    // Over one of our windows SDL knows the pointer from its motion events;
+    // only elsewhere, or while a caption drag carries a window, is the X
+    // server asked, which is a round trip (the frame loop asks every frame).
     POINT CursorPos() override {
         int x = 0, y = 0;
+        SDL_Window* focus = SDL_GetMouseFocus();
+        if (focus && !IsSystemMoveActive()) {
+            int left = 0, top = 0;
+            SDL_GetMouseState(&x, &y);
+            SDL_GetWindowPosition(focus, &left, &top);
+            return {left + x, top + y};
+        }
         SDL_GetGlobalMouseState(&x, &y);
         return {x, y};
     }
@@ -265,6 +281,12 @@ private:
         if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
 #endif
         return -1;
+    }
+
+    bool DesktopReadable() const {
+        if (m_desktopFd < 0) return true;
+        pollfd fd{m_desktopFd, POLLIN, 0};
+        return ::poll(&fd, 1, 0) > 0;
     }
 
     static void SetIcon(SDL_Window* window, HICON icon) {
@@ -348,6 +370,7 @@ private:
     SdlEventTranslator m_translator{*this};
     Uint64 m_lastPump = 0;
     int m_desktopFd = -1;
+    bool m_pumpedForWait = false;  // EventsWaiting pumped; no look at the queue since
 };
 
 }  // namespace
