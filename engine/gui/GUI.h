@@ -147,6 +147,9 @@ struct GuiImpl {
     // only by the outermost one, so a nested pass (a resize redraw from inside a
     // handler) never swaps or frees what an outer pass is walking.
     int passDepth = 0;
+    // Where BringToFront/SendToBack asked to go while the widget was not
+    // listed under its parent (its attachment or removal running).
+    int placement = 0;
 };
 
 // Copies text into a buffer of kGuiNameSize bytes, cut before the first GBK
@@ -365,6 +368,8 @@ private:
     void UpdateAbsPos();
     int AttachFirstTime();
     int RefuseChild(GUI* child) const;
+    void ListChild(GUI* child, GUI* reference, int after);
+    int MoveToEnd(bool front);
     void ForgetRefusedChild(GUI* child);
     void DetachForRemoval(GUI* child, int release);
     void Synchronise();
