@@ -139,11 +139,28 @@ int GuiKernel::Register(HWND hwnd, GuiKernel* root) {
     return WindowMap().emplace(hwnd, root).second ? 1 : 0;
 }
 
+namespace {
+
+// Raised while a window message is routed to the widgets: released widgets
+// are not deleted meanwhile (see GuiKernel::IsDispatching).
+struct Dispatching {
+    int& depth;
+    explicit Dispatching(int& d) : depth(d) { ++depth; }
+    ~Dispatching() { --depth; }
+    Dispatching(const Dispatching&) = delete;
+    Dispatching& operator=(const Dispatching&) = delete;
+};
+
+}  // namespace
+
 LRESULT GuiKernel::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto it = WindowMap().find(hwnd);
     if (it == WindowMap().end() || !it->second)
         return pw::DefWindowProc(hwnd, message, wParam, lParam);
     GuiKernel* root = it->second;
+    // Raised here, not in the root's own procedure: the hook widget may handle
+    // a message itself, never passing it on, and still redraw the window.
+    Dispatching dispatching(root->m_dispatching);
     GUI* hook = root->GetRoleHolder(UI_ROLE_HOOK);
     if (message == WM_DESTROY) {
         root->m_running = 0;
@@ -155,11 +172,8 @@ LRESULT GuiKernel::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT GuiKernel::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
-    struct Dispatching {
-        int& depth;
-        explicit Dispatching(int& d) : depth(d) { ++depth; }
-        ~Dispatching() { --depth; }
-    } dispatching(m_dispatching);
+    // Also raised here for messages handed to the root directly.
+    Dispatching dispatching(m_dispatching);
 
     if (IsKeyMessage(message)) {
         RouteKey(message, wParam, lParam);
