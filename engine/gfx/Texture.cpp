@@ -137,10 +137,11 @@ bool Texture::BlendRect(int x, int y, int w, int h, uint32_t colour) {
     return true;
 }
 
+// Only the part of the line inside the image is walked: a line across
+// +-1e9 costs what one across the image does.
 bool Texture::DrawLine(int x0, int y0, int x1, int y1, uint32_t colour) {
-    WalkLine(x0, y0, x1, y1, m_width, m_height, [&](int x, int y) {
-        if (x >= 0 && y >= 0 && x < m_width && y < m_height) BlendPixel(Row(y) + x, colour);
-    });
+    WalkLine(x0, y0, x1, y1, m_width, m_height,
+             [&](int x, int y) { BlendPixel(Row(y) + x, colour); });
     return true;
 }
 
