@@ -139,6 +139,29 @@ int GuiKernel::Register(HWND hwnd, GuiKernel* root) {
     return WindowMap().emplace(hwnd, root).second ? 1 : 0;
 }
 
+LRESULT GuiKernel::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto it = WindowMap().find(hwnd);
+    if (it == WindowMap().end() || !it->second)
+        return pw::DefWindowProc(hwnd, message, wParam, lParam);
+    GuiKernel* root = it->second;
+    // Raised here, not only in the root's own procedure: the hook widget may
+    // handle a message itself, never passing it on, and still redraw the
+    // window.
+    ++root->m_dispatching;
+    GUI* hook = root->GetRoleHolder(UI_ROLE_HOOK);
+    LRESULT result = 0;
+    if (message == WM_DESTROY) {
+        root->m_running = 0;
+        if (hook) hook->OnWindowDestroy();
+    } else {
+        result = hook ? hook->WindowProc(message, wParam, lParam)
+                      : root->WindowProc(message, wParam, lParam);
+    }
+    // A handler may have destroyed the root with its window.
+    if (FromHwnd(hwnd) == root) --root->m_dispatching;
+    return result;
+}
+
 namespace {
 
 // Raised while a window message is routed to the widgets: released widgets
@@ -152,24 +175,6 @@ struct Dispatching {
 };
 
 }  // namespace
-
-LRESULT GuiKernel::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto it = WindowMap().find(hwnd);
-    if (it == WindowMap().end() || !it->second)
-        return pw::DefWindowProc(hwnd, message, wParam, lParam);
-    GuiKernel* root = it->second;
-    // Raised here, not in the root's own procedure: the hook widget may handle
-    // a message itself, never passing it on, and still redraw the window.
-    Dispatching dispatching(root->m_dispatching);
-    GUI* hook = root->GetRoleHolder(UI_ROLE_HOOK);
-    if (message == WM_DESTROY) {
-        root->m_running = 0;
-        if (hook) hook->OnWindowDestroy();
-        return 0;
-    }
-    return hook ? hook->WindowProc(message, wParam, lParam)
-                : root->WindowProc(message, wParam, lParam);
-}
 
 LRESULT GuiKernel::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
     // Also raised here for messages handed to the root directly.
