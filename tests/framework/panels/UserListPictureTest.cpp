@@ -21,6 +21,10 @@ protected:
         text::SetGlyphSourceOpener(nullptr);
     }
     static void TearDownTestSuite() { text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource); }
+    // The widgets go before the record they read.
+    ~UserListPicture() override {
+        while (GUI* child = root.GetChildAt(0)) delete child;
+    }
 
     // A header skin: caps in `cap`, the middle in `middle`, for all three states.
     void AddHeader(const char* name, uint32_t cap, uint32_t middle) {
@@ -32,6 +36,8 @@ protected:
         }
         library.animations[name] = a;
     }
+
+    UserListConfig config;
 };
 
 TEST_F(UserListPicture, ARoomOfFourUsers) {
@@ -39,7 +45,6 @@ TEST_F(UserListPicture, ARoomOfFourUsers) {
     AddHeader("Test.Head", 0x203060, 0x3050A0);
     AddBarSkin("Test.BarV", true, 12, 0x9090A0);
     AddBarSkin("Test.BarH", false, 12, 0x9090A0);
-    UserListConfig config;
     config.m_strHeadLeft = config.m_strHeadMiddle = config.m_strHeadRight = "Test.Head";
     config.m_strBarHor = "Test.BarH";
     config.m_strBarVer = "Test.BarV";

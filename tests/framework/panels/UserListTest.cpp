@@ -41,6 +41,9 @@ public:
 
 class UserListFixture : public PanelFixture {
 protected:
+    // The widgets go before the record they read, as the layout list
+    // outlives every panel.
+    ~UserListFixture() override { delete owner; }
     void SetUp() override {
         PanelFixture::SetUp();
         AddHeadSkin("Test.HeadL");
