@@ -1,0 +1,29 @@
+#include "platform/window/CommandLine.h"
+
+namespace platform::window {
+
+namespace {
+std::string g_commandLine;
+}
+
+std::string QuoteCommandLineArg(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \"~") == std::string::npos) return arg;
+    std::string quoted = "\"";
+    for (char c : arg) {
+        if (c == '"' || c == '~') quoted += '~';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void SetCommandLineArgs(int argc, const char* const* argv) {
+    g_commandLine.clear();
+    for (int i = 0; i < argc; ++i) {
+        if (i) g_commandLine += ' ';
+        g_commandLine += QuoteCommandLineArg(argv[i] ? argv[i] : "");
+    }
+}
+
+const char* GetCommandLineA() { return g_commandLine.c_str(); }
+
+}  // namespace platform::window
