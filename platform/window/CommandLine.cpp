@@ -9,9 +9,15 @@ std::string g_commandLine;
 std::string QuoteCommandLineArg(const std::string& arg) {
     if (!arg.empty() && arg.find_first_of(" \"~") == std::string::npos) return arg;
     std::string quoted = "\"";
-    for (char c : arg) {
+    for (size_t i = 0; i < arg.size(); ++i) {
+        auto c = static_cast<unsigned char>(arg[i]);
+        // The splitter takes double-byte characters whole: no escape inside.
+        if (c >= 0x81 && c <= 0xFE && i + 1 < arg.size()) {
+            quoted.append(arg, i++, 2);
+            continue;
+        }
         if (c == '"' || c == '~') quoted += '~';
-        quoted += c;
+        quoted += arg[i];
     }
     return quoted + "\"";
 }
@@ -24,6 +30,8 @@ void SetCommandLineArgs(int argc, const char* const* argv) {
     }
 }
 
-const char* GetCommandLineA() { return g_commandLine.c_str(); }
+const char* GetCommandLineA() {
+    return g_commandLine.c_str();
+}
 
 }  // namespace platform::window

@@ -54,11 +54,13 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> args;
     for (int i = 1; i < argc; i += 2) {
         std::string key = argv[i];
-        if (key.rfind("--", 0) != 0 || i + 1 >= argc) return Usage("arguments come in --KEY VALUE pairs");
+        if (key.rfind("--", 0) != 0 || i + 1 >= argc)
+            return Usage("arguments come in --KEY VALUE pairs");
         args[key.substr(2)] = argv[i + 1];
     }
     for (const char* required : {"out", "host", "port", "area", "num", "login"}) {
-        if (!args.count(required)) return Usage((std::string("--") + required + " is required").c_str());
+        if (!args.count(required))
+            return Usage((std::string("--") + required + " is required").c_str());
     }
     namespace pd = platform::dataservice;
     pd::StartupRecordFields f;
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
     if (!ParseU32(f.port, &port) || port > 65535) return Usage("--port must be 0 to 65535");
     if (!ParseU32(args["area"], &f.areaId)) return Usage("--area must be a number");
     if (!ParseU32(args["num"], &f.numId)) return Usage("--num must be a number");
-    if (args.count("word") && !ParseU32(args["word"], &f.word)) return Usage("--word must be a number");
+    if (args.count("word") && !ParseU32(args["word"], &f.word))
+        return Usage("--word must be a number");
     f.name = args.count("name") ? args["name"] : f.login;
     if (IsUtf8Text(f.name)) f.name = text::Utf8ToGbk(f.name);
 

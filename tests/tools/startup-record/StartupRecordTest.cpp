@@ -1,7 +1,6 @@
 // The start-up record writer and the record's field readers: the bytes the
 // client reads at each offset, names converted to GBK, bad arguments refused.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -25,8 +24,8 @@ TEST(StartupRecordTest, WritesEveryFieldAtItsOffset) {
     const std::string out = folder / "k.rec";
     // "玩家" given as UTF-8 on the command line; the record holds GBK.
     ASSERT_EQ(0, RunTool("--out " + out +
-                     " --host 127.0.0.1 --port 4321 --area 7 --num 12 --login alice"
-                     " --word 99 --name \xE7\x8E\xA9\xE5\xAE\xB6"));
+                         " --host 127.0.0.1 --port 4321 --area 7 --num 12 --login alice"
+                         " --word 99 --name \xE7\x8E\xA9\xE5\xAE\xB6"));
     const std::string r = folder.ReadFile("k.rec");
     ASSERT_EQ(pd::kStartupRecordSize, r.size());
     EXPECT_EQ("127.0.0.1", pd::RecordText(r.data(), pd::kRecordHost));
