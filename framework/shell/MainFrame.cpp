@@ -279,20 +279,22 @@ int MainFrame::RequestClose() {
     return 0;
 }
 
-int MainFrame::StartAutoClose(int seconds) {
+// Stops the window timer, stores the count and restarts the timer for a
+// count above 0.
+int MainFrame::RestartCountdown(uintptr_t timer, int* countdown, int seconds) {
     HWND hwnd = GetHwnd();
-    pw::KillTimer(hwnd, kTimerAutoClose);
-    m_nAutoClose = seconds;
-    if (seconds > 0) pw::SetTimer(hwnd, kTimerAutoClose, 1000);
-    return m_nAutoClose;
+    pw::KillTimer(hwnd, timer);
+    *countdown = seconds;
+    if (seconds > 0) pw::SetTimer(hwnd, timer, 1000);
+    return *countdown;
+}
+
+int MainFrame::StartAutoClose(int seconds) {
+    return RestartCountdown(kTimerAutoClose, &m_nAutoClose, seconds);
 }
 
 int MainFrame::SetCountdown200(int seconds) {
-    HWND hwnd = GetHwnd();
-    pw::KillTimer(hwnd, kTimerCountdown200);
-    m_nCountdown200 = seconds;
-    if (seconds > 0) pw::SetTimer(hwnd, kTimerCountdown200, 1000);
-    return m_nCountdown200;
+    return RestartCountdown(kTimerCountdown200, &m_nCountdown200, seconds);
 }
 
 void MainFrame::RequestPropsData() {

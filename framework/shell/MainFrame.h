@@ -163,6 +163,7 @@ private:
     using UserKey = std::pair<int, int>;  // (numId, areaId)
 
     void TickGameTimers();
+    int RestartCountdown(uintptr_t timer, int* countdown, int seconds);
 
     GameModule* m_pModule;
     GameInterface* m_pGameArea = nullptr;
