@@ -9,7 +9,9 @@
 #include "engine/core/GbkText.h"
 #include "engine/core/Log.h"
 #include "framework/base/GameModule.h"
+#include "framework/base/UserTitles.h"
 #include "framework/shell/CommandLine.h"
+#include "framework/shell/FrameworkRunner.h"
 #include "platform/window/Clock.h"
 #include "platform/window/CommandLine.h"
 #include "platform/window/MessageBox.h"
@@ -85,6 +87,7 @@ MainFrame::~MainFrame() {
 int MainFrame::OnCreate(int width, int height) {
     g_mainFrame = this;
     SetRole(UI_ROLE_HOOK);
+    LoadTitleTables(GetLayoutIni());
 
     // The token count picks the game mode and the layout script.
     const std::vector<std::string> tokens = SplitCommandLine(pw::GetCommandLineA());
