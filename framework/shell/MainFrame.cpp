@@ -1,5 +1,7 @@
 #include "framework/shell/MainFrame.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -162,7 +164,13 @@ int MainFrame::ConnectServer() {
     // The record's texts may fill their fields without a NUL.
     const std::string port = pd::RecordText(m_DynamicData, pd::kRecordPort);
     const std::string host = pd::RecordText(m_DynamicData, pd::kRecordHost);
-    Connect(std::atoi(port.c_str()), host.c_str());
+    // atoi's reading, without its undefined overflow: a number out of range
+    // names no port.
+    errno = 0;
+    long number = std::strtol(port.c_str(), nullptr, 10);
+    int portNumber =
+        errno == ERANGE || number < INT_MIN || number > INT_MAX ? 0 : static_cast<int>(number);
+    Connect(portNumber, host.c_str());
     return 1;
 }
 
