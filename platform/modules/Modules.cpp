@@ -26,19 +26,12 @@ std::vector<ModuleDefinition>& Table() {
     return table;
 }
 
-// Splits at the last '\' or '/', stepping over GBK double-byte characters
-// (a trail byte can be 0x5C).
+// Splits at the last separator by the file layer's one character rule.
 void SplitPath(const char* path, std::string* folder, std::string* name) {
     const char* start = path;
     const char* file = path;
-    for (const char* p = path; *p;) {
-        auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x81 && c <= 0xFE && p[1]) {
-            p += 2;
-            continue;
-        }
-        if (c == '\\' || c == '/') file = p + 1;
-        ++p;
+    for (const char* p = path; *p; p += files::PathCharSize(p)) {
+        if (*p == '\\' || *p == '/') file = p + 1;
     }
     *name = file;
     *folder = std::string(start, file);
