@@ -232,6 +232,35 @@ TEST(LinkWaitTest, LinksWithWorkDueNeedNoWait) {
     memory->Inject(std::vector<uint8_t>{1, 2, 3});
     EXPECT_TRUE(LinkWaitDescriptors(&fds));
     EXPECT_TRUE(fds.empty());
+    PumpLinks(0);
+    EXPECT_EQ(sink.received, std::string("\x01\x02\x03"));
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));
+}
+
+TEST(LinkWaitTest, ASinkThatTakesNothingIsNotAskedAgainUntilMoreBytesArrive) {
+    // Otherwise a waiting loop would find the report due at every look and spin.
+    class DeafSink : public LinkSink {
+    public:
+        void OnReceive(LinkConnection*, int) override { ++receives; }
+        void OnConnect(LinkConnection*, int) override {}
+        void OnClose(LinkConnection*, int) override {}
+        int receives = 0;
+    } sink;
+    LinkPtr owner(MemoryLink::Create(kLinkInterfaceVersion, 0));
+    MemoryLink* memory = MemoryLink::LastCreated();
+    std::vector<pollfd> fds;
+    memory->CompleteConnect(0);
+    memory->Inject(std::vector<uint8_t>{1});
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));  // no sink: nobody to report to
+    owner->SetSink(&sink);
+    EXPECT_TRUE(LinkWaitDescriptors(&fds));
+    PumpLinks(0);
+    EXPECT_EQ(sink.receives, 1);
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));
+    memory->Inject(std::vector<uint8_t>{2});
+    EXPECT_TRUE(LinkWaitDescriptors(&fds));
+    PumpLinks(0);
+    EXPECT_EQ(sink.receives, 2);
 }
 
 TEST_F(ConnectedTcp, EndOfStreamGivesOneCloseAfterTheBytes) {
