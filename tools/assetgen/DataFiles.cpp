@@ -156,7 +156,7 @@ Gui UserList(int id, const std::string& keyword, int height) {
         "ResRight=\"Framework.ListHeadRight\" TextColor=\"0xFFFFFFFF\" "
         "BorderColor=\"0xFF10202E\"/>\n"
         "<ScrollBar ResHor=\"Framework.ScrollBarH\" ResVer=\"Framework.ScrollBarV\" "
-        "AutoHideHor=\"TRUE\" AutoHideVer=\"TRUE\"/>\n"
+        "StartYVer=\"20\" AutoHideHor=\"TRUE\" AutoHideVer=\"TRUE\"/>\n"
         "<Item Color=\"0xFF000000\" SelectColor=\"0xFF000000\" "
         "SelectBkColor=\"0xFFE8BA1C\"/>\n";
     return list;

@@ -231,7 +231,7 @@ Canvas Egg(int size, double tilt, double open) {
     }
     auto lower = [=](double x, double y) { return egg(x, y) && y > cy - ry * 0.1 + open * 4; };
     auto upper = [=](double x, double y) {
-        return egg(x, y + open * ry * 0.9) && y + open * ry * 0.9 <= cy - ry * 0.1;
+        return egg(x, y + open * ry * 0.5) && y + open * ry * 0.5 <= cy - ry * 0.1;
     };
     const Paint shell = Vertical(cy - ry, cy + ry, 0xFFFFE7A8, 0xFFE08A2A);
     c.Shape(lower, shell, 0, 0, size, size);
