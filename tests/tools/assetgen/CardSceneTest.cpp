@@ -1,19 +1,30 @@
-// A card-room scene built from the generated data through the widgets and
-// the headless window: the frame, felt, title bar and right column, a hand
-// of cards, played and shown cards, the play buttons, score and clock
-// digits. The picture is saved as CardScene.png beside the test program
-// for people to look at; the test checks that every card shows its suit's
-// colour in the strip a hand leaves visible.
+// Scenes built from the generated data through the widgets and the headless
+// window, saved beside the test program for people to look at:
+// - CardScene.png: the frame, felt, title bar and right column, a hand of
+//   cards, played and shown cards, the play buttons, score and clock digits;
+//   every card must show its suit's colour in the strip a hand leaves
+//   visible.
+// - Room.png: the main frame as the normal layout script places it, each
+//   control made as the widget of its kind (web panes and the table stay
+//   empty); every control must lie inside its parent, and the title bar
+//   must stay dark where the table writes the room name.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/IniParser.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gui/GuiKernel.h"
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiStyleCtrl.h"
+#include "engine/gui/uiTextCtrl.h"
+#include "framework/base/LayoutConfig.h"
+#include "framework/panels/UserList.h"
 #include "platform/files/Files.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/WindowManager.h"
@@ -239,6 +250,170 @@ TEST_F(CardSceneTest, CardsButtonsAndDigitsOnTheTable) {
     for (size_t i = 0; i < placed.size(); ++i)
         EXPECT_TRUE(ShowsInk(placed[i], 15))
             << "card " << i << " at " << placed[i].x << "," << placed[i].y;
+}
+
+// Widgets for a layout record and its children, placed as the layout
+// panels place them. Kinds whose widgets live above the widget layer (web
+// panes, the chat transcript, the edit control, the table) are plain
+// containers here.
+class RoomBuilder {
+public:
+    std::vector<std::string> problems;
+
+    GUI* Build(ControlConfig* record, GUI* parent) {
+        GUI* widget = Make(record);
+        if (!widget || parent->AppendChild(widget, 0, 0) != 1) {
+            problems.push_back("can't make " + Name(record));
+            delete widget;
+            return nullptr;
+        }
+        PlaceControl(widget, record);
+        Finish(record, widget);
+        if (widget->GetX() < 0 || widget->GetY() < 0 ||
+            widget->GetX() + widget->GetWidth() > parent->GetWidth() ||
+            widget->GetY() + widget->GetHeight() > parent->GetHeight() || widget->GetWidth() <= 0 ||
+            widget->GetHeight() <= 0)
+            problems.push_back(Name(record) + " lies outside its parent");
+        for (const auto& child : record->m_lstChildren) Build(child.get(), widget);
+        return widget;
+    }
+
+private:
+    static std::string Name(const ControlConfig* r) {
+        return std::to_string(r->m_nType) + "/" + std::to_string(r->m_nID) + " " + r->m_strKeyword;
+    }
+    static const char* Sample(const std::string& keyword) {
+        static const std::pair<const char*, const char*> samples[] = {
+            {"KW_CHAT_PANEL_TEXT_CHAT_TO", "To:所有人"},
+            {"KW_ITEM_VIEW_TEXT", "元宝：120\n魅力：35"},
+            {"KW_ITEM_CASE_COUNT", "3"},
+        };
+        for (const auto& [k, text] : samples)
+            if (keyword == k) return text;
+        return nullptr;
+    }
+
+    GUI* Make(ControlConfig* r) {
+        const char* res = r->m_strRes.c_str();
+        switch (r->m_nType) {
+            case CT_STYLECTRL: {
+                auto* skin = new uiStyleCtrl;
+                if (skin->FromAnimation("skin", res, 1, 1, nullptr, 0) != 1) break;
+                skin->SetVertical(static_cast<StyleCtrlConfig*>(r)->m_bVertical);
+                return skin;
+            }
+            case CT_GUI: {
+                GUI* picture = r->m_bFilling ? new Tiled : new GUI;
+                const int made = r->m_strRes.empty() ? picture->Create("gui", 1, 1, nullptr, 0)
+                                                     : picture->CreateFromAnimation(
+                                                           "gui", res, 0, 1, 1, 1, nullptr, 0);
+                if (made == 1) return picture;
+                delete picture;
+                return nullptr;
+            }
+            case CT_BUTTON: {
+                auto* button = new uiButton;
+                if (button->Create("button", res, nullptr) == 1) return button;
+                delete button;
+                return nullptr;
+            }
+            case CT_NUMBER: {
+                auto* digit = new GUI;
+                if (digit->CreateFromAnimation("number", res, 3, 1, 1, 1, nullptr, 0) == 1)
+                    return digit;
+                delete digit;
+                return nullptr;
+            }
+            case CT_TEXTCTRL: {
+                auto* text = new uiTextCtrl;
+                text->Create("text", 1, 1, nullptr, 0);
+                return text;
+            }
+            case CT_USERLIST: {
+                auto* list = new UserList;
+                list->GUI::Create("userlist", 1, 1, nullptr, 0);
+                return list;
+            }
+            default: {
+                auto* panel = new GUI;
+                panel->Create("panel", 1, 1, nullptr, 0);
+                return panel;
+            }
+        }
+        return nullptr;
+    }
+
+    void Finish(ControlConfig* r, GUI* widget) {
+        if (r->m_nType == CT_TEXTCTRL) {
+            auto* config = static_cast<TextCtrlConfig*>(r);
+            auto* text = static_cast<uiTextCtrl*>(widget);
+            const int w = widget->GetWidth(), h = widget->GetHeight();
+            text->SetFont(0);
+            text->SetAutoSize(0);
+            text->SetColor(config->m_crColor);
+            const char* sample = Sample(r->m_strKeyword);
+            text->SetText(sample ? sample : config->m_strText.c_str(), 0);
+            widget->SetSize(w, h);
+        } else if (r->m_nType == CT_USERLIST) {
+            auto* list = static_cast<UserList*>(widget);
+            if (list->SetConfig(static_cast<UserListConfig*>(r)) != 1 || list->Create() != 1) {
+                problems.push_back("the user list can't be made");
+                return;
+            }
+            uint8_t kinds[64] = {2, 3, 36};
+            int32_t widths[64] = {80, 50, 60};
+            list->SetColumns(kinds, widths, 3);
+            const char* names[] = {"张三", "李四", "王五"};
+            for (uint32_t i = 0; i < 3; ++i) {
+                UserInfo user;
+                std::memcpy(user.m_record + 8, names[i], std::strlen(names[i]));
+                user.m_record[72] = '1';
+                list->FillRow(UserKey{i + 1, 1}, &user);
+            }
+        } else if (r->m_nType == CT_GAMEAREA) {
+            // A hand at the bottom of the table, as at 800 x 600.
+            for (int i = 0; i < 17; ++i) {
+                auto* card = new GUI;
+                card->CreateFromAnimation("card", "game.cardface86", 1 + (i * 7) % 52, 1, 0, 0,
+                                          nullptr, 0);
+                widget->AppendChild(card, 140 + 15 * i, widget->GetHeight() - 100);
+            }
+        }
+    }
+};
+
+TEST_F(CardSceneTest, RoomAsTheNormalLayoutPlacesIt) {
+    IniParserPtr layout(CreateIniParser());
+    ASSERT_TRUE(layout->LoadFile("Layout.ini", 0));
+    SetLayoutIni(layout.get());
+    ASSERT_TRUE(LoadControlConfigs("CfgFileNormal"));
+    ControlConfig* framework = FindControlConfig(GetFrameworkGroupId());
+    ASSERT_NE(nullptr, framework);
+
+    auto* frame = new GUI;
+    ASSERT_EQ(1, frame->Create("frame", kWidth, kHeight, nullptr, 0));
+    ASSERT_EQ(1, root.AppendChild(frame, 0, 0));
+    RoomBuilder builder;
+    ASSERT_NE(nullptr, builder.Build(framework, frame));
+    EXPECT_THAT(builder.problems, ::testing::IsEmpty());
+
+    painter->BeginScene(0);
+    root.Draw();
+    painter->EndScene(1);
+    const std::string png = platform::files::ExecutableFolder() + "Room.png";
+    ASSERT_TRUE(sink.SavePng(png)) << png;
+
+    // The room name goes at (152, 7) in light cyan: the bar is dark there.
+    for (int y = 7; y < 21; ++y)
+        for (int x = 152; x < 400; ++x) {
+            const uint32_t p = sink.Pixel(x, y);
+            ASSERT_LT(std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}), 0x60u)
+                << x << "," << y;
+        }
+    // Widgets read their records: they go first.
+    while (GUI* child = root.GetChildAt(0)) delete child;
+    ClearControlConfigs();
+    SetLayoutIni(nullptr);
 }
 
 }  // namespace

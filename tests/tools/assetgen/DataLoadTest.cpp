@@ -18,6 +18,7 @@
 #include "engine/core/XmlParser.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/TextureHandles.h"
+#include "framework/base/LayoutConfig.h"
 #include "tests/tools/assetgen/ClientData.h"
 
 namespace {
@@ -250,143 +251,156 @@ TEST_F(ClientDataTest, SealedPacksNeedThePassword) {
 // ---- layout scripts ----
 
 struct Control {
-    std::string type, keyword;
+    int type;
+    const char* keyword;
     int id;
 };
 
-// Walks a script: every control with its path of ancestors' types.
-struct Script {
-    struct Node {
-        std::string type, keyword, res;
-        int id = 0;
-        bool sized = false;
-        std::vector<Node> children;
-        std::map<std::string, std::string> inner;  // UserList Header/ScrollBar resources
-    };
-    std::vector<Node> top;
+// The scripts read by the framework's own parser, as the main frame reads
+// them: every control the code looks up is found where it must sit, and
+// every resource a control names is loaded.
+class LayoutScriptTest : public ClientDataTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ClientDataTest::SetUp();
+        ASSERT_TRUE(layout->LoadFile("Layout.ini", 0));
+        SetLayoutIni(layout.get());
+    }
+    void TearDown() override {
+        ClearControlConfigs();
+        SetLayoutIni(nullptr);
+        ClientDataTest::TearDown();
+    }
+    static ControlConfig* Child(ControlConfig* parent, int type, const char* keyword) {
+        for (const auto& child : parent->m_lstChildren)
+            if (child->m_nType == type && child->m_strKeyword == keyword) return child.get();
+        return nullptr;
+    }
 
-    static Node Read(IXmlParser* xml, XmlHandle element) {
-        Node n;
-        n.type = xml->GetAttribute(element, "Type", "", 1);
-        n.keyword = xml->GetAttribute(element, "Keyword", "", 1);
-        n.res = xml->GetAttribute(element, "Res", "", 1);
-        n.id = xml->GetAttributeInt(element, "ID", 0, 1);
-        n.sized = *xml->GetAttribute(element, "Size", "", 1) != 0;
-        for (const char* part : {"Header", "ScrollBar"}) {
-            XmlHandle child = xml->GetFirstChild(element, part, 1);
-            for (const char* attr : {"ResLeft", "ResMiddle", "ResRight", "ResHor", "ResVer"})
-                if (child && *xml->GetAttribute(child, attr, "", 1))
-                    n.inner[attr] = xml->GetAttribute(child, attr, "", 1);
-        }
-        for (XmlHandle c = xml->GetFirstChild(element, "GUI", 1); c;
-             c = xml->GetNextSibling(c, "GUI", 1))
-            n.children.push_back(Read(xml, c));
-        return n;
-    }
-    bool Load(const char* path) {
-        XmlParserPtr xml(CreateXmlParser());
-        if (!xml->LoadFile(path, 0)) return false;
-        XmlHandle root = xml->GetRootElement(nullptr, 0);
-        for (XmlHandle c = xml->GetFirstChild(root, "GUI", 1); c;
-             c = xml->GetNextSibling(c, "GUI", 1))
-            top.push_back(Read(xml.get(), c));
-        return !top.empty();
-    }
-    template <typename Visit>
-    static void Walk(const Node& n, const Node* parent, Visit&& visit) {
-        visit(n, parent);
-        for (const Node& c : n.children) Walk(c, &n, visit);
-    }
+    IniParserPtr layout{CreateIniParser()};
 };
 
-class LayoutScriptTest : public ClientDataTest,
-                         public ::testing::WithParamInterface<const char*> {};
+template <typename Visit>
+void Walk(ControlConfig* record, Visit&& visit) {
+    visit(record);
+    for (const auto& child : record->m_lstChildren) Walk(child.get(), visit);
+}
 
 TEST_P(LayoutScriptTest, ControlsTheCodeLooksUpAndTheirResources) {
     ASSERT_TRUE(clientdata::LoadClientData(manager, Source::Packs));
-    Script script;
-    ASSERT_TRUE(script.Load(GetParam()));
-    const bool match = std::strcmp(GetParam(), "FConfigMatch.xml") == 0;
+    ASSERT_TRUE(LoadControlConfigs(GetParam()));
+    const bool match = std::strcmp(GetParam(), "CfgFileMatch") == 0;
 
-    ASSERT_EQ("CfgFramework", script.top[0].type);
-    ASSERT_EQ(0, script.top[0].id);
-    const Script::Node& framework = script.top[0];
-    // The table is a direct child of the framework panel.
-    EXPECT_TRUE(std::any_of(framework.children.begin(), framework.children.end(),
-                            [](const Script::Node& n) { return n.type == "GameArea"; }));
+    ControlConfig* framework = FindControlConfig(GetFrameworkGroupId());
+    ASSERT_NE(nullptr, framework);
+    EXPECT_EQ(CT_CFGFRAMEWORK, framework->m_nType);
+    // No size: the framework panel reaches the main frame's far corner.
+    EXPECT_TRUE(framework->m_bHasEnd);
+    EXPECT_EQ(ALIGN_RIGHT, framework->m_nEndHorAlign);
+    EXPECT_EQ(ALIGN_BOTTOM, framework->m_nEndVerAlign);
+    EXPECT_EQ(0, framework->m_ptEndOffset.x);
+    EXPECT_EQ(0, framework->m_ptEndOffset.y);
+    EXPECT_TRUE(std::any_of(framework->m_lstChildren.begin(), framework->m_lstChildren.end(),
+                            [](const auto& c) { return c->m_nType == CT_GAMEAREA; }));
 
-    std::multiset<std::string> found;  // "type keyword id"
     std::vector<std::string> problems;
-    Script::Walk(framework, nullptr, [&](const Script::Node& n, const Script::Node* parent) {
-        found.insert(n.type + " " + n.keyword + " " + std::to_string(n.id));
-        // Every resource names a loaded animation.
+    Walk(framework, [&](ControlConfig* n) {
+        const std::string what = std::to_string(n->m_nType) + "/" + std::to_string(n->m_nID);
         std::vector<std::string> names;
-        if (!n.res.empty()) names.push_back(n.res);
-        for (const auto& [attr, name] : n.inner) names.push_back(name);
+        if (!n->m_strRes.empty()) names.push_back(n->m_strRes);
+        if (auto* list = dynamic_cast<UserListConfig*>(n))
+            names.insert(names.end(), {list->m_strHeadLeft, list->m_strHeadMiddle,
+                                       list->m_strHeadRight, list->m_strBarHor, list->m_strBarVer});
         for (const std::string& name : names)
             if (!manager.FindEntry(RESTYPE_ANIMATION, name.c_str()))
-                problems.push_back("missing animation " + name);
-        // Buttons, texts and lists stretch to their parent's corner without a size.
-        if ((n.type == "Button" || n.type == "TextCtrl" || n.type == "UserList" ||
-             n.type == "Number") &&
-            !n.sized)
-            problems.push_back("no Size: " + n.type + " " + std::to_string(n.id));
-        // One kind and id once per panel, or the second is never placed.
-        std::set<std::string> seen;
-        for (const Script::Node& c : n.children)
-            if (!seen.insert(c.type + std::to_string(c.id)).second)
-                problems.push_back("twice in a panel: " + c.type + " " + std::to_string(c.id));
-        (void)parent;
+                problems.push_back(what + " names a missing animation '" + name + "'");
+        // Without a size these would stretch to their parent's corner.
+        const int t = n->m_nType;
+        if ((t == CT_BUTTON || t == CT_TEXTCTRL || t == CT_USERLIST || t == CT_NUMBER) &&
+            (n->m_bHasEnd || n->m_szSize.cx <= 0 || n->m_szSize.cy <= 0))
+            problems.push_back(what + " has no size");
+        // Decorations let presses through to the title bar and the table.
+        if ((t == CT_STYLECTRL || (t == CT_GUI && !n->m_strRes.empty())) && n->m_bCapture)
+            problems.push_back(what + " takes presses");
+        // A second control of one kind and id in a panel is never placed.
+        std::set<std::pair<int, int>> seen;
+        for (const auto& c : n->m_lstChildren)
+            if (!seen.insert({c->m_nType, c->m_nID}).second)
+                problems.push_back(what + " holds " + std::to_string(c->m_nType) + "/" +
+                                   std::to_string(c->m_nID) + " twice");
     });
     EXPECT_THAT(problems, ::testing::IsEmpty());
 
     std::vector<Control> wanted = {
-        {"CfgTitleBar", "KW_TITLE_BAR", 501},
-        {"Button", "KW_TITLE_BAR_BTN_CLOSE", 502},
-        {"Button", "KW_TITLE_BAR_BTN_RESTORE", 503},
-        {"Button", "KW_TITLE_BAR_BTN_MAXIMIZE", 504},
-        {"Button", "KW_TITLE_BAR_BTN_MINIMIZE", 505},
-        {"Button", "TitleBarBtnSetup", 0},
-        {"CfgItemView", "KW_ITEM_VIEW", 530},
-        {"Button", "KW_ITEM_VIEW_BTN_PREV", 531},
-        {"Button", "KW_ITEM_VIEW_BTN_NEXT", 532},
-        {"Button", "KW_ITEM_VIEW_BTN_UPDATE", 533},
-        {"TextCtrl", "KW_ITEM_VIEW_TEXT", 534},
-        {"RichView", "KW_CHAT_PANEL_RICH_VIEW", 541},
-        {"EditCtrl", "KW_CHAT_PANEL_EDIT_CTRL", 542},
-        {"Button", "KW_CHAT_PANEL_BTN_SEND", 543},
-        {"Button", "KW_CHAT_PANEL_BTN_EMOTION", 545},
-        {"TextCtrl", "KW_CHAT_PANEL_TEXT_CHAT_TO", 544},
-        {"HtmlView", "Ad", 2},
+        {CT_CFGTITLEBAR, "KW_TITLE_BAR", 501},
+        {CT_BUTTON, "KW_TITLE_BAR_BTN_RESTORE", 503},
+        {CT_BUTTON, "KW_TITLE_BAR_BTN_MAXIMIZE", 504},
+        {CT_BUTTON, "KW_TITLE_BAR_BTN_MINIMIZE", 505},
+        {CT_BUTTON, "TitleBarBtnSetup", 0},
+        {CT_CFGITEMVIEW, "KW_ITEM_VIEW", 530},
+        {CT_BUTTON, "KW_ITEM_VIEW_BTN_UPDATE", 533},
+        {CT_TEXTCTRL, "KW_ITEM_VIEW_TEXT", 534},
+        {CT_RICHVIEW, "KW_CHAT_PANEL_RICH_VIEW", 541},
+        {CT_EDITCTRL, "KW_CHAT_PANEL_EDIT_CTRL", 542},
+        {CT_BUTTON, "KW_CHAT_PANEL_BTN_SEND", 543},
+        {CT_TEXTCTRL, "KW_CHAT_PANEL_TEXT_CHAT_TO", 544},
+        {CT_BUTTON, "KW_CHAT_PANEL_BTN_EMOTION", 545},
+        {CT_HTMLVIEW, "Ad", 2},
     };
-    if (match) {
-        wanted.insert(wanted.end(), {{"UserList", "KW_USER_LIST_MATCH", 521},
-                                     {"TextCtrl", "KW_SELF_NAME", 524},
-                                     {"Number", "KW_SELF_RANK", 525},
-                                     {"Number", "KW_TOTAL_NUM", 526},
-                                     {"TextCtrl", "KW_TIME_HOUR", 527},
-                                     {"TextCtrl", "KW_TIME_MINUTE", 528},
-                                     {"TextCtrl", "KW_TIME_SECOND", 529}});
-    } else {
-        wanted.push_back({"UserList", "KW_USER_LIST", 520});
+    if (match)
+        wanted.insert(wanted.end(), {{CT_USERLIST, "KW_USER_LIST_MATCH", 521},
+                                     {CT_TEXTCTRL, "KW_SELF_NAME", 524},
+                                     {CT_NUMBER, "KW_SELF_RANK", 525},
+                                     {CT_NUMBER, "KW_TOTAL_NUM", 526},
+                                     {CT_TEXTCTRL, "KW_TIME_HOUR", 527},
+                                     {CT_TEXTCTRL, "KW_TIME_MINUTE", 528},
+                                     {CT_TEXTCTRL, "KW_TIME_SECOND", 529}});
+    else
+        wanted.push_back({CT_USERLIST, "KW_USER_LIST", 520});
+    for (const Control& c : wanted) {
+        ControlConfig* found =
+            FindControlConfigByKeyword(MATCH_TYPE | MATCH_KEYWORD, c.type, 0, c.keyword, nullptr);
+        ASSERT_NE(nullptr, found) << c.keyword;
+        EXPECT_EQ(c.id, found->m_nID) << c.keyword;
     }
-    for (const Control& c : wanted)
-        EXPECT_EQ(1u, found.count(c.type + " " + c.keyword + " " + std::to_string(c.id)))
-            << c.keyword;
-    // Four item cases, each with its icon and count.
-    EXPECT_EQ(4u, found.count("Gui KW_ITEM_CASE_IMG 535"));
-    EXPECT_EQ(4u, found.count("TextCtrl KW_ITEM_CASE_COUNT 536"));
-    for (int id = 537; id <= 540; ++id)
-        EXPECT_EQ(1u, found.count("CfgItemCase  " + std::to_string(id)));
+
+    ControlConfig* bar = FindControlConfigByKeyword(MATCH_TYPE | MATCH_KEYWORD, CT_CFGTITLEBAR, 0,
+                                                    "KW_TITLE_BAR", nullptr);
+    ASSERT_NE(nullptr, Child(bar, CT_BUTTON, "KW_TITLE_BAR_BTN_CLOSE"));
+    EXPECT_EQ(502, Child(bar, CT_BUTTON, "KW_TITLE_BAR_BTN_CLOSE")->m_nID);
+
+    // The item view: its scroll buttons and four cases as direct children,
+    // each case with its icon and count.
+    ControlConfig* items = FindControlConfigByKeyword(MATCH_TYPE | MATCH_KEYWORD, CT_CFGITEMVIEW, 0,
+                                                      "KW_ITEM_VIEW", nullptr);
+    ASSERT_NE(nullptr, Child(items, CT_BUTTON, "KW_ITEM_VIEW_BTN_PREV"));
+    ASSERT_NE(nullptr, Child(items, CT_BUTTON, "KW_ITEM_VIEW_BTN_NEXT"));
+    EXPECT_EQ(531, Child(items, CT_BUTTON, "KW_ITEM_VIEW_BTN_PREV")->m_nID);
+    EXPECT_EQ(532, Child(items, CT_BUTTON, "KW_ITEM_VIEW_BTN_NEXT")->m_nID);
+    int cases = 0;
+    for (const auto& c : items->m_lstChildren) {
+        if (c->m_nType != CT_CFGITEMCASE) continue;
+        ++cases;
+        ControlConfig* icon = Child(c.get(), CT_GUI, "KW_ITEM_CASE_IMG");
+        ASSERT_NE(nullptr, icon);
+        EXPECT_EQ(535, icon->m_nID);
+        EXPECT_TRUE(icon->m_strRes.empty());
+        ASSERT_NE(nullptr, Child(c.get(), CT_TEXTCTRL, "KW_ITEM_CASE_COUNT"));
+        EXPECT_EQ(536, Child(c.get(), CT_TEXTCTRL, "KW_ITEM_CASE_COUNT")->m_nID);
+    }
+    EXPECT_EQ(4, cases);
+
+    // Sent chat lines show in their own colour on the light transcript.
+    auto* edit = dynamic_cast<EditCtrlConfig*>(FindControlConfigByKeyword(
+        MATCH_TYPE | MATCH_KEYWORD, CT_EDITCTRL, 0, "KW_CHAT_PANEL_EDIT_CTRL", nullptr));
+    ASSERT_NE(nullptr, edit);
+    EXPECT_NE(0xFFFFFFFFu, edit->m_crChat);
+    EXPECT_NE(0u, edit->m_crChat >> 24);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LayoutScriptTest,
-                         ::testing::Values("FConfigNormal.xml", "FConfigPreventCheat.xml",
-                                           "FConfigMatch.xml"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(0, name.find('.'));
-                         });
+                         ::testing::Values("CfgFileNormal", "CfgFilePreventCheat", "CfgFileMatch"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---- files beside the executable ----
 
