@@ -210,6 +210,14 @@ void Canvas::Shape(const ShapeTest& inside, const Paint& paint, int x, int y, in
     }
 }
 
+void Canvas::Disc(double cx, double cy, double rx, double ry, uint32_t colour) {
+    const int left = static_cast<int>(std::floor(cx - rx)),
+              top = static_cast<int>(std::floor(cy - ry));
+    Shape(Ellipse(cx, cy, rx, ry), colour, left, top,
+          static_cast<int>(std::ceil(cx + rx)) - left + 1,
+          static_cast<int>(std::ceil(cy + ry)) - top + 1);
+}
+
 void Canvas::Line(double x0, double y0, double x1, double y1, double width, uint32_t colour) {
     // Coverage from the distance to the segment: thin lines are never lost
     // between the samples of a pixel.

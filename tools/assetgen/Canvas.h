@@ -69,6 +69,8 @@ public:
     void Shape(const ShapeTest& inside, uint32_t colour, int x, int y, int w, int h) {
         Shape(inside, Flat(colour), x, y, w, h);
     }
+    // An ellipse, drawn within its own bounds.
+    void Disc(double cx, double cy, double rx, double ry, uint32_t colour);
     void Line(double x0, double y0, double x1, double y1, double width, uint32_t colour);
     // Copies another canvas in (source-over).
     void Draw(const Canvas& source, int x, int y);

@@ -62,7 +62,7 @@ void CardCorners(Canvas& c, const CardStyle& s, const std::string& rank, Suit su
     }
     const int pip = cell - 5;
     const int top = 4 + Canvas::LineHeight(style);
-    corner.Shape(SuitShape(suit, 3.5, top, pip, pip), ink, 0, 0, c.Width(), c.Height());
+    corner.Shape(SuitShape(suit, 3.5, top, pip, pip), ink, 3, top, pip + 2, pip + 2);
     c.Draw(corner, 0, 0);
     c.Draw(Rotated180(corner), 0, 0);
 }
@@ -84,11 +84,13 @@ Canvas CardFace(const CardStyle& s, int value, Suit suit) {
                 Shade(kGoldDark, 1.0), fx, fy, fw, fh);
         c.TextIn(rank, fx, fy - 2, fw, fh * 2 / 3, TextStyle{fh / 2, true, ink, 0});
         const int pip = fw / 3;
-        c.Shape(SuitShape(suit, cx - pip / 2.0, fy + fh * 2 / 3.0 - 2, pip, pip), ink, 0, 0, s.w,
-                s.h);
+        const int px = static_cast<int>(cx) - pip / 2, py = fy + fh * 2 / 3 - 2;
+        c.Shape(SuitShape(suit, px, py, pip, pip), ink, px, py, pip + 1, pip + 1);
     } else {
         const double big = s.w * (value == 14 ? 0.5 : 0.38);
-        c.Shape(SuitShape(suit, cx - big / 2, cy - big / 2, big, big), ink, 0, 0, s.w, s.h);
+        const int bx = static_cast<int>(cx - big / 2), by = static_cast<int>(cy - big / 2);
+        c.Shape(SuitShape(suit, bx, by, big, big), ink, bx, by, static_cast<int>(big) + 2,
+                static_cast<int>(big) + 2);
     }
     return c;
 }
@@ -180,8 +182,8 @@ std::vector<Canvas> BurstFrames(int w, int h, int n, uint32_t core, uint32_t ray
             c.Line(cx + std::cos(a) * r * 0.3, cy + std::sin(a) * r * 0.3, cx + std::cos(a) * r,
                    cy + std::sin(a) * r, 3, WithAlpha(rays, fade));
         }
-        c.Shape(Ellipse(cx, cy, r * 0.55, r * 0.55), WithAlpha(core, fade), 0, 0, w, h);
-        c.Shape(Ellipse(cx, cy, r * 0.35, r * 0.35), WithAlpha(0xFFFFF4C0, fade), 0, 0, w, h);
+        c.Disc(cx, cy, r * 0.55, r * 0.55, WithAlpha(core, fade));
+        c.Disc(cx, cy, r * 0.35, r * 0.35, WithAlpha(0xFFFFF4C0, fade));
         const int size = std::min(28, h / 3) - (i < 3 ? 3 - i : 0) * 2;
         c.TextIn(caption, 0, 0, w, h, TextStyle{size, true, text, 0xFF3A1A00});
         frames.push_back(std::move(c));
@@ -202,8 +204,8 @@ std::vector<Canvas> CelebrationFrames(int w, int h, int n) {
             const double r = 8 + t * 40;
             for (int k = 0; k < 10; ++k) {
                 const double a = k * kPi / 5;
-                c.Shape(Ellipse(cx + std::cos(a) * r, cy + std::sin(a) * r, 3, 3),
-                        WithAlpha(sparks[b], static_cast<int>(255 * (1 - t))), 0, 0, w, h);
+                c.Disc(cx + std::cos(a) * r, cy + std::sin(a) * r, 3, 3,
+                       WithAlpha(sparks[b], static_cast<int>(255 * (1 - t))));
             }
         }
         c.TextIn("恭喜", 0, 0, w, h, TextStyle{30, true, kGold, 0xFF7A1010});
@@ -241,7 +243,7 @@ Canvas Egg(int size, double tilt, double open) {
         const double dx = (k - 2) * rx * 0.4, dy = ((k % 2) ? 0.25 : 0.5) * ry;
         c.Shape([&](double x,
                     double y) { return lower(x, y) && Ellipse(cx + dx, cy + dy, 4, 4)(x, y); },
-                0xFFD0342A, 0, 0, size, size);
+                0xFFD0342A, static_cast<int>(cx + dx) - 5, static_cast<int>(cy + dy) - 5, 11, 11);
     }
     if (open > 0)
         c.TextIn("奖", 0, static_cast<int>(-open * 6), size, size,
