@@ -22,10 +22,15 @@ FakeMedia::~FakeMedia() {
 }
 
 uint32_t FakeMedia::Record(const std::string& call, const std::string& name) {
-    std::lock_guard guard(m_lock);
-    m_calls.push_back(call);
-    auto it = m_results.find(name);
-    return it == m_results.end() ? MEDIA_OK : it->second;
+    uint32_t code = MEDIA_OK;
+    {
+        std::lock_guard guard(m_lock);
+        m_calls.push_back(call);
+        auto it = m_results.find(name);
+        if (it != m_results.end()) code = it->second;
+    }
+    if (onCall) onCall(call);
+    return code;
 }
 
 uint32_t FakeMedia::GetSDKVersion(uint32_t* major, uint32_t* minor, char* build, uint32_t size) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,6 +59,9 @@ public:
     void StartFrames(const std::vector<uint32_t>& users, int width, int height);
     void StopFrames();
     uint64_t FramesDelivered() const { return m_delivered; }
+    // Runs after each call is recorded (main thread), to look at the
+    // caller's state at that moment.
+    std::function<void(const std::string& call)> onCall;
 
 private:
     uint32_t Record(const std::string& call, const std::string& name);
