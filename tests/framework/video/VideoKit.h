@@ -111,6 +111,11 @@ protected:
         std::erase_if(calls, [](const std::string& c) { return c.rfind("GetUserName", 0) == 0; });
         return calls;
     }
+    void Click(int x, int y) {
+        Mouse(pw::WM_MOUSEMOVE, x, y);
+        Mouse(pw::WM_LBUTTONDOWN, x, y, pw::MK_LBUTTON);
+        Mouse(pw::WM_LBUTTONUP, x, y);
+    }
     static uint32_t Pixel(uint32_t image, int x, int y) {
         return GetTexturePixels(image)[y * GetTextureWidth(image, 0) + x];
     }
