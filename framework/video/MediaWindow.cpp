@@ -178,12 +178,6 @@ void MediaWindow::Post(unsigned message, pw::WPARAM wParam, pw::LPARAM lParam) {
     pw::PostMessage(m_parent, message, wParam, lParam);
 }
 
-std::string MediaWindow::UserName(uint32_t userId) {
-    char name[256] = {};
-    if (pm::BRAC_GetUserName(userId, name, sizeof name) != 0) name[0] = '\0';
-    return name;
-}
-
 void MediaWindow::UserEntered(uint32_t userId) {
     pw::LPARAM result = 0;
     {

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "engine/gfx/Quad.h"
@@ -92,7 +91,6 @@ private:
                  const platform::media::BITMAPINFOHEADER& header);
     VideoFrame* FindFrame(uint32_t userId);  // under m_usersLock
     static void FreeImage(VideoFrame& frame);
-    std::string UserName(uint32_t userId);
 
     MediaHwnd m_hwnd = nullptr;
     MediaHwnd m_parent = nullptr;

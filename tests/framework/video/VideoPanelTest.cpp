@@ -121,6 +121,17 @@ TEST_F(VideoPanelTest, SizeModesSizeThePanelAndItsPictureAreaWithTheDefaultBorde
     EXPECT_EQ(Box(panel), "0,0 66x101");
     EXPECT_FALSE(panel->GetButton(uiVideoPanel::BTN_PHOTO)->IsVisible());
     EXPECT_FALSE(panel->GetButton(uiVideoPanel::BTN_ZOOM)->IsVisible());
+
+    // Drawn side by side, each shows its own logo frame in its picture area.
+    panel->SetPos(200, 10);
+    MakePanel(1, 10, 10);
+    MakePanel(2, 10, 190);
+    Frame();
+    EXPECT_EQ(PixelAt(10 + 90, 10 + 68), kLogoColour[0]);
+    EXPECT_EQ(PixelAt(10 + 70, 190 + 53), kLogoColour[1]);
+    EXPECT_EQ(PixelAt(200 + 33, 10 + 31), kLogoColour[2]);
+    EXPECT_EQ(PixelAt(200 + 5, 10 + 50), 0x404043u) << "the skin's left edge";
+    sink.SavePng(platform::files::ExecutableFolder() + "VideoPanelModes.png");
 }
 
 TEST_F(VideoPanelTest, TheVideoSectionMovesWidgetsAndRenderKeysHideThem) {
