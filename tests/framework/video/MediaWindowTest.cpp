@@ -2,6 +2,7 @@
 // the user table, the frame conversion, the calls made on leaving, and frames
 // arriving from a thread while users come and go.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -67,7 +68,7 @@ TEST_F(MediaWindowTest, ConnectLoginAndEnterPassTheirArgumentsAndMapTheResults) 
 }
 
 TEST_F(MediaWindowTest, NotificationsBecomeMainWindowMessages) {
-    testsupport::LogCapture log("MediaNotifications");
+    testsupport::LogCapture log("MediaNotifications" + std::to_string(getpid()));
     ASSERT_EQ(CreateMediaWindow(main), 1);
     MediaWindow* media = GetMediaWindow();
     fake->TakeCalls();
@@ -270,6 +271,13 @@ TEST_F(MediaWindowTest, ThreadedFramesWhileUsersComeAndGo) {
     const std::vector<uint32_t> users = {5, 6, 7, kOwn};
     for (uint32_t u : users) Enter(u);
     fake->StartFrames(users, 32, 24);
+    // Each round waits for more frames, so the two threads really interleave.
+    auto waitForFrames = [this](uint64_t beyond) {
+        for (int i = 0; i < 200000 && fake->FramesDelivered() <= beyond; ++i)
+            std::this_thread::yield();
+        return fake->FramesDelivered() > beyond;
+    };
+    ASSERT_TRUE(waitForFrames(users.size()));
     pw::ManualClock clock(1000);
     pw::ScopedClock scoped(clock);
     for (int round = 0; round < 300; ++round) {
@@ -283,10 +291,9 @@ TEST_F(MediaWindowTest, ThreadedFramesWhileUsersComeAndGo) {
         media->TakeFrame(users[(round + 1) % 3], nullptr);
         clock.Advance(130);
         Frame();
-        if (round % 50 == 0) std::this_thread::yield();
+        EXPECT_TRUE(waitForFrames(fake->FramesDelivered())) << round;
     }
     fake->StopFrames();
-    EXPECT_GT(fake->FramesDelivered(), 0u);
     // Whoever is still there shows a whole frame of the last round's colour.
     Quad quad;
     ASSERT_TRUE(media->TakeFrame(kOwn, &quad));

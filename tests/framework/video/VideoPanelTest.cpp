@@ -384,9 +384,13 @@ TEST_F(VideoPanelTest, TheLocalRoomShowsMovingVideoInAPanel) {
     };
     Frame();
     const std::vector<uint32_t> first = picture();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Frame();
-    const std::vector<uint32_t> second = picture();
+    // A later redraw shows a later frame (waiting longer on a busy machine).
+    std::vector<uint32_t> second = first;
+    for (int i = 0; i < 50 && second == first; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Frame();
+        second = picture();
+    }
     EXPECT_NE(first, second) << "the picture moves";
     EXPECT_NE(PixelAt(110 + 80, 68 + 60), kLogoColour[0]) << "video, not the logo";
     const std::string png = platform::files::ExecutableFolder() + "VideoPanelLocal.png";
