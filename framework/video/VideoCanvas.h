@@ -24,6 +24,7 @@ public:
 
     // -1 or the own id shows the own picture. Without a frame the caption
     // says so and 0 is returned; otherwise the result of taking the frame's size.
+    // It hides GUI::Show(visible): call that one by name to show or hide the widget.
     int Show(uint32_t userId);
     int OpenCamera(bool show);
     int CloseCamera();

@@ -224,6 +224,8 @@ TEST_F(VideoPanelTest, ClicksOnShownButtonsBecomeGiftsForThePanelsUser) {
     panel->CloseCamera();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"UserCameraControl(5,0)"}));
     EXPECT_EQ(game.videoStates, (std::vector<std::string>{"1001,7 1 1"}));
+    EXPECT_STREQ(panel->GetCanvas()->GetCaption()->GetText(), "视频已关闭");
+    EXPECT_FALSE(panel->GetCanvas()->GetPicture()->IsVisible());
     EXPECT_FALSE(panel->GetButton(uiVideoPanel::BTN_CLOSE)->IsVisible());
     EXPECT_TRUE(panel->GetButton(uiVideoPanel::BTN_OPEN)->IsVisible());
     EXPECT_TRUE(panel->GetButton(uiVideoPanel::BTN_OPEN)->IsEnabled());
