@@ -11,6 +11,7 @@
 #include "engine/gui/uiTextCtrl.h"
 #include "framework/base/FrameInterface.h"
 #include "framework/base/GameInterface.h"
+#include "framework/base/LayoutConfig.h"
 #include "framework/video/MediaWindow.h"
 #include "framework/video/VideoCanvas.h"
 
@@ -18,10 +19,9 @@ namespace {
 
 FrameInterface* g_pFrame = nullptr;
 GameInterface* g_pGame = nullptr;
-IIniParser* g_pLayout = nullptr;
-
 const char* VideoValue(const char* key, const char* fallback) {
-    const char* value = g_pLayout ? g_pLayout->GetValue("VIDEO", key, fallback) : fallback;
+    IIniParser* layout = GetLayoutIni();
+    const char* value = layout ? layout->GetValue("VIDEO", key, fallback) : fallback;
     return value ? value : fallback;
 }
 
@@ -119,10 +119,6 @@ void ShowButton(uiButton* button, bool shown, bool enabled) {
 void SetVideoPanelInterfaces(FrameInterface* frame, GameInterface* game) {
     g_pFrame = frame;
     g_pGame = game;
-}
-
-void SetVideoLayoutDocument(IIniParser* layout) {
-    g_pLayout = layout;
 }
 
 // ---- VideoFace ----

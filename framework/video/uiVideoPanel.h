@@ -14,17 +14,15 @@
 
 class FrameInterface;
 class GameInterface;
-class IIniParser;
 class VideoCanvas;
 class uiButton;
 class uiStyleCtrl;
 class uiTextCtrl;
 
-// The interfaces and the layout document the panels use; the main frame
-// sets them. Null frame or game: clicks and video changes go nowhere; null
-// document: every "VIDEO" key takes its default.
+// The frame that clicks become gifts of and the game told of video changes;
+// the main frame sets both. Null: they go nowhere. The "VIDEO" keys are read
+// from the layout document (GetLayoutIni); without one each takes its default.
 void SetVideoPanelInterfaces(FrameInterface* frame, GameInterface* game);
-void SetVideoLayoutDocument(IIniParser* layout);
 
 struct VideoUserKey {
     uint32_t numId = 0;

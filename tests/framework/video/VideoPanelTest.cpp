@@ -12,6 +12,7 @@
 #include "engine/core/IniParser.h"
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiStyleCtrl.h"
+#include "framework/base/LayoutConfig.h"
 #include "framework/video/uiVideoPanel.h"
 #include "platform/files/Files.h"
 #include "platform/media/local/LocalMedia.h"
@@ -45,7 +46,7 @@ protected:
     }
     void TearDown() override {
         SetVideoPanelInterfaces(nullptr, nullptr);
-        SetVideoLayoutDocument(nullptr);
+        SetLayoutIni(nullptr);
         VideoFixture::TearDown();
     }
     static AniPlayFrame Solid(int w, int h, uint32_t rgb) {
@@ -60,7 +61,7 @@ protected:
     void Layout(const std::string& ini) {
         m_layout.reset(CreateIniParser());
         ASSERT_TRUE(m_layout->LoadData(ini.data(), ini.size(), 0));
-        SetVideoLayoutDocument(m_layout.get());
+        SetLayoutIni(m_layout.get());
     }
     uiVideoPanel* MakePanel(int mode = 1, int x = 0, int y = 0) {
         auto* panel = new uiVideoPanel;
