@@ -129,9 +129,12 @@ void TableServer::PrintReceived(const Client& c, uint16_t id, const std::vector<
 void TableServer::Run() {
     for (;;) {
         std::vector<pollfd> fds = {{m_nListenFd, POLLIN, 0}};
+        // A closing client is only written to; nothing it sends is handled any more.
         for (auto& c : m_clients)
-            fds.push_back(
-                {c->fd, static_cast<short>(POLLIN | (c->outgoing.empty() ? 0 : POLLOUT)), 0});
+            fds.push_back({c->fd,
+                           static_cast<short>((c->closing ? 0 : POLLIN) |
+                                              (c->outgoing.empty() ? 0 : POLLOUT)),
+                           0});
         int timeout = -1;
         const uint64_t now = NowMs();
         for (auto& c : m_clients)
@@ -188,7 +191,7 @@ void TableServer::Serve(Client& c) {
     if (n < 0) return;
     c.received.insert(c.received.end(), chunk, chunk + n);
     size_t at = 0;
-    while (c.fd >= 0 && c.received.size() - at >= 4) {
+    while (c.fd >= 0 && !c.closing && c.received.size() - at >= 4) {
         const uint16_t length = static_cast<uint16_t>(c.received[at] | c.received[at + 1] << 8);
         const uint16_t id = static_cast<uint16_t>(c.received[at + 2] | c.received[at + 3] << 8);
         if (c.received.size() - at - 4 < length) break;
