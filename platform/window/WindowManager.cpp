@@ -141,7 +141,12 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
                     int y, int width, int height, HWND parent, void* param) {
     if (!className) return nullptr;
     auto cls = g_classes.find(className);
-    if (cls == g_classes.end()) return nullptr;
+    if (cls == g_classes.end()) {
+        WNDCLASS system;
+        if (!internal::FindSystemClass(className, &system)) return nullptr;
+        RegisterClass(system);
+        cls = g_classes.find(className);
+    }
     if (parent && !IsWindow(parent)) return nullptr;
     HWND hwnd = reinterpret_cast<HWND>(++g_lastHandle);
     Window& w = g_windows[Key(hwnd)];
@@ -160,6 +165,7 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
         return nullptr;
     }
     internal::QueueWindowCreated(hwnd);
+    internal::ChildWindowCreated(hwnd);
     CREATESTRUCT cs{param, parent, x, y, width, height, style, caption, className};
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(hwnd);
@@ -184,6 +190,7 @@ bool DestroyWindow(HWND hwnd) {
         if (child.parent == hwnd) children.push_back(reinterpret_cast<HWND>(key));
     for (HWND child : children) DestroyWindow(child);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    internal::ChildWindowDestroyed(hwnd);
     internal::QueueWindowDestroyed(hwnd);
     ActiveWindowSystem().DestroyNative(hwnd);
     g_windows.erase(Key(hwnd));
@@ -248,8 +255,12 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (flags & SWP_SHOWWINDOW) SetVisible(hwnd, true);
     if (flags & SWP_HIDEWINDOW) SetVisible(hwnd, false);
     // HWND_TOP is the only place in the z-order the program asks for.
-    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && IsWindow(hwnd) && !GetParent(hwnd))
-        ActiveWindowSystem().RaiseNative(hwnd);
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && IsWindow(hwnd)) {
+        if (GetParent(hwnd))
+            internal::ChildWindowRaised(hwnd);
+        else
+            ActiveWindowSystem().RaiseNative(hwnd);
+    }
     Place(hwnd, rect, flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW));
     return true;
 }
@@ -325,7 +336,10 @@ bool GetWindowClass(HWND hwnd, WNDCLASS* wc) {
 }
 
 PresentSink* GetWindowPresentSink(HWND hwnd) {
-    return IsWindow(hwnd) ? ActiveWindowSystem().GetPresentSink(hwnd) : nullptr;
+    if (!IsWindow(hwnd)) return nullptr;
+    PresentSink* sink = ActiveWindowSystem().GetPresentSink(hwnd);
+    // A top-level frame shows its children over it.
+    return sink && !GetParent(hwnd) ? internal::ComposedPresentSink(hwnd) : sink;
 }
 
 void InvalidateWindow(HWND hwnd) {

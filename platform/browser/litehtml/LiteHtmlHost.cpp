@@ -1,0 +1,297 @@
+#include "platform/browser/litehtml/LiteHtmlHost.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/files/Files.h"
+#include "platform/shell/Shell.h"
+#include "platform/text/GbkText.h"
+#include "platform/window/ChildWindows.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowManager.h"
+
+namespace platform::browser {
+namespace {
+
+namespace pw = platform::window;
+using pw::LPARAM;
+using pw::LRESULT;
+using pw::UINT;
+using pw::WPARAM;
+
+constexpr const char* kPaneClass = "LiteHtmlPane";
+constexpr uint32_t kPageColour = 0xFFFFFFFF;
+constexpr uint32_t kTrackColour = 0xFFF0F0F0;
+constexpr uint32_t kThumbColour = 0xFFC0C0C0;
+
+std::map<HWND, LiteHtmlHost*>& Panes() {
+    static std::map<HWND, LiteHtmlHost*> panes;
+    return panes;
+}
+
+std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A remote page is never fetched: the pane shows where it leads.
+std::string RemotePage(const std::string& url) {
+    return "<html><body style=\"margin:0\"><div style=\"margin:4px;padding:6px;border:1px solid "
+           "#7f9db9;background-color:#f4f7fc;cursor:pointer\"><span style=\"color:#0000ff;"
+           "text-decoration:underline\">" +
+           EscapeHtml(url) + "</span></div></body></html>";
+}
+
+std::string ReadText(const std::string& path) {
+    std::string text;
+    files::FileHandle file(files::OpenFile(path.c_str(), "rb"));
+    if (!file) return text;
+    char buffer[16384];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+    return text;
+}
+
+}  // namespace
+
+LiteHtmlHost::LiteHtmlHost() {
+    m_container.onAnchor = [this](const std::string& url) { m_pendingLink = url; };
+    m_container.onCursor = [](bool hand) {
+        pw::SetCursor(pw::LoadCursor(hand ? pw::IDC_HAND : pw::IDC_ARROW));
+    };
+}
+
+LiteHtmlHost::~LiteHtmlHost() {
+    Close();
+}
+
+LRESULT LiteHtmlHost::PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == pw::WM_CREATE) {
+        const auto* create = reinterpret_cast<const pw::CREATESTRUCT*>(lParam);
+        Panes()[hwnd] = static_cast<LiteHtmlHost*>(create->lpCreateParams);
+        return 0;
+    }
+    auto it = Panes().find(hwnd);
+    if (it == Panes().end()) return pw::DefWindowProc(hwnd, message, wParam, lParam);
+    LiteHtmlHost* host = it->second;
+    if (message == pw::WM_NCDESTROY) {
+        Panes().erase(it);
+        if (host->m_pane == hwnd) host->m_pane = nullptr;
+        return 0;
+    }
+    return host->OnPaneMessage(message, wParam, lParam);
+}
+
+bool LiteHtmlHost::OpenControl(HWND parent) {
+    pw::WNDCLASS wc;
+    wc.lpfnWndProc = PaneProc;
+    wc.hCursor = pw::LoadCursor(pw::IDC_ARROW);
+    wc.lpszClassName = kPaneClass;
+    pw::RegisterClass(wc);  // already there after the first pane
+    RECT client;
+    pw::GetClientRect(parent, &client);
+    m_pane = pw::CreateWindowEx(0, kPaneClass, "", pw::WS_CHILD | pw::WS_VISIBLE, 0, 0,
+                                client.right, client.bottom, parent, this);
+    return m_pane != nullptr;
+}
+
+void LiteHtmlHost::CloseControl() {
+    HWND pane = m_pane;
+    m_pane = nullptr;
+    if (pw::IsWindow(pane)) pw::DestroyWindow(pane);
+    m_page.reset();
+    m_body.reset();
+    m_canvas.reset();
+    m_scrollX = m_scrollY = 0;
+}
+
+void LiteHtmlHost::PlaceControl(const RECT& rect) {
+    if (pw::IsWindow(m_pane))
+        pw::SetWindowPos(m_pane, nullptr, rect.left, rect.top, rect.right - rect.left,
+                         rect.bottom - rect.top, pw::SWP_NOZORDER | pw::SWP_NOACTIVATE);
+}
+
+void LiteHtmlHost::Build() {
+    m_page.reset();
+    m_body.reset();
+    const BrowserDocument& doc = Document();
+    std::string gbk;
+    switch (doc.kind) {
+        case PageKind::Blank:
+            gbk = doc.html;
+            break;
+        case PageKind::Local: {
+            std::string path = ResolvePageFile(doc.url, PageFolder());
+            if (!path.empty()) gbk = ReadText(path);
+            break;
+        }
+        case PageKind::Remote:
+            gbk = RemotePage(doc.url);
+            break;
+    }
+    m_container.SetFolder(PageFolder());
+    m_container.SetViewSize(m_width, m_height);
+    m_page = litehtml::document::createFromUTF8(text::GbkToUtf8(gbk).c_str(), &m_container,
+                                                 m_container.Context());
+    if (m_page && m_page->root()) m_body = m_page->root()->select_one("body");
+}
+
+void LiteHtmlHost::DocumentChanged(const std::string* appended) {
+    if (appended && m_page && m_body) {
+        // Only the new text is parsed; the page keeps everything before it.
+        m_page->append_children_from_utf8(*m_body, text::GbkToUtf8(*appended).c_str());
+    } else {
+        Build();
+        m_scrollX = m_scrollY = 0;
+        m_barShown = false;
+    }
+    Relayout();
+    Redraw();
+}
+
+int LiteHtmlHost::ViewWidth() const {
+    return std::max(0, m_width - (m_barShown ? kScrollBarWidth : 0));
+}
+
+bool LiteHtmlHost::ScrollBarShown() const {
+    return m_barShown;
+}
+
+void LiteHtmlHost::Relayout() {
+    if (!m_page || m_width <= 0 || m_height <= 0) return;
+    m_container.SetViewSize(m_width, m_height);
+    m_page->render(std::max(ViewWidth(), 1));
+    bool wanted = !(Document().uiFlags & DOCHOSTUIFLAG_SCROLL_NO) && m_page->height() > m_height;
+    if (wanted != m_barShown) {
+        m_barShown = wanted;
+        m_page->render(std::max(ViewWidth(), 1));
+    }
+    ClampScroll();
+}
+
+void LiteHtmlHost::ClampScroll() {
+    int pageWidth = m_page ? m_page->width() : 0;
+    int pageHeight = m_page ? m_page->height() : 0;
+    m_scrollX = std::clamp(m_scrollX, 0, std::max(0, pageWidth - ViewWidth()));
+    m_scrollY = std::clamp(m_scrollY, 0, std::max(0, pageHeight - m_height));
+}
+
+void LiteHtmlHost::Redraw() {
+    if (!pw::IsWindow(m_pane) || m_width <= 0 || m_height <= 0) return;
+    if (!m_canvas || m_canvas->GetWidth() != m_width || m_canvas->GetHeight() != m_height)
+        m_canvas = std::make_unique<Texture>(m_width, m_height, kPageColour);
+    else
+        m_canvas->Clear(kPageColour);
+    const int view = ViewWidth();
+    if (m_page) {
+        m_container.SetCanvas(m_canvas.get(), Rect{0, 0, view, m_height});
+        litehtml::position clip(0, 0, view, m_height);
+        m_page->draw(reinterpret_cast<litehtml::uint_ptr>(m_canvas.get()), -m_scrollX, -m_scrollY,
+                     &clip);
+        m_container.SetCanvas(nullptr, Rect{});
+    }
+    if (m_barShown && m_page) {
+        int pageHeight = std::max(m_page->height(), m_height);
+        int thumb = std::max(16, int(int64_t(m_height) * m_height / pageHeight));
+        int range = std::max(1, pageHeight - m_height);
+        int top = int(int64_t(m_height - thumb) * m_scrollY / range);
+        m_canvas->FillRect(view, 0, kScrollBarWidth, m_height, kTrackColour);
+        m_canvas->FillRect(view + 2, top, kScrollBarWidth - 4, thumb, kThumbColour);
+    }
+    pw::SetChildWindowPixels(
+        m_pane, {m_canvas->GetPixels(), m_canvas->GetStrideBytes(), m_width, m_height});
+}
+
+void LiteHtmlHost::ScrollDocument(int x, int y) {
+    m_scrollX = x;
+    m_scrollY = y;
+    ClampScroll();
+    Redraw();
+}
+
+bool LiteHtmlHost::DocumentScrollSize(int* width, int* height) {
+    if (!m_page) return false;
+    *width = std::max(m_page->width(), ViewWidth());
+    *height = std::max(m_page->height(), m_height);
+    return true;
+}
+
+void LiteHtmlHost::OnMouseButton(bool down, int x, int y) {
+    if (!m_page) return;
+    if (down && m_barShown && x >= ViewWidth()) {
+        // The track pages up or down towards the press.
+        int pageHeight = std::max(m_page->height(), m_height);
+        int range = std::max(1, pageHeight - m_height);
+        int thumb = std::max(16, int(int64_t(m_height) * m_height / pageHeight));
+        int top = int(int64_t(m_height - thumb) * m_scrollY / range);
+        if (y < top) ScrollDocument(m_scrollX, m_scrollY - m_height);
+        if (y >= top + thumb) ScrollDocument(m_scrollX, m_scrollY + m_height);
+        return;
+    }
+    litehtml::position::vector boxes;
+    bool changed = down ? m_page->on_lbutton_down(x + m_scrollX, y + m_scrollY, x, y, boxes)
+                        : m_page->on_lbutton_up(x + m_scrollX, y + m_scrollY, x, y, boxes);
+    if (changed) Redraw();
+}
+
+LRESULT LiteHtmlHost::OnPaneMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int x = pw::GET_X_LPARAM(lParam), y = pw::GET_Y_LPARAM(lParam);
+    switch (message) {
+        case pw::WM_SIZE:
+            m_width = pw::LOWORD(lParam);
+            m_height = pw::HIWORD(lParam);
+            Relayout();
+            Redraw();
+            return 0;
+        case pw::WM_MOUSEMOVE:
+            if (m_page) {
+                litehtml::position::vector boxes;
+                if (m_page->on_mouse_over(x + m_scrollX, y + m_scrollY, x, y, boxes)) Redraw();
+            }
+            return 0;
+        case pw::WM_LBUTTONDOWN:
+        case pw::WM_LBUTTONDBLCLK:
+            pw::SetCapture(m_pane);
+            OnMouseButton(true, x, y);
+            return 0;
+        case pw::WM_LBUTTONUP: {
+            if (pw::GetCapture() == m_pane) pw::ReleaseCapture();
+            const bool inside = x >= 0 && y >= 0 && x < m_width && y < m_height;
+            if (Document().kind == PageKind::Remote) {
+                if (inside) platform::shell::OpenAddress(Document().url.c_str());
+                return 0;
+            }
+            OnMouseButton(false, x, y);
+            // litehtml is done with the page now, so following the link may replace it.
+            std::string link;
+            link.swap(m_pendingLink);
+            if (!link.empty() && inside) FollowLink(text::Utf8ToGbk(link));
+            return 0;
+        }
+        case pw::WM_RBUTTONUP: {
+            pw::POINT screen{x, y};
+            pw::ClientToScreen(m_pane, &screen);
+            ShowContextMenu(screen.x, screen.y);
+            return 0;
+        }
+        case pw::WM_MOUSEWHEEL: {
+            int delta = pw::GET_WHEEL_DELTA_WPARAM(wParam);
+            ScrollDocument(m_scrollX, m_scrollY - delta * kWheelStep / pw::WHEEL_DELTA);
+            return 0;
+        }
+        default:
+            return pw::DefWindowProc(m_pane, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform::browser
