@@ -48,6 +48,7 @@ h3 { font-size: 1.17em; font-weight: bold; margin: 0.83em 0; }
 hr { border: 1px inset #808080; margin: 0.5em 0; }
 pre { white-space: pre; }
 img { display: inline-block; }
+br { display: block; }
 )";
 
 struct FontRecord {

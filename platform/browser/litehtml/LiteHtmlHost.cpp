@@ -1,7 +1,9 @@
 #include "platform/browser/litehtml/LiteHtmlHost.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/files/Files.h"
 #include "platform/shell/Shell.h"
@@ -148,8 +150,7 @@ void LiteHtmlHost::Build() {
 
 void LiteHtmlHost::DocumentChanged(const std::string* appended) {
     if (appended && m_page && m_body) {
-        // Only the new text is parsed; the page keeps everything before it.
-        m_page->append_children_from_utf8(*m_body, text::GbkToUtf8(*appended).c_str());
+        AppendToBody(*appended);
     } else {
         Build();
         m_scrollX = m_scrollY = 0;
@@ -159,12 +160,35 @@ void LiteHtmlHost::DocumentChanged(const std::string* appended) {
     Redraw();
 }
 
-int LiteHtmlHost::ViewWidth() const {
-    return std::max(0, m_width - (m_barShown ? kScrollBarWidth : 0));
+// Only the new text is parsed; the page keeps everything before it. litehtml
+// parses a fragment as a whole document and appends its html element, so
+// what that document's body holds is moved up into the page's own body
+// (a nested body would bring its margins along).
+void LiteHtmlHost::AppendToBody(const std::string& gbk) {
+    const size_t before = m_body->get_children_count();
+    m_page->append_children_from_utf8(*m_body, text::GbkToUtf8(gbk).c_str());
+    std::vector<litehtml::element::ptr> added;
+    for (size_t i = before; i < m_body->get_children_count(); ++i)
+        added.push_back(m_body->get_child(static_cast<int>(i)));
+    for (const auto& element : added) m_body->removeChild(element);
+    for (const auto& element : added) {
+        if (std::strcmp(element->get_tagName(), "html") != 0) {
+            m_body->appendChild(element);
+            continue;
+        }
+        for (size_t i = 0; i < element->get_children_count(); ++i) {
+            litehtml::element::ptr part = element->get_child(static_cast<int>(i));
+            if (std::strcmp(part->get_tagName(), "body") != 0) continue;
+            std::vector<litehtml::element::ptr> moved;
+            for (size_t j = 0; j < part->get_children_count(); ++j)
+                moved.push_back(part->get_child(static_cast<int>(j)));
+            for (const auto& child : moved) m_body->appendChild(child);
+        }
+    }
 }
 
-bool LiteHtmlHost::ScrollBarShown() const {
-    return m_barShown;
+int LiteHtmlHost::ViewWidth() const {
+    return std::max(0, m_width - (m_barShown ? kScrollBarWidth : 0));
 }
 
 void LiteHtmlHost::Relayout() {

@@ -54,7 +54,7 @@ private:
     void Redraw();
     void ClampScroll();
     int ViewWidth() const;
-    bool ScrollBarShown() const;
+    void AppendToBody(const std::string& gbk);
     void OnMouseButton(bool down, int x, int y);
 
     HWND m_pane = nullptr;
