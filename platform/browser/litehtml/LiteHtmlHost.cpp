@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/GbkText.h"
+#include "platform/window/MessageQueue.h"
 #include "platform/window/ChildWindows.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowManager.h"
@@ -104,12 +105,16 @@ bool LiteHtmlHost::OpenControl(HWND parent) {
     pw::GetClientRect(parent, &client);
     m_pane = pw::CreateWindowEx(0, kPaneClass, "", pw::WS_CHILD | pw::WS_VISIBLE, 0, 0,
                                 client.right, client.bottom, parent, this);
+    if (m_pane) m_poll = pw::AddPollSource([this] { Flush(); });
     return m_pane != nullptr;
 }
 
 void LiteHtmlHost::CloseControl() {
     HWND pane = m_pane;
     m_pane = nullptr;
+    if (m_poll) pw::RemovePollSource(m_poll);
+    m_poll = 0;
+    m_layoutDue = m_drawDue = false;
     if (pw::IsWindow(pane)) pw::DestroyWindow(pane);
     m_page.reset();
     m_body.reset();
@@ -156,8 +161,27 @@ void LiteHtmlHost::DocumentChanged(const std::string* appended) {
         m_scrollX = m_scrollY = 0;
         m_barShown = false;
     }
-    Relayout();
-    Redraw();
+    // Laid out and drawn once for a burst of writes: at the next look at the
+    // message queue, or at once when a scroll needs the page's size.
+    m_layoutDue = m_drawDue = true;
+}
+
+void LiteHtmlHost::Flush() {
+    if (m_layoutDue) {
+        m_layoutDue = false;
+        Relayout();
+    }
+    if (m_drawDue) {
+        m_drawDue = false;
+        Redraw();
+    }
+}
+
+void LiteHtmlHost::EnsureLayout() {
+    if (m_layoutDue) {
+        m_layoutDue = false;
+        Relayout();
+    }
 }
 
 // Only the new text is parsed; the page keeps everything before it. litehtml
@@ -237,13 +261,15 @@ void LiteHtmlHost::Redraw() {
 }
 
 void LiteHtmlHost::ScrollDocument(int x, int y) {
+    EnsureLayout();
     m_scrollX = x;
     m_scrollY = y;
     ClampScroll();
-    Redraw();
+    m_drawDue = true;
 }
 
 bool LiteHtmlHost::DocumentScrollSize(int* width, int* height) {
+    EnsureLayout();
     if (!m_page) return false;
     *width = std::max(m_page->width(), ViewWidth());
     *height = std::max(m_page->height(), m_height);
@@ -252,6 +278,7 @@ bool LiteHtmlHost::DocumentScrollSize(int* width, int* height) {
 
 void LiteHtmlHost::OnMouseButton(bool down, int x, int y) {
     if (!m_page) return;
+    EnsureLayout();
     if (down && m_barShown && x >= ViewWidth()) {
         // The track pages up or down towards the press.
         int pageHeight = std::max(m_page->height(), m_height);
@@ -265,7 +292,7 @@ void LiteHtmlHost::OnMouseButton(bool down, int x, int y) {
     litehtml::position::vector boxes;
     bool changed = down ? m_page->on_lbutton_down(x + m_scrollX, y + m_scrollY, x, y, boxes)
                         : m_page->on_lbutton_up(x + m_scrollX, y + m_scrollY, x, y, boxes);
-    if (changed) Redraw();
+    if (changed) m_drawDue = true;
 }
 
 LRESULT LiteHtmlHost::OnPaneMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -274,13 +301,13 @@ LRESULT LiteHtmlHost::OnPaneMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case pw::WM_SIZE:
             m_width = pw::LOWORD(lParam);
             m_height = pw::HIWORD(lParam);
-            Relayout();
-            Redraw();
+            m_layoutDue = m_drawDue = true;
             return 0;
         case pw::WM_MOUSEMOVE:
             if (m_page) {
                 litehtml::position::vector boxes;
-                if (m_page->on_mouse_over(x + m_scrollX, y + m_scrollY, x, y, boxes)) Redraw();
+                if (m_page->on_mouse_over(x + m_scrollX, y + m_scrollY, x, y, boxes))
+                    m_drawDue = true;
             }
             return 0;
         case pw::WM_LBUTTONDOWN:

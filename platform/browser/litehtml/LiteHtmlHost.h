@@ -32,6 +32,9 @@ public:
     const HtmlContainer& Container() const { return m_container; }
     // Lays the whole page out again at the pane's width (what a resize costs).
     void Relayout();
+    // Lays out and draws what changed since the last time; the message queue
+    // calls it whenever it looks for messages.
+    void Flush();
 
     // The pane's window procedure.
     static platform::window::LRESULT PaneProc(HWND hwnd, platform::window::UINT message,
@@ -51,6 +54,7 @@ private:
                                             platform::window::WPARAM wParam,
                                             platform::window::LPARAM lParam);
     void Build();
+    void EnsureLayout();
     void Redraw();
     void ClampScroll();
     int ViewWidth() const;
@@ -67,6 +71,9 @@ private:
     int m_scrollX = 0;
     int m_scrollY = 0;
     bool m_barShown = false;
+    bool m_layoutDue = false;
+    bool m_drawDue = false;
+    int m_poll = 0;
     std::string m_pendingLink;  // UTF-8, followed once litehtml is done with the click
 };
 

@@ -72,6 +72,7 @@ protected:
     // The frame as the window shows it: a grey back buffer presented through
     // the window's sink, with the pane laid over it.
     const pw::HeadlessPresentSink& Show() {
+        Pump();  // the pane draws at the next look at the queue
         Texture back(400, 300, kFrame);
         pw::GetWindowPresentSink(m_frame)->Present(
             {back.GetPixels(), back.GetStrideBytes(), 400, 300}, 0, 0, 400, 300, 0, 0);
