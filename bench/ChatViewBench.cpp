@@ -42,8 +42,8 @@ struct Chat {
         wc.lpfnWndProc = FrameProc;
         wc.lpszClassName = "ChatBenchFrame";
         pw::RegisterClass(wc);
-        frame = pw::CreateWindowEx(0, "ChatBenchFrame", "", pw::WS_VISIBLE, 0, 0, 800, 600,
-                                   nullptr, nullptr);
+        frame = pw::CreateWindowEx(0, "ChatBenchFrame", "", pw::WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                   nullptr);
         Reset();
     }
     void Reset() {
@@ -116,9 +116,10 @@ int main(int argc, char** argv) {
     const double append = reporter.Time("BM_AppendChatLine");
     const double relayout = reporter.Time("BM_RelayoutChatPage");
     if (append > 0 && relayout > 0)
-        std::printf("append one line to %d lines and redraw: %.3f ms (goal 2 ms); plain re-layout "
-                    "and redraw: %.3f ms; ratio %.2f\n",
-                    kLines, append, relayout, append / relayout);
+        std::printf(
+            "append one line to %d lines and redraw: %.3f ms (goal 2 ms); plain re-layout "
+            "and redraw: %.3f ms; ratio %.2f\n",
+            kLines, append, relayout, append / relayout);
     TheChat().host.reset();
     benchmark::Shutdown();
     return 0;

@@ -17,8 +17,9 @@ HtmlView::~HtmlView() {
 
 int HtmlView::OnCreate(int width, int height) {
     m_hWindow = pw::CreateWindowEx(
-        0, "static", "AD", pw::WS_CHILD | pw::WS_VISIBLE | pw::WS_CLIPSIBLINGS | pw::WS_CLIPCHILDREN,
-        0, 0, 100, 100, GetHwnd(), nullptr);
+        0, "static", "AD",
+        pw::WS_CHILD | pw::WS_VISIBLE | pw::WS_CLIPSIBLINGS | pw::WS_CLIPCHILDREN, 0, 0, 100, 100,
+        GetHwnd(), nullptr);
     if (m_hWindow) HtmlViewCreate(m_hWindow, nullptr, nullptr);
     return 1;
 }

@@ -105,8 +105,8 @@ void RichView::OnDetach(int release) {
 }
 
 void RichView::OnBeforeNavigate2(const char* url, uint32_t flags, const char* targetFrame,
-                                 const void* postData, uint32_t postDataLength,
-                                 const char* headers, int* cancel) {
+                                 const void* postData, uint32_t postDataLength, const char* headers,
+                                 int* cancel) {
     if (!url || std::strcmp(url, "about:blank") == 0) {
         *cancel = 0;
         return;

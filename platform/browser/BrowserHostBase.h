@@ -23,7 +23,7 @@ enum class PageKind {
 };
 
 struct BrowserDocument {
-    std::string url;   // GBK
+    std::string url;  // GBK
     PageKind kind = PageKind::Blank;
     std::string html;  // GBK: everything written since the page began
     bool open = false;

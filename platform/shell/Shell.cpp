@@ -28,8 +28,8 @@ bool SpawnXdgOpen(const char* url) {
     ReapEnded();
     const char* argv[] = {"xdg-open", url, nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
-                     environ) != 0)
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
         return false;
     g_started.push_back(pid);
     return true;

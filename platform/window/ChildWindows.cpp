@@ -83,7 +83,8 @@ RECT ShownArea(HWND child) {
     if (!IsWindowVisible(child)) return {};
     HWND top = TopOf(child);
     RECT area = ClientInTop(child, top);
-    for (HWND up = GetParent(child); up; up = GetParent(up)) area = Intersect(area, ClientInTop(up, top));
+    for (HWND up = GetParent(child); up; up = GetParent(up))
+        area = Intersect(area, ClientInTop(up, top));
     return area;
 }
 
@@ -145,8 +146,9 @@ public:
         target = {x, y, x + w, y + h};
         m_scratch.resize(size_t(w) * h);
         for (int row = 0; row < h; ++row) {
-            const auto* from = reinterpret_cast<const uint32_t*>(
-                reinterpret_cast<const uint8_t*>(image.pixels) + size_t(sy + row) * image.strideBytes);
+            const auto* from =
+                reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(image.pixels) +
+                                                  size_t(sy + row) * image.strideBytes);
             std::memcpy(&m_scratch[size_t(row) * w], from + sx, size_t(w) * 4);
         }
         Compose(m_top, m_scratch.data(), w, target);
@@ -195,9 +197,10 @@ bool SetChildWindowPixels(HWND child, const PresentImage& image) {
     c.height = image.height;
     c.pixels.resize(size_t(image.width) * image.height);
     for (int row = 0; row < image.height; ++row)
-        std::memcpy(&c.pixels[size_t(row) * image.width],
-                    reinterpret_cast<const uint8_t*>(image.pixels) + size_t(row) * image.strideBytes,
-                    size_t(image.width) * 4);
+        std::memcpy(
+            &c.pixels[size_t(row) * image.width],
+            reinterpret_cast<const uint8_t*>(image.pixels) + size_t(row) * image.strideBytes,
+            size_t(image.width) * 4);
     c.changed = true;
     return true;
 }

@@ -13,8 +13,8 @@ namespace testsupport {
 inline std::string MakeGif(int width, int height, uint32_t rgb, int transparentColumn = -1) {
     std::string out;
     auto write = [](GifFileType* gif, const GifByteType* bytes, int length) {
-        static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes),
-                                                         size_t(length));
+        static_cast<std::string*>(gif->UserData)
+            ->append(reinterpret_cast<const char*>(bytes), size_t(length));
         return length;
     };
     int error = 0;

@@ -121,9 +121,8 @@ std::string ResolvePageFile(const std::string& src, const std::string& folder) {
     size_t colon = path.find(':');
     if (colon != std::string::npos) return "";
     if (path.compare(0, 2, "//") == 0 || path.compare(0, 2, "\\\\") == 0) return "";
-    std::string resolved = files::ResolvePath(path[0] == '/' || path[0] == '\\'
-                                                  ? path.c_str()
-                                                  : (folder + "/" + path).c_str());
+    std::string resolved = files::ResolvePath(
+        path[0] == '/' || path[0] == '\\' ? path.c_str() : (folder + "/" + path).c_str());
     std::error_code error;
     fs::path root = fs::weakly_canonical(fs::path(folder), error);
     if (error) return "";
@@ -143,7 +142,8 @@ std::unique_ptr<Texture> DecodeGif(const uint8_t* data, size_t size) {
     if (!gif || DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) return nullptr;
     if (!Texture::SizeAllowed(gif->SWidth, gif->SHeight)) return nullptr;
     const SavedImage& frame = gif->SavedImages[0];
-    const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    const ColorMapObject* map =
+        frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
     if (!map || !frame.RasterBits) return nullptr;
     GraphicsControlBlock control;
     int transparent = -1;
@@ -200,8 +200,7 @@ const std::string& HtmlContainer::ToGbk(const char* utf8) {
 
 litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t* faceName, int size,
                                               int weight, litehtml::font_style italic,
-                                              unsigned int decoration,
-                                              litehtml::font_metrics* fm) {
+                                              unsigned int decoration, litehtml::font_metrics* fm) {
     size = std::clamp(size, 6, 96);
     bool bold = weight >= 600;
     bool slanted = italic == litehtml::fontStyleItalic;
@@ -341,9 +340,9 @@ void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
         scaled = Scaled(*image, w, h);
         image = scaled.get();
     }
-    const Rect clip = Intersect(
-        Clip(), Rect{bg.clip_box.x, bg.clip_box.y, bg.clip_box.x + bg.clip_box.width,
-                     bg.clip_box.y + bg.clip_box.height});
+    const Rect clip =
+        Intersect(Clip(), Rect{bg.clip_box.x, bg.clip_box.y, bg.clip_box.x + bg.clip_box.width,
+                               bg.clip_box.y + bg.clip_box.height});
     int x = bg.position_x, y = bg.position_y;
     int sx = std::max(0, clip.left - x), sy = std::max(0, clip.top - y);
     int cw = std::min(x + w, clip.right) - (x + sx);
@@ -366,7 +365,8 @@ void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
          {box.x + box.width - borders.right.width, box.y, borders.right.width, box.height});
 }
 
-void HtmlContainer::on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) {
+void HtmlContainer::on_anchor_click(const litehtml::tchar_t* url,
+                                    const litehtml::element::ptr& el) {
     if (url && onAnchor) onAnchor(url);
 }
 

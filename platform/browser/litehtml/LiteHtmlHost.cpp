@@ -8,8 +8,8 @@
 #include "platform/files/Files.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/GbkText.h"
-#include "platform/window/MessageQueue.h"
 #include "platform/window/ChildWindows.h"
+#include "platform/window/MessageQueue.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowManager.h"
 
@@ -36,12 +36,23 @@ std::string EscapeHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -149,7 +160,7 @@ void LiteHtmlHost::Build() {
     m_container.SetFolder(PageFolder());
     m_container.SetViewSize(m_width, m_height);
     m_page = litehtml::document::createFromUTF8(text::GbkToUtf8(gbk).c_str(), &m_container,
-                                                 m_container.Context());
+                                                m_container.Context());
     if (m_page && m_page->root()) m_body = m_page->root()->select_one("body");
 }
 

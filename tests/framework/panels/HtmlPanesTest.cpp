@@ -41,7 +41,9 @@ struct EventLog : pb::WebBrowserEvents {
     }
     void OnDownloadBegin() override { lines.push_back("begin"); }
     void OnDownloadComplete() override { lines.push_back("complete"); }
-    void OnNavigateComplete(const char* url) override { lines.push_back(std::string("done ") + url); }
+    void OnNavigateComplete(const char* url) override {
+        lines.push_back(std::string("done ") + url);
+    }
 };
 
 pw::LRESULT PlainProc(pw::HWND h, pw::UINT m, pw::WPARAM w, pw::LPARAM l) {
@@ -149,9 +151,9 @@ TEST_F(HostTest, AppAddressesPostTheirNumberAndShowABlankPage) {
         bool translated;
         pw::WPARAM number;
     } cases[] = {
-        {"app:12", true, 12},   {"APP:12", true, 12},  {"app: 12x", true, 12},
-        {"app:\t7", true, 7},   {"app:", true, 0},     {"app:4294967297", true, 1},
-        {"ap", false, 0},       {"apple:x", false, 0}, {"http://app:1/", false, 0},
+        {"app:12", true, 12}, {"APP:12", true, 12},  {"app: 12x", true, 12},
+        {"app:\t7", true, 7}, {"app:", true, 0},     {"app:4294967297", true, 1},
+        {"ap", false, 0},     {"apple:x", false, 0}, {"http://app:1/", false, 0},
     };
     for (const Case& c : cases) {
         events.lines.clear();
@@ -302,8 +304,8 @@ TEST_F(HostTest, RightButtonPostsTheContextMenu) {
 using RegistryTest = PanesFixture;
 
 TEST_F(RegistryTest, HostsAreKeptByWindowAndTheFirstOneAnswers) {
-    pw::HWND other = pw::CreateWindowEx(0, "static", "", pw::WS_CHILD, 0, 0, 10, 10, m_window,
-                                        nullptr);
+    pw::HWND other =
+        pw::CreateWindowEx(0, "static", "", pw::WS_CHILD, 0, 0, 10, 10, m_window, nullptr);
     EXPECT_EQ(FindHtmlView(m_window), nullptr);
     EXPECT_EQ(HtmlViewNavigate(m_window, "x", 0, 0), 0);
     EXPECT_EQ(HtmlViewMove(m_window, 0, 0, 1, 1), 0);
@@ -389,7 +391,9 @@ TEST_F(ViewTest, RichViewLoadsTheChatPageAndAppendsColouredLines) {
     EXPECT_EQ(view->GetPage(), "<html><body>");
     std::string log = host->TakeLog();
     EXPECT_EQ(log.substr(0, log.find(" | place")), "open");
-    EXPECT_NE(log.find("page about:blank | page about:blank | write <html><body>"), std::string::npos) << log;
+    EXPECT_NE(log.find("page about:blank | page about:blank | write <html><body>"),
+              std::string::npos)
+        << log;
     EXPECT_TRUE(host->Document().open);
     host->SetScrollSize(200, 900);
 
@@ -417,9 +421,10 @@ TEST_F(ViewTest, RichViewLoadsTheChatPageAndAppendsColouredLines) {
     view->AppendText("abc<img src='x", 0);
     view->AppendText("a<b>c</b", 0);
     view->AppendText("a>b", 0);
-    EXPECT_EQ(host->TakeLog(),
-              "write <FONT COLOR=\"#000000\">abc</FONT> | write <FONT COLOR=\"#000000\">a<b>c</FONT> "
-              "| write <FONT COLOR=\"#000000\">a>b</FONT>");
+    EXPECT_EQ(
+        host->TakeLog(),
+        "write <FONT COLOR=\"#000000\">abc</FONT> | write <FONT COLOR=\"#000000\">a<b>c</FONT> "
+        "| write <FONT COLOR=\"#000000\">a>b</FONT>");
     m_root->RemoveChild(view, 1);
 }
 
@@ -477,7 +482,7 @@ TEST_F(ViewTest, RichViewCancelsEveryLinkButAboutBlankAndShowsItsParts) {
         {"http://example.com/a b", "http", "//example.com/a"},
         {"nocolon", "nocolon", ""},
         {longHead, std::string(31, 'h'), std::string(255, 't')},
-        {std::string(30, 'x') + "中:" , std::string(30, 'x'), ""},
+        {std::string(30, 'x') + "中:", std::string(30, 'x'), ""},
     };
     for (const auto& c : cases) {
         host->FollowLink(c.url);

@@ -30,8 +30,8 @@ TEST(ChatPageLookTest, ColouredLinesWithAnEmotionFollowTheEnd) {
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "ChatLookFrame";
     pw::RegisterClass(wc);
-    pw::HWND frame =
-        pw::CreateWindowEx(0, "ChatLookFrame", "", pw::WS_VISIBLE, 0, 0, 260, 200, nullptr, nullptr);
+    pw::HWND frame = pw::CreateWindowEx(0, "ChatLookFrame", "", pw::WS_VISIBLE, 0, 0, 260, 200,
+                                        nullptr, nullptr);
     {
         pb::LiteHtmlHost host;
         ASSERT_EQ(host.Create(frame, nullptr), 1);
@@ -50,16 +50,16 @@ TEST(ChatPageLookTest, ColouredLinesWithAnEmotionFollowTheEnd) {
         for (int round = 0; round < 3; ++round)
             for (const auto& line : lines) {
                 if (round || line.text != lines[0].text) host.WriteHtml("<BR>", 0);
-                host.WriteHtml((std::string("<FONT COLOR=\"#") + line.colour + "\">" + line.text +
-                                "</FONT>")
-                                   .c_str(),
-                               0);
+                host.WriteHtml(
+                    (std::string("<FONT COLOR=\"#") + line.colour + "\">" + line.text + "</FONT>")
+                        .c_str(),
+                    0);
                 host.ScrollTo(0, -1);
             }
         host.Flush();
         Texture back(260, 200, 0xFF404040);
-        pw::GetWindowPresentSink(frame)->Present({back.GetPixels(), back.GetStrideBytes(), 260, 200},
-                                                 0, 0, 260, 200, 0, 0);
+        pw::GetWindowPresentSink(frame)->Present(
+            {back.GetPixels(), back.GetStrideBytes(), 260, 200}, 0, 0, 260, 200, 0, 0);
         pw::headless::SaveWindowPng(frame, "ChatPageLook.png");
         const auto& fb = *pw::headless::GetFramebuffer(frame);
         int red = 0, green = 0, yellow = 0;

@@ -171,8 +171,8 @@ TEST_F(LiteHtmlHostTest, AppendedWritesExtendTheOpenPage) {
     ASSERT_EQ(m_host.WriteHtml("<body style=\"margin:0\">", 0), 1);
     for (int i = 0; i < 3; ++i) {
         if (i) m_host.WriteHtml("<BR>", 0);
-        m_host.WriteHtml(i == 1 ? "<FONT COLOR=\"#0000ff\">AA</FONT>" : "<FONT COLOR=\"#ff0000\">AA</FONT>",
-                         0);
+        m_host.WriteHtml(
+            i == 1 ? "<FONT COLOR=\"#0000ff\">AA</FONT>" : "<FONT COLOR=\"#ff0000\">AA</FONT>", 0);
     }
     const auto& fb = Show();
     pw::headless::SaveWindowPng(m_frame, "LiteHtmlHostTest_append.png");
@@ -204,7 +204,8 @@ TEST_F(LiteHtmlHostTest, ALinkClickIsCancelledThroughBeforeNavigate2) {
     EXPECT_EQ(m_host.Document().kind, pb::PageKind::Remote);
     EXPECT_TRUE(platform::shell::TakeRecordedOpens().empty());
     Click(20, 20);
-    EXPECT_EQ(platform::shell::TakeRecordedOpens(), std::vector<std::string>{"http://example.com/x"});
+    EXPECT_EQ(platform::shell::TakeRecordedOpens(),
+              std::vector<std::string>{"http://example.com/x"});
     EXPECT_EQ(m_host.Document().kind, pb::PageKind::Remote);
 }
 
@@ -272,8 +273,7 @@ TEST(PageFileTest, OnlyFilesUnderTheFolderAreResolved) {
         {"Emotion", ""},
         {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(pb::ResolvePageFile(c.src, root), c.expected) << c.src;
+    for (const Case& c : cases) EXPECT_EQ(pb::ResolvePageFile(c.src, root), c.expected) << c.src;
 }
 
 TEST(GifDecodeTest, FirstFrameWithItsTransparentColour) {
