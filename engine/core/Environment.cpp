@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GbkText.h"
 #include "engine/core/GrowBuffer.h"
 #include "platform/files/Files.h"
 
@@ -29,11 +28,18 @@ bool HasDriveLetter(const char* path) {
     return path[0] != '\0' && path[1] == ':';
 }
 
+// This system's absolute paths ('/' first) keep '/' as their separator: they
+// hold the install folder as the file system spells it (UTF-8), where a '\'
+// after a non-ASCII byte would read as the trail of a GBK character.
+bool IsSystemPath(const char* path) {
+    return path[0] == '/';
+}
+
 // Byte offsets of every separator character of `text` (trail bytes of
 // double-byte characters are not separators).
 std::vector<size_t> SeparatorOffsets(const std::string& text) {
     std::vector<size_t> offsets;
-    for (size_t i = 0; i < text.size(); i += GbkCharSize(text.c_str() + i)) {
+    for (size_t i = 0; i < text.size(); i += platform::files::PathCharSize(text.c_str() + i)) {
         if (IsSeparator(text[i])) offsets.push_back(i);
     }
     return offsets;
@@ -94,7 +100,9 @@ const char* Environment::CombinePath(const char* path, const char* baseFolder, c
 
     std::string rest = path;
     std::string base = baseFolder;
-    char separator = ContainsBackslash(rest) || ContainsBackslash(base) ? '\\' : '/';
+    char separator =
+        !IsSystemPath(baseFolder) && (ContainsBackslash(rest) || ContainsBackslash(base)) ? '\\'
+                                                                                          : '/';
     std::string drive;
     if (HasDriveLetter(base.c_str())) {
         drive = base.substr(0, 2);
@@ -132,7 +140,7 @@ char* Environment::MakeAbsolutePath(char* out, const char* path) {
     std::string result = IsSeparator(path[0]) || HasDriveLetter(path)
                              ? std::string(path)
                              : std::string(g_env.workFolder) + path;
-    UnifySeparators(result, '\\');
+    UnifySeparators(result, IsSystemPath(result.c_str()) ? '/' : '\\');
     return CopyOut(result, out) ? out : nullptr;
 }
 

@@ -13,7 +13,10 @@
 // GetModuleFolder live in shared buffers that the next call overwrites;
 // everything here runs on the main thread.
 //
-// All scans for separators step over GBK double-byte characters.
+// All scans for separators step over GBK double-byte characters by the one
+// rule of platform::files::PathCharSize, which also keeps a separator after
+// the UTF-8 bytes of a non-ASCII install folder. Results rooted at '/' are
+// written with '/' only, for the same reason.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +35,8 @@ public:
 
     // Resolves `path` against `base` into `out` (MAX_PATH_LENGTH bytes):
     // leading ".", ".." and root components are folded into the base, the
-    // separator is '\' when either holds one (else '/'), and the other
-    // separator is replaced by it. An absolute path (drive letter or
+    // separator is '/' for a base rooted at '/', else '\' when either holds
+    // one (else '/'), and the other separator is replaced by it. An absolute path (drive letter or
     // leading '/') comes back as the very pointer passed, out untouched.
     // ".." never climbs above the root of the base. Null when an input is
     // null, when out is null, or when the result would not fit.
@@ -41,7 +44,8 @@ public:
 
     // A path beginning with '\' or '/', or with ':' second, is copied as it
     // is; any other is appended to the working folder; then every '/'
-    // becomes '\'. No "." or ".." folding. Null for null inputs or a result
+    // becomes '\', except in a result rooted at '/', where every '\'
+    // becomes '/'. No "." or ".." folding. Null for null inputs or a result
     // that would not fit. out holds MAX_PATH_LENGTH bytes.
     static char* MakeAbsolutePath(char* out, const char* path);
 

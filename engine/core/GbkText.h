@@ -5,6 +5,10 @@
 // value of an ASCII character (0x5C is a common one). A lead byte (0x81 to
 // 0xFE) starts a double-byte character unless the byte after it is the
 // terminating NUL; then it counts as a single byte.
+//
+// Paths are scanned with platform::files::PathCharSize instead: they hold
+// the install folder's UTF-8 bytes too, and a lead byte there pairs only with
+// a real trail byte, so a separator after it stays a separator.
 #pragma once
 
 #include <cstddef>

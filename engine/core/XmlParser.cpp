@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <rapidxml/rapidxml.hpp>
 #include <stdexcept>
@@ -21,6 +22,55 @@ using Node = rapidxml::xml_node<char>;
 
 // Shared by every document, so two documents never hand out equal handles.
 std::atomic<uint32_t> g_lastGeneration{0};
+
+// RapidXml descends one call per element level, so a document nested a few
+// ten thousand levels deep overflows the stack. The documents of this program
+// are a handful of levels deep; anything past this is refused unparsed.
+constexpr int kMaxElementDepth = 256;
+const char kTooDeepMessage[] = "elements nested too deeply";
+
+const char* SkipPast(const char* p, const char* end) {
+    const char* found = std::strstr(p, end);
+    return found ? found + std::strlen(end) : p + std::strlen(p);
+}
+
+// Whether elements of the NUL-terminated text nest deeper than the limit.
+// Walks the markup as RapidXml does: comments, CDATA, processing
+// instructions and declarations hold no elements, quoted attribute values
+// may hold '>', and "/>" or "</" closes. Malformed text is left for the
+// parser to refuse; counting it as deep as it looks can only err on the
+// safe side.
+bool NestsTooDeeply(const char* p) {
+    int depth = 0;
+    while ((p = std::strchr(p, '<')) != nullptr) {
+        ++p;
+        if (std::strncmp(p, "!--", 3) == 0) {
+            p = SkipPast(p + 3, "-->");
+        } else if (std::strncmp(p, "![CDATA[", 8) == 0) {
+            p = SkipPast(p + 8, "]]>");
+        } else if (*p == '?') {
+            p = SkipPast(p + 1, "?>");
+        } else if (*p == '!') {
+            // A DOCTYPE's internal subset is bracketed and may hold '>'.
+            int brackets = 0;
+            for (++p; *p && (*p != '>' || brackets > 0); ++p) {
+                if (*p == '[') ++brackets;
+                if (*p == ']' && brackets > 0) --brackets;
+            }
+        } else if (*p == '/') {
+            if (depth > 0) --depth;
+            p = SkipPast(p, ">");
+        } else {
+            char quote = 0;
+            for (; *p && (quote || *p != '>'); ++p) {
+                if (quote ? *p == quote : (*p == '"' || *p == '\'')) quote = quote ? 0 : *p;
+            }
+            const bool empty = p[0] == '>' && p[-1] == '/';
+            if (!empty && ++depth > kMaxElementDepth) return true;
+        }
+    }
+    return false;
+}
 
 class XmlParser : public IXmlParser {
 public:
@@ -47,6 +97,11 @@ public:
         if (mode != 0 && mode != 1) return false;
         Clear();
         if (text) m_text.assign(text, length);
+        if (NestsTooDeeply(m_text.c_str())) {
+            Clear();
+            m_errorText = kTooDeepMessage;
+            return false;
+        }
         try {
             m_document.parse<0>(m_text.data());
         } catch (const rapidxml::parse_error& error) {

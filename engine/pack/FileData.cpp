@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/Environment.h"
-#include "engine/core/GbkText.h"
 #include "engine/core/Log.h"
 #include "engine/pack/ZipCrypto.h"
 #include "platform/files/Files.h"
@@ -53,8 +52,8 @@ DiskSearch g_search;
 // characters (their trail bytes include the letters' values).
 std::string EntryKey(const char* name) {
     std::string key;
-    for (const char* p = name; *p; p += GbkCharSize(p)) {
-        if (GbkCharSize(p) == 2) {
+    for (const char* p = name; *p; p += platform::files::PathCharSize(p)) {
+        if (platform::files::PathCharSize(p) == 2) {
             key.append(p, 2);
         } else if (*p == '/') {
             key += '\\';
@@ -315,8 +314,8 @@ const char* FindDiskFile(const char* pattern) {
         if (!Environment::MakeAbsolutePath(absolute, pattern)) return nullptr;
         std::string full = absolute;
         size_t cut = 0;
-        for (size_t i = 0; i < full.size(); i += GbkCharSize(full.c_str() + i)) {
-            if (full[i] == '\\') cut = i + 1;
+        for (size_t i = 0; i < full.size(); i += platform::files::PathCharSize(full.c_str() + i)) {
+            if (full[i] == '\\' || full[i] == '/') cut = i + 1;
         }
         std::string folder = full.substr(0, cut);
         std::string mask = full.substr(cut);

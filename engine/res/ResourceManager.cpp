@@ -4,12 +4,12 @@
 #include <new>
 
 #include "engine/core/Environment.h"
-#include "engine/core/GbkText.h"
 #include "engine/core/HandlePool.h"
 #include "engine/core/Log.h"
 #include "engine/pack/FileData.h"
 #include "engine/res/TextureLoader.h"
 #include "engine/sound/Sound.h"
+#include "platform/files/Files.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool IsAbsolutePath(const char* path) {
 // The drive and folder of a path as written, separator included ("" when none).
 std::string FolderOf(const char* path) {
     const char* end = path;
-    for (const char* p = path; *p; p = GbkNextChar(p))
+    for (const char* p = path; *p; p += platform::files::PathCharSize(p))
         if (*p == '\\' || *p == '/' || (p == path + 1 && *p == ':')) end = p + 1;
     return std::string(path, end);
 }

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/GbkText.h"
 #include "engine/core/Log.h"
 #include "engine/pack/FileData.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/files/Files.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ SoundModule g_sound;
 // The file part of a library path (GBK: a trail byte may look like '\').
 const char* FileNamePart(const char* path) {
     const char* name = path;
-    for (const char* p = path; *p; p = GbkNextChar(p))
+    for (const char* p = path; *p; p += platform::files::PathCharSize(p))
         if (*p == '\\' || *p == '/') name = p + 1;
     return name;
 }

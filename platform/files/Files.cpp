@@ -12,18 +12,8 @@ namespace {
 bool IsGbkLead(unsigned char c) {
     return c >= 0x81 && c <= 0xFE;
 }
-// Only real trail bytes pair with a lead, so a UTF-8 sequence followed by
-// '/' (never a GBK trail byte) keeps its separator.
 bool IsGbkTrail(unsigned char c) {
     return c >= 0x40 && c <= 0xFE && c != 0x7F;
-}
-
-// Bytes of the character at `p`: 2 for a GBK lead with its trail, else 1.
-size_t CharSize(const char* p) {
-    return IsGbkLead(static_cast<unsigned char>(p[0])) &&
-                   IsGbkTrail(static_cast<unsigned char>(p[1]))
-               ? 2
-               : 1;
 }
 
 char FoldAscii(char c) {
@@ -33,14 +23,14 @@ char FoldAscii(char c) {
 // The characters at a and b are one: double-byte ones byte for byte,
 // single bytes without regard to ASCII case.
 bool SameChar(const char* a, const char* b) {
-    size_t size = CharSize(a);
-    if (size != CharSize(b)) return false;
+    size_t size = PathCharSize(a);
+    if (size != PathCharSize(b)) return false;
     return size == 2 ? a[0] == b[0] && a[1] == b[1] : FoldAscii(*a) == FoldAscii(*b);
 }
 
 std::string ToSlashes(const char* path) {
     std::string out(path);
-    for (size_t i = 0; i < out.size(); i += CharSize(out.c_str() + i)) {
+    for (size_t i = 0; i < out.size(); i += PathCharSize(out.c_str() + i)) {
         if (out[i] == '\\') out[i] = '/';
     }
     return out;
@@ -69,10 +59,17 @@ std::string MatchInFolder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+size_t PathCharSize(const char* p) {
+    return IsGbkLead(static_cast<unsigned char>(p[0])) &&
+                   IsGbkTrail(static_cast<unsigned char>(p[1]))
+               ? 2
+               : 1;
+}
+
 bool SameNameIgnoringCase(const char* a, const char* b) {
     while (*a && *b) {
         if (!SameChar(a, b)) return false;
-        size_t size = CharSize(a);
+        size_t size = PathCharSize(a);
         a += size;
         b += size;
     }
@@ -85,7 +82,7 @@ bool MatchesWildcard(const char* pattern, const char* name) {
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name) {
-        size_t size = CharSize(name);
+        size_t size = PathCharSize(name);
         if (*pattern == '*') {
             star = ++pattern;
             resume = name;
@@ -96,7 +93,7 @@ bool MatchesWildcard(const char* pattern, const char* name) {
             pattern += size;
             name += size;
         } else if (star) {
-            resume += CharSize(resume);
+            resume += PathCharSize(resume);
             pattern = star;
             name = resume;
         } else {

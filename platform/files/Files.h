@@ -11,12 +11,20 @@
 // Names are passed through as bytes: no code-page conversion happens here.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::files {
+
+// Bytes of the path character at `p`: 2 for a GBK lead byte (0x81 to 0xFE)
+// followed by a GBK trail byte (0x40 to 0xFE but 0x7F), else 1. Every scan
+// for separators in a path uses this one rule: a path joins the install
+// folder, which the file system gives as UTF-8, to the game's GBK names, and
+// a UTF-8 byte before '/' must not swallow it ('/' is no trail byte).
+size_t PathCharSize(const char* p);
 
 // The on-disk spelling of `path` (see above). Empty input gives "".
 std::string ResolvePath(const char* path);

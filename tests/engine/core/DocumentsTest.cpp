@@ -268,6 +268,45 @@ TEST(XmlParserTest, FailedLoadsKeepNoHalfBuiltTree) {
     EXPECT_STREQ(xml->GetErrorText(), "expected <");
 }
 
+std::string Nested(int levels, const std::string& inner = "") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<a>";
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += "</a>";
+    return text;
+}
+
+// The parser descends once per level: a hostile document a hundred thousand
+// levels deep would overflow the stack, so nesting has a limit.
+TEST(XmlParserTest, DocumentsNestedTooDeeplyAreRefused) {
+    const std::string deep[] = {
+        Nested(100000), Nested(257), Nested(100000).substr(0, 300000),  // never closed
+        Nested(256, "<b x='>'>"),                                       // quoted '>' ends no tag
+    };
+    for (const std::string& text : deep) {
+        XmlParserPtr xml = LoadedXml();
+        EXPECT_FALSE(xml->LoadData(text.data(), text.size(), 0)) << text.substr(0, 40);
+        EXPECT_STREQ(xml->GetErrorText(), "elements nested too deeply");
+        EXPECT_EQ(xml->GetRootElement(nullptr, 1), 0u);
+    }
+    // Up to the limit, and markup that holds no element, still parses.
+    const std::string fine[] = {
+        Nested(256),
+        Nested(255, "<b/><b />"),
+        Nested(200, "<!--" + Nested(100) + "-->"),
+        Nested(200, "<![CDATA[" + Nested(100) + "]]>"),
+        Nested(200, "<?pi " + Nested(100) + "?>"),
+        "<!DOCTYPE a [<!ENTITY e '>'>]>" + Nested(256),
+        Nested(200, "<b x=\"" + std::string(100, '<') + "\"/>"),
+    };
+    for (const std::string& text : fine) {
+        XmlParserPtr xml(CreateXmlParser());
+        EXPECT_TRUE(xml->LoadData(text.data(), text.size(), 0))
+            << xml->GetErrorText() << " " << text.substr(0, 40);
+        EXPECT_NE(xml->GetRootElement("a", 1), 0u);
+    }
+}
+
 TEST(XmlParserTest, BadModesAndMissingFilesLeaveTheDocument) {
     platform::files::TempFolder temp;
     temp.WriteFile("Res/List.xml", kResources);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -42,7 +43,8 @@ TEST(CombinePathTest, FoldsLeadingComponentsIntoTheBase) {
         // Paths of this system: '/' separators, absolute from '/'.
         {"../Res/a.png", "/opt/game/bin/", "/opt/game/Res/a.png"},
         {"./Config.ini", "/opt/game/bin/", "/opt/game/bin/Config.ini"},
-        {"Res\\a.png", "/opt/game/", "\\opt\\game\\Res\\a.png"},
+        {"Res\\a.png", "/opt/game/", "/opt/game/Res/a.png"},
+        {"..\\Res\\a.png", "/opt/game/bin/", "/opt/game/Res/a.png"},
     };
     ExpectCombined(cases);
 }
@@ -176,18 +178,19 @@ TEST_F(WorkFolderTest, GetFullPathResolvesAgainstTheWorkingFolder) {
 
 TEST_F(WorkFolderTest, MakeAbsolutePathPrefixesRelativePathsOnly) {
     ASSERT_EQ(SetWorkFolder(temp.Path().c_str()), 1);
-    std::string expectedFolder = temp.Path();
-    for (char& c : expectedFolder) c = c == '/' ? '\\' : c;
+    // The working folder is rooted at '/', so its results keep '/'.
+    const std::string folder = temp.Path();
     struct Case {
         const char* path;
         std::string expected;
     } cases[] = {
-        {"Res/a.png", expectedFolder + "Res\\a.png"},
-        {"..\\x", expectedFolder + "..\\x"},
+        {"Res/a.png", folder + "Res/a.png"},
+        {"Res\\a.png", folder + "Res/a.png"},
+        {"..\\x", folder + "../x"},
         {"D:/Game/a.png", "D:\\Game\\a.png"},
         {"\\Res\\a.png", "\\Res\\a.png"},
-        {"/opt/a.png", "\\opt\\a.png"},
-        {"\x95\x5C/b", expectedFolder + "\x95\x5C\\b"},
+        {"/opt\\a.png", "/opt/a.png"},
+        {"\x95\x5C\\b", folder + "\x95\x5C/b"},
     };
     for (const Case& c : cases) {
         char out[MAX_PATH_LENGTH];
@@ -201,6 +204,52 @@ TEST_F(WorkFolderTest, MakeAbsolutePathPrefixesRelativePathsOnly) {
     EXPECT_EQ(Environment::MakeAbsolutePath(out, longName.c_str()), nullptr);
     longName.pop_back();
     EXPECT_EQ(Environment::MakeAbsolutePath(out, longName.c_str()), out);
+}
+
+// The install folder comes from the file system as UTF-8, and the game's
+// relative names are GBK with '\\' separators. A UTF-8 byte before a
+// separator is no GBK lead with its trail: the separator stays one, whether
+// the run of UTF-8 bytes before it is odd or even.
+TEST_F(WorkFolderTest, NonAsciiInstallFoldersResolveAndOpen) {
+    const char* folders[] = {
+        reinterpret_cast<const char*>(u8"新游戏"),  // nine bytes: the last would pair with '/'
+        reinterpret_cast<const char*>(u8"游戏"),
+        reinterpret_cast<const char*>(u8"Jeux vidéo"),
+        reinterpret_cast<const char*>(u8"ゲーム\u00e9"),
+    };
+    for (const char* name : folders) {
+        SCOPED_TRACE(name);
+        const std::string install = temp / name + "/";
+        temp.MakeFolder(std::string(name) + "/bin");
+        temp.WriteFile(std::string(name) + "/Res/a.png", "climbed");
+        temp.WriteFile(std::string(name) + "/bin/Res/b.png", "nested");
+        ASSERT_EQ(SetWorkFolder((install + "bin").c_str()), 1);
+        EXPECT_EQ(GetWorkFolder(), install + "bin/");
+
+        struct Case {
+            const char* path;
+            std::string expected;
+            const char* content;
+        } cases[] = {
+            {"..\\Res\\a.png", install + "Res/a.png", "climbed"},
+            {"..\\RES\\A.PNG", install + "RES/A.PNG", "climbed"},
+            {".\\Res\\b.png", install + "bin/Res/b.png", "nested"},
+            {"Res/b.png", install + "bin/Res/b.png", "nested"},
+        };
+        for (const Case& c : cases) {
+            const char* full = GetFullPath(c.path);
+            ASSERT_NE(full, nullptr) << c.path;
+            EXPECT_EQ(std::string(full), c.expected) << c.path;
+            platform::files::FileHandle file(platform::files::OpenFile(full, "rb"));
+            ASSERT_TRUE(file) << c.path;
+            char text[16] = {};
+            EXPECT_STREQ(std::fgets(text, sizeof text, file.get()), c.content) << c.path;
+        }
+        char absolute[MAX_PATH_LENGTH];
+        ASSERT_EQ(Environment::MakeAbsolutePath(absolute, "Res\\b.png"), absolute);
+        EXPECT_EQ(std::string(absolute), install + "bin/Res/b.png");
+        EXPECT_TRUE(platform::files::IsRegularFile(absolute));
+    }
 }
 
 TEST(FormatBufferTest, IsZeroFilledForTheSizeAsked) {

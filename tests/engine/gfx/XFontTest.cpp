@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/gfx/BlendSpans.h"
+#include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/XFont.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"
 
@@ -279,6 +282,105 @@ TEST(XFontInstalled, RendersGbkText) {
     ASSERT_TRUE(font.HitTest("中文ab", tm.tmMaxCharWidth + 1, &index, &pastHalf));
     EXPECT_EQ(index, 1);
     EXPECT_EQ(pastHalf, 0);
+}
+
+// The layouts give every single-byte character the narrow cell and every
+// double-byte one the wide cell, tmHeight high; whatever face stands in, each
+// glyph's ink has to stay inside its cell or neighbours overlap and the
+// painter's cell clip cuts descenders.
+struct CellCase {
+    int height;
+    uint32_t flags;
+};
+
+const CellCase kCellCases[] = {
+    {12, 0},  {14, XFONT_BOLD},  {16, XFONT_GREY | XFONT_BOLD},  {24, XFONT_GREY | XFONT_BOLD},
+    {-12, 0}, {-14, XFONT_BOLD}, {-16, XFONT_GREY | XFONT_BOLD}, {-24, XFONT_GREY | XFONT_BOLD},
+};
+
+void CreateSong(XFont& font, const CellCase& c) {
+    LogFont song;
+    song.lfHeight = c.height;
+    song.lfWeight = 400;
+    song.lfCharSet = 1;
+    std::strcpy(song.lfFaceName, "宋体");
+    ASSERT_TRUE(font.Create(&song, c.flags));
+}
+
+std::string CaseName(const CellCase& c) {
+    return std::to_string(c.height) + ((c.flags & XFONT_BOLD) ? " bold" : "") +
+           ((c.flags & XFONT_GREY) ? " grey" : "");
+}
+
+TEST(XFontInstalled, EveryGlyphStaysInsideItsCell) {
+    std::vector<std::string> texts;
+    for (int code = 0x21; code < 0x7F; ++code) texts.push_back(std::string(1, char(code)));
+    for (const char* wide : {"中", "国", "龍", "【", "】", "，", "“", "の", "Ａ"})
+        texts.push_back(wide);
+    for (const CellCase& c : kCellCases) {
+        SCOPED_TRACE(CaseName(c));
+        XFont font;
+        CreateSong(font, c);
+        const TextMetric& tm = font.GetTextMetrics();
+        if (c.height > 0) {
+            EXPECT_EQ(tm.tmHeight, c.height);  // the cell height asked for
+        }
+        EXPECT_GE(tm.tmHeight, std::abs(c.height));
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+        for (const std::string& t : texts) {
+            const auto lead = static_cast<unsigned char>(t[0]);
+            const uint32_t code =
+                t.size() == 2 ? lead << 8 | static_cast<unsigned char>(t[1]) : lead;
+            const int cellWidth = code > 0x80 ? tm.tmMaxCharWidth : tm.tmAveCharWidth;
+            const Glyph* g = font.GetGlyph(code);
+            ASSERT_NE(g, nullptr) << t;
+            EXPECT_NE(g->advanceX, 0) << t;  // drawn from the face, not the blank glyph
+            EXPECT_GE(g->left, 0) << t;
+            EXPECT_LE(g->left + g->boxWidth, cellWidth) << t;
+            EXPECT_GE(g->top, 0) << t;
+            EXPECT_LE(g->top + g->boxHeight, tm.tmHeight) << t;
+        }
+    }
+}
+
+// Draws sample lines into the PNG that XFONT_SAMPLE_PNG names, for a person
+// to look at, twice the size: each line once character by character on cells
+// of alternating colour, clipped to the cell, and once whole, unclipped.
+TEST(XFontInstalled, SampleSheet) {
+    const char* path = std::getenv("XFONT_SAMPLE_PNG");
+    if (!path) GTEST_SKIP() << "XFONT_SAMPLE_PNG not set";
+    Texture sheet(560, 350, kWhite);
+    int y = 2;
+    for (const CellCase& c : kCellCases) {
+        XFont font;
+        CreateSong(font, c);
+        font.SetTextColour(0xFF000000);
+        const int height = font.GetHeight();
+        int x = 2;
+        for (const char* line : {"Wmg", "gjpqy", "-1234", "W1m2g3", "分数-1234"}) {
+            for (int n = 0;; ++n) {
+                int left = 0, right = 0;
+                font.GetTextX(line, n, false, &left);
+                font.GetTextX(line, n, true, &right);
+                if (right == left) break;
+                Rect cell{x + left, y, x + right, y + height};
+                sheet.BlendRect(cell.left, cell.top, right - left, height,
+                                n % 2 ? 0xFFB0D0FF : 0xFFFFD0A0);
+                const char* p = line;
+                for (int i = 0; i < n; ++i) p += static_cast<unsigned char>(*p) > 0x80 ? 2 : 1;
+                std::string one(p, static_cast<unsigned char>(*p) > 0x80 ? 2 : 1);
+                font.DrawText(&sheet, x + left, y, 0, one.c_str(), cell, BLEND_ALPHA);
+            }
+            font.DrawText(&sheet, x, y + height + 1, 0, line, Rect{0, 0, 560, 350}, BLEND_ALPHA);
+            x += font.MeasureText(0, line, 0).width + 8;
+        }
+        y += 2 * height + 5;
+    }
+    Texture doubled(2 * sheet.GetWidth(), 2 * sheet.GetHeight(), kWhite);
+    for (int row = 0; row < doubled.GetHeight(); ++row)
+        for (int col = 0; col < doubled.GetWidth(); ++col)
+            doubled.Row(row)[col] = sheet.Row(row / 2)[col / 2];
+    EXPECT_TRUE(SaveTexture(doubled, path, IMAGE_PNG));
 }
 
 }  // namespace

@@ -253,6 +253,13 @@ TEST_F(ResourceManagerTest, UnreadableLists) {
     EXPECT_THAT(log.Take(),
                 ElementsAre("XML Loading document parser failure![resources note error]"));
 
+    // Nesting deep enough to overflow the parser's stack is a parse failure.
+    std::string deep = "<resources>";
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    EXPECT_EQ(List(deep), 0);
+    EXPECT_THAT(log.Take(), ElementsAre("Can't load resource list! #elements nested too deeply.",
+                                        "FILENAME: MEMORY"));
+
     // An empty list file is a failure, never taken for a file name.
     files.WriteFile("empty.xml", "");
     const std::string empty = At("empty.xml");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,10 +139,24 @@ TEST_P(InstalledFont, RendersGbkGlyphsInBothFormats) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChineseFaces, InstalledFont, ::testing::Values("宋体", "幼圆", ""));
+// Every Latin letter and digit half as wide as 中, in design units: the
+// spacing the engine's layout gives every face.
+bool IsDualSpaced(FT_Face face) {
+    auto advance = [face](char32_t c) -> long {
+        const FT_UInt index = FT_Get_Char_Index(face, c);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0) return -1;
+        return face->glyph->advance.x;
+    };
+    const long wide = advance(U'中');
+    if (!FT_IS_SCALABLE(face) || wide <= 0) return false;
+    for (char32_t c : U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") {
+        if (c != 0 && std::abs(2 * advance(c) - wide) > wide / 32) return false;
+    }
+    return true;
+}
 
-// The embedded bitmap strike of 12 pixels of a face in the font file that
-// fontconfig picks for the face name; null when that file has none.
+// The embedded bitmap strike of 12 pixels of a dual-spaced face in the font
+// file that fontconfig picks for the face name; false when that file has none.
 struct StrikeFace {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -168,10 +183,12 @@ bool OpenStrikeFace(const char* utf8Family, int pixels, StrikeFace* out) {
     if (path.empty() || FT_Init_FreeType(&out->library) != 0) return false;
     for (FT_Long index = 0;; ++index) {
         if (FT_New_Face(out->library, path.c_str(), index, &out->face) != 0) return false;
-        for (int i = 0; i < out->face->num_fixed_sizes; ++i) {
-            if (out->face->available_sizes[i].y_ppem >> 6 == pixels &&
-                FT_Select_Size(out->face, i) == 0) {
-                return true;
+        if (IsDualSpaced(out->face)) {
+            for (int i = 0; i < out->face->num_fixed_sizes; ++i) {
+                if (out->face->available_sizes[i].y_ppem >> 6 == pixels &&
+                    FT_Select_Size(out->face, i) == 0) {
+                    return true;
+                }
             }
         }
         const FT_Long faces = out->face->num_faces;
@@ -181,10 +198,28 @@ bool OpenStrikeFace(const char* utf8Family, int pixels, StrikeFace* out) {
     }
 }
 
+// The layout gives Latin characters half the cell of Chinese ones, so the
+// face that stands in for the program's faces must be drawn that way too: a
+// proportional face puts "W" and "m" over their neighbours.
+TEST_P(InstalledFont, LatinIsHalfAsWideAsChinese) {
+    for (uint32_t format : {GGO_BITMAP, GGO_GRAY8_BITMAP}) {
+        SCOPED_TRACE(format);
+        auto source = OpenGlyphSource(Font(GetParam(), -16), format);
+        ASSERT_NE(source, nullptr);
+        const int wide = Render(*source, kZhong, format).metrics.gmCellIncX;
+        EXPECT_EQ(wide, 16);
+        for (char c : std::string("Wmi0-1g")) {
+            EXPECT_EQ(2 * Render(*source, uint8_t(c), format).metrics.gmCellIncX, wide) << c;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChineseFaces, InstalledFont, ::testing::Values("宋体", "幼圆", ""));
+
 TEST(InstalledFontStrikes, OneBitGlyphsAreTheStrikesOwnBitmap) {
     StrikeFace strike;
     if (!OpenStrikeFace(reinterpret_cast<const char*>(u8"宋体"), 12, &strike))
-        GTEST_SKIP() << "no 12-pixel strike installed";
+        GTEST_SKIP() << "no dual-spaced face with a 12-pixel strike installed";
     ASSERT_EQ(FT_Load_Char(strike.face, U'中', FT_LOAD_DEFAULT), 0);
     const FT_GlyphSlot slot = strike.face->glyph;
     ASSERT_EQ(slot->format, FT_GLYPH_FORMAT_BITMAP);
@@ -213,9 +248,10 @@ TEST(InstalledFontStyles, BoldAndItalicAreSynthesised) {
     ASSERT_TRUE(regular && bold && italic);
     Bitmap r = Render(*regular, 'l', GGO_GRAY8_BITMAP);
     Bitmap b = Render(*bold, 'l', GGO_GRAY8_BITMAP);
-    Bitmap i = Render(*italic, 'l', GGO_GRAY8_BITMAP);
     EXPECT_GT(Coverage(b, GGO_GRAY8_BITMAP), Coverage(r, GGO_GRAY8_BITMAP) * 5 / 4);
-    EXPECT_GT(i.metrics.gmBlackBoxX, r.metrics.gmBlackBoxX);  // the stem is slanted
+    Bitmap upright = Render(*regular, '|', GGO_GRAY8_BITMAP);
+    Bitmap slanted = Render(*italic, '|', GGO_GRAY8_BITMAP);
+    EXPECT_GT(slanted.metrics.gmBlackBoxX, upright.metrics.gmBlackBoxX);  // the bar leans
 }
 
 }  // namespace
