@@ -125,10 +125,12 @@ void LiteHtmlHost::CloseControl() {
     m_pane = nullptr;
     if (m_poll) pw::RemovePollSource(m_poll);
     m_poll = 0;
-    m_layoutDue = m_drawDue = false;
+    m_layoutDue = m_tailDue = m_drawDue = false;
     if (pw::IsWindow(pane)) pw::DestroyWindow(pane);
     m_page.reset();
     m_body.reset();
+    m_blocks.clear();
+    m_hover = nullptr;
     m_canvas.reset();
     m_scrollX = m_scrollY = 0;
 }
@@ -139,9 +141,49 @@ void LiteHtmlHost::PlaceControl(const RECT& rect) {
                          rect.bottom - rect.top, pw::SWP_NOZORDER | pw::SWP_NOACTIVATE);
 }
 
+namespace {
+
+// litehtml parses a fragment as a whole document and appends its html
+// element, so what that document's body holds is moved up into `body` (a
+// nested body would bring its margins along).
+void AppendFragment(litehtml::document& doc, const litehtml::element::ptr& body,
+                    const std::string& gbk) {
+    const size_t before = body->get_children_count();
+    doc.append_children_from_utf8(*body, text::GbkToUtf8(gbk).c_str());
+    std::vector<litehtml::element::ptr> added;
+    for (size_t i = before; i < body->get_children_count(); ++i)
+        added.push_back(body->get_child(static_cast<int>(i)));
+    for (const auto& element : added) body->removeChild(element);
+    for (const auto& element : added) {
+        if (std::strcmp(element->get_tagName(), "html") != 0) {
+            body->appendChild(element);
+            continue;
+        }
+        for (size_t i = 0; i < element->get_children_count(); ++i) {
+            litehtml::element::ptr part = element->get_child(static_cast<int>(i));
+            if (std::strcmp(part->get_tagName(), "body") != 0) continue;
+            std::vector<litehtml::element::ptr> moved;
+            for (size_t j = 0; j < part->get_children_count(); ++j)
+                moved.push_back(part->get_child(static_cast<int>(j)));
+            for (const auto& child : moved) body->appendChild(child);
+        }
+    }
+}
+
+bool IsLineBreak(const std::string& gbk) {
+    std::string t;
+    for (char c : gbk)
+        if (c != ' ' && c != '/') t += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return t == "<br>";
+}
+
+}  // namespace
+
 void LiteHtmlHost::Build() {
     m_page.reset();
     m_body.reset();
+    m_blocks.clear();
+    m_hover = nullptr;
     const BrowserDocument& doc = Document();
     std::string gbk;
     switch (doc.kind) {
@@ -159,29 +201,66 @@ void LiteHtmlHost::Build() {
     }
     m_container.SetFolder(PageFolder());
     m_container.SetViewSize(m_width, m_height);
-    m_page = litehtml::document::createFromUTF8(text::GbkToUtf8(gbk).c_str(), &m_container,
-                                                m_container.Context());
+    m_prefix = text::GbkToUtf8(gbk);
+    m_page =
+        litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
     if (m_page && m_page->root()) m_body = m_page->root()->select_one("body");
+    m_prefixChildren = m_body ? m_body->get_children_count() : 0;
+}
+
+// A block is the page parsed again, without what the page's body holds of its
+// own: it inherits the page's styles and adds only what is written into it.
+bool LiteHtmlHost::StartBlock() {
+    Block block;
+    block.doc =
+        litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
+    if (!block.doc || !block.doc->root()) return false;
+    block.body = block.doc->root()->select_one("body");
+    if (!block.body) return false;
+    for (size_t i = 0; i < m_prefixChildren && block.body->get_children_count() > 0; ++i)
+        block.body->removeChild(block.body->get_child(0));
+    m_blocks.push_back(std::move(block));
+    return true;
+}
+
+void LiteHtmlHost::Append(const std::string& gbk) {
+    const bool lineBreak = IsLineBreak(gbk);
+    const bool full = !m_blocks.empty() && m_blocks.back().breaks >= kBlockLines;
+    if (m_blocks.empty() || (lineBreak && full)) {
+        if (!StartBlock()) {
+            AppendFragment(*m_page, m_body, gbk);
+            m_layoutDue = true;
+            return;
+        }
+        // The new block's edge breaks the line.
+        if (m_blocks.size() > 1 && lineBreak) {
+            m_tailDue = true;
+            return;
+        }
+    }
+    Block& block = m_blocks.back();
+    AppendFragment(*block.doc, block.body, gbk);
+    if (lineBreak) ++block.breaks;
+    block.layoutDue = true;
+    m_tailDue = true;
 }
 
 void LiteHtmlHost::DocumentChanged(const std::string* appended) {
     if (appended && m_page && m_body) {
-        AppendToBody(*appended);
+        Append(*appended);
     } else {
         Build();
         m_scrollX = m_scrollY = 0;
         m_barShown = false;
+        m_layoutDue = true;
     }
     // Laid out and drawn once for a burst of writes: at the next look at the
     // message queue, or at once when a scroll needs the page's size.
-    m_layoutDue = m_drawDue = true;
+    m_drawDue = true;
 }
 
 void LiteHtmlHost::Flush() {
-    if (m_layoutDue) {
-        m_layoutDue = false;
-        Relayout();
-    }
+    EnsureLayout();
     if (m_drawDue) {
         m_drawDue = false;
         Redraw();
@@ -190,36 +269,39 @@ void LiteHtmlHost::Flush() {
 
 void LiteHtmlHost::EnsureLayout() {
     if (m_layoutDue) {
-        m_layoutDue = false;
+        m_layoutDue = m_tailDue = false;
         Relayout();
+    } else if (m_tailDue) {
+        m_tailDue = false;
+        if (!m_page || m_width <= 0 || m_height <= 0) return;
+        const bool bar = m_barShown;
+        for (Block& block : m_blocks)
+            if (block.layoutDue) LayOutBlock(block);
+        StackBlocks();
+        // The scroll bar came or went: every block is laid out at the new width.
+        bool wanted = !(Document().uiFlags & DOCHOSTUIFLAG_SCROLL_NO) && m_pageHeight > m_height;
+        if (wanted != bar) Relayout();
+        ClampScroll();
     }
 }
 
-// Only the new text is parsed; the page keeps everything before it. litehtml
-// parses a fragment as a whole document and appends its html element, so
-// what that document's body holds is moved up into the page's own body
-// (a nested body would bring its margins along).
-void LiteHtmlHost::AppendToBody(const std::string& gbk) {
-    const size_t before = m_body->get_children_count();
-    m_page->append_children_from_utf8(*m_body, text::GbkToUtf8(gbk).c_str());
-    std::vector<litehtml::element::ptr> added;
-    for (size_t i = before; i < m_body->get_children_count(); ++i)
-        added.push_back(m_body->get_child(static_cast<int>(i)));
-    for (const auto& element : added) m_body->removeChild(element);
-    for (const auto& element : added) {
-        if (std::strcmp(element->get_tagName(), "html") != 0) {
-            m_body->appendChild(element);
-            continue;
-        }
-        for (size_t i = 0; i < element->get_children_count(); ++i) {
-            litehtml::element::ptr part = element->get_child(static_cast<int>(i));
-            if (std::strcmp(part->get_tagName(), "body") != 0) continue;
-            std::vector<litehtml::element::ptr> moved;
-            for (size_t j = 0; j < part->get_children_count(); ++j)
-                moved.push_back(part->get_child(static_cast<int>(j)));
-            for (const auto& child : moved) m_body->appendChild(child);
-        }
+void LiteHtmlHost::LayOutBlock(Block& block) {
+    block.doc->render(std::max(ViewWidth(), 1));
+    litehtml::position content = block.body->get_placement();
+    block.contentTop = content.y;
+    block.height = content.height;
+    block.layoutDue = false;
+}
+
+void LiteHtmlHost::StackBlocks() {
+    int y = m_blocksTop;
+    m_pageWidth = m_page ? m_page->width() : 0;
+    for (Block& block : m_blocks) {
+        block.top = y;
+        y += block.height;
+        m_pageWidth = std::max(m_pageWidth, block.doc->width());
     }
+    m_pageHeight = m_blocks.empty() ? (m_page ? m_page->height() : 0) : y + m_belowBlocks;
 }
 
 int LiteHtmlHost::ViewWidth() const {
@@ -229,20 +311,25 @@ int LiteHtmlHost::ViewWidth() const {
 void LiteHtmlHost::Relayout() {
     if (!m_page || m_width <= 0 || m_height <= 0) return;
     m_container.SetViewSize(m_width, m_height);
-    m_page->render(std::max(ViewWidth(), 1));
-    bool wanted = !(Document().uiFlags & DOCHOSTUIFLAG_SCROLL_NO) && m_page->height() > m_height;
-    if (wanted != m_barShown) {
-        m_barShown = wanted;
+    for (int pass = 0; pass < 2; ++pass) {
         m_page->render(std::max(ViewWidth(), 1));
+        if (m_body) {
+            litehtml::position content = m_body->get_placement();
+            m_blocksTop = content.y + content.height;
+            m_belowBlocks = std::max(0, m_page->height() - m_blocksTop);
+        }
+        for (Block& block : m_blocks) LayOutBlock(block);
+        StackBlocks();
+        bool wanted = !(Document().uiFlags & DOCHOSTUIFLAG_SCROLL_NO) && m_pageHeight > m_height;
+        if (wanted == m_barShown) break;
+        m_barShown = wanted;
     }
     ClampScroll();
 }
 
 void LiteHtmlHost::ClampScroll() {
-    int pageWidth = m_page ? m_page->width() : 0;
-    int pageHeight = m_page ? m_page->height() : 0;
-    m_scrollX = std::clamp(m_scrollX, 0, std::max(0, pageWidth - ViewWidth()));
-    m_scrollY = std::clamp(m_scrollY, 0, std::max(0, pageHeight - m_height));
+    m_scrollX = std::clamp(m_scrollX, 0, std::max(0, m_pageWidth - ViewWidth()));
+    m_scrollY = std::clamp(m_scrollY, 0, std::max(0, m_pageHeight - m_height));
 }
 
 void LiteHtmlHost::Redraw() {
@@ -252,15 +339,24 @@ void LiteHtmlHost::Redraw() {
     else
         m_canvas->Clear(kPageColour);
     const int view = ViewWidth();
+    const auto hdc = reinterpret_cast<litehtml::uint_ptr>(m_canvas.get());
     if (m_page) {
         m_container.SetCanvas(m_canvas.get(), Rect{0, 0, view, m_height});
         litehtml::position clip(0, 0, view, m_height);
-        m_page->draw(reinterpret_cast<litehtml::uint_ptr>(m_canvas.get()), -m_scrollX, -m_scrollY,
-                     &clip);
+        m_page->draw(hdc, -m_scrollX, -m_scrollY, &clip);
+        // Each block on screen draws in its own band, over the page's background.
+        for (Block& block : m_blocks) {
+            int top = block.top - m_scrollY;
+            if (top >= m_height || top + block.height <= 0) continue;
+            int bandTop = std::max(top, 0), bandBottom = std::min(top + block.height, m_height);
+            m_container.SetCanvas(m_canvas.get(), Rect{0, bandTop, view, bandBottom});
+            litehtml::position band(0, bandTop, view, bandBottom - bandTop);
+            block.doc->draw(hdc, -m_scrollX, top - block.contentTop, &band);
+        }
         m_container.SetCanvas(nullptr, Rect{});
     }
     if (m_barShown && m_page) {
-        int pageHeight = std::max(m_page->height(), m_height);
+        int pageHeight = std::max(m_pageHeight, m_height);
         int thumb = std::max(16, int(int64_t(m_height) * m_height / pageHeight));
         int range = std::max(1, pageHeight - m_height);
         int top = int(int64_t(m_height - thumb) * m_scrollY / range);
@@ -282,17 +378,24 @@ void LiteHtmlHost::ScrollDocument(int x, int y) {
 bool LiteHtmlHost::DocumentScrollSize(int* width, int* height) {
     EnsureLayout();
     if (!m_page) return false;
-    *width = std::max(m_page->width(), ViewWidth());
-    *height = std::max(m_page->height(), m_height);
+    *width = std::max(m_pageWidth, ViewWidth());
+    *height = std::max(m_pageHeight, m_height);
     return true;
 }
 
+LiteHtmlHost::Hit LiteHtmlHost::DocumentAt(int pageY) {
+    for (Block& block : m_blocks)
+        if (pageY >= block.top && pageY < block.top + block.height)
+            return {block.doc.get(), block.contentTop - block.top};
+    return {m_page.get(), 0};
+}
+
 void LiteHtmlHost::OnMouseButton(bool down, int x, int y) {
-    if (!m_page) return;
     EnsureLayout();
+    if (!m_page) return;
     if (down && m_barShown && x >= ViewWidth()) {
         // The track pages up or down towards the press.
-        int pageHeight = std::max(m_page->height(), m_height);
+        int pageHeight = std::max(m_pageHeight, m_height);
         int range = std::max(1, pageHeight - m_height);
         int thumb = std::max(16, int(int64_t(m_height) * m_height / pageHeight));
         int top = int(int64_t(m_height - thumb) * m_scrollY / range);
@@ -300,9 +403,11 @@ void LiteHtmlHost::OnMouseButton(bool down, int x, int y) {
         if (y >= top + thumb) ScrollDocument(m_scrollX, m_scrollY + m_height);
         return;
     }
+    Hit hit = DocumentAt(y + m_scrollY);
     litehtml::position::vector boxes;
-    bool changed = down ? m_page->on_lbutton_down(x + m_scrollX, y + m_scrollY, x, y, boxes)
-                        : m_page->on_lbutton_up(x + m_scrollX, y + m_scrollY, x, y, boxes);
+    const int px = x + m_scrollX, py = y + m_scrollY + hit.dy;
+    bool changed = down ? hit.doc->on_lbutton_down(px, py, x, y, boxes)
+                        : hit.doc->on_lbutton_up(px, py, x, y, boxes);
     if (changed) m_drawDue = true;
 }
 
@@ -316,8 +421,13 @@ LRESULT LiteHtmlHost::OnPaneMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case pw::WM_MOUSEMOVE:
             if (m_page) {
+                EnsureLayout();
+                Hit hit = DocumentAt(y + m_scrollY);
                 litehtml::position::vector boxes;
-                if (m_page->on_mouse_over(x + m_scrollX, y + m_scrollY, x, y, boxes))
+                if (m_hover && m_hover != hit.doc && m_hover->on_mouse_leave(boxes))
+                    m_drawDue = true;
+                m_hover = hit.doc;
+                if (hit.doc->on_mouse_over(x + m_scrollX, y + m_scrollY + hit.dy, x, y, boxes))
                     m_drawDue = true;
             }
             return 0;

@@ -5,12 +5,21 @@
 // button to the parent as WM_CONTEXTMENU. An http or https page is shown as
 // a framed box holding its address; a click on it opens the address in the
 // user's own browser.
+//
+// Text appended to an open page (the chat transcript) is kept in blocks of
+// its own, each a small litehtml document parsed with the page's head and
+// body, laid out one under the other below the page. A write lays out only
+// the last block and a redraw draws only the blocks on screen, so a line
+// costs the same whether the transcript holds ten lines or thousands. A new
+// block begins at a line break once the last one holds kBlockLines of them;
+// the block's edge is that break.
 #pragma once
 
 #include <litehtml.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/gfx/Texture.h"
 #include "platform/browser/BrowserHostBase.h"
@@ -22,6 +31,7 @@ class LiteHtmlHost final : public BrowserHostBase {
 public:
     static constexpr int kScrollBarWidth = 16;
     static constexpr int kWheelStep = 48;  // pixels per notch
+    static constexpr int kBlockLines = 32;
 
     LiteHtmlHost();
     ~LiteHtmlHost() override;
@@ -53,18 +63,46 @@ private:
     platform::window::LRESULT OnPaneMessage(platform::window::UINT message,
                                             platform::window::WPARAM wParam,
                                             platform::window::LPARAM lParam);
+    struct Block {
+        std::shared_ptr<litehtml::document> doc;
+        litehtml::element::ptr body;
+        int breaks = 0;      // line breaks written into it
+        int top = 0;         // page y of its content
+        int height = 0;      // content height
+        int contentTop = 0;  // y of the content in its own document
+        bool layoutDue = true;
+    };
+    // A document and the offset of page coordinates in it.
+    struct Hit {
+        litehtml::document* doc = nullptr;
+        int dy = 0;
+    };
+
     void Build();
     void EnsureLayout();
+    void LayOutBlock(Block& block);
+    void StackBlocks();
     void Redraw();
     void ClampScroll();
     int ViewWidth() const;
-    void AppendToBody(const std::string& gbk);
+    void Append(const std::string& gbk);
+    bool StartBlock();
+    Hit DocumentAt(int pageY);
     void OnMouseButton(bool down, int x, int y);
 
     HWND m_pane = nullptr;
     HtmlContainer m_container;
     std::shared_ptr<litehtml::document> m_page;
-    litehtml::element::ptr m_body;  // where appended text goes
+    litehtml::element::ptr m_body;
+    std::string m_prefix;         // UTF-8 of the page, which every block is parsed with
+    size_t m_prefixChildren = 0;  // what the page's body holds of its own
+    std::vector<Block> m_blocks;
+    int m_blocksTop = 0;    // page y where the blocks begin: the end of the body's content
+    int m_belowBlocks = 0;  // the page's height below its body's content
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    litehtml::document* m_hover = nullptr;
+    bool m_tailDue = false;  // only the last block needs laying out
     std::unique_ptr<Texture> m_canvas;
     int m_width = 0;
     int m_height = 0;

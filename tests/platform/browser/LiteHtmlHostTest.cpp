@@ -182,6 +182,41 @@ TEST_F(LiteHtmlHostTest, AppendedWritesExtendTheOpenPage) {
     EXPECT_EQ(fb.Pixel(2, 36 + 5), kWhite);
 }
 
+TEST_F(LiteHtmlHostTest, LinesKeepTheirPlacesAcrossTheTranscriptsBlocks) {
+    m_host.Move(0, 0, 200, 100);
+    m_host.LoadHtml("");
+    m_host.WriteHtml("<html><body style=\"margin:0\">", 0);
+    const int lines = 3 * pb::LiteHtmlHost::kBlockLines + 5;
+    for (int i = 0; i < lines; ++i) {
+        if (i) m_host.WriteHtml("<BR>", 0);
+        if (i == lines - 3)
+            m_host.WriteHtml("<a href=\"FACE:7\">AAAA</a>", 0);
+        else
+            m_host.WriteHtml(
+                i % 2 ? "<FONT COLOR=\"#0000ff\">AA</FONT>" : "<FONT COLOR=\"#ff0000\">AA</FONT>",
+                0);
+    }
+    int width = 0, height = 0;
+    ASSERT_EQ(m_host.GetScrollSize(&width, &height), 1);
+    EXPECT_EQ(height, lines * 12);  // no line lost or added where a block ends
+    for (int first : {0, 30, 31, 32, 33, 63, 64, 65, lines - 9}) {
+        m_host.ScrollTo(0, first * 12);
+        const auto& fb = Show();
+        for (int row = 0; row < 8; ++row) {
+            int line = first + row;
+            if (line == lines - 3) continue;
+            EXPECT_EQ(fb.Pixel(2, row * 12 + 5), line % 2 ? kBlue : kRed) << line;
+            EXPECT_EQ(fb.Pixel(2, row * 12), kWhite) << line;
+        }
+    }
+    // The far end and a link in the last block.
+    m_host.ScrollTo(0, -1);
+    EXPECT_EQ(m_host.ScrollY(), lines * 12 - 100);
+    m_events.asked.clear();
+    Click(5, 100 - 3 * 12 + 5);
+    EXPECT_EQ(m_events.asked, std::vector<std::string>{"FACE:7"});
+}
+
 TEST_F(LiteHtmlHostTest, ALinkClickIsCancelledThroughBeforeNavigate2) {
     m_host.Move(0, 0, 200, 100);
     m_host.LoadHtml("<body style=\"margin:0\"><a href=\"FACE:12\">AAAA</a></body>");
