@@ -1,8 +1,9 @@
 // The chat view's hot path: one chat line appended to a transcript that
 // holds 500 lines, laid out and redrawn, as the chat view writes it (a line
 // break, the coloured text with an emotion image, the scroll to the end).
-// Beside it, the cost of laying the same page out again and redrawing it
-// from scratch, which is what a pane that re-parsed its page would pay.
+// Beside it, the cost of laying the whole page out again and redrawing it
+// (what every line cost while the transcript was one litehtml document),
+// and of the layout alone.
 // Goal: at most 2 ms per line, so a busy chat never stalls the 30 fps table.
 #include <benchmark/benchmark.h>
 
@@ -98,12 +99,12 @@ void BM_RelayoutChatPage(benchmark::State& state) {
     }
 }
 
-void BM_LayoutOnly(benchmark::State& state) {
+void BM_RelayoutOnly(benchmark::State& state) {
     Chat& chat = TheChat();
     chat.Reset();
     for (auto _ : state) chat.host->Relayout();
 }
-BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayoutOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendChatLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutChatPage)->Unit(benchmark::kMillisecond);
 

@@ -80,6 +80,15 @@ TEST_F(ChildWindowFrameTest, EachFrameLaysTheChildrenOverTheWidgets) {
     RunFor(200);
     EXPECT_EQ(Screen().Pixel(25, 35), kClear);
     EXPECT_EQ(Screen().Pixel(105, 105), kChild);
+    // The cursor over the child is not over the widgets.
+    pw::RECT frame;
+    pw::GetWindowRect(hwnd, &frame);
+    pw::headless::SetCursorPos({frame.left + 110, frame.top + 110});
+    root->CheckHover();
+    EXPECT_EQ(root->IsCursorOutside(), 1);
+    pw::headless::SetCursorPos({frame.left + 10, frame.top + 10});
+    root->CheckHover();
+    EXPECT_EQ(root->IsCursorOutside(), 0);
     pw::DestroyWindow(child);
     RunFor(200);
     EXPECT_EQ(Screen().Pixel(105, 105), kClear);
