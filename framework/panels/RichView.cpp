@@ -31,7 +31,11 @@ std::string DropUnterminatedTag(const char* text) {
     if (!text) return "";
     const char* open = nullptr;  // the last '<' not yet closed by a '>'
     for (const char* p = text; *p; p = GbkNextChar(p)) {
-        if (*p == '<') open = p;
+        // Only what an HTML parser reads as a tag opens one: "1<2" is text.
+        const char next = p[1];
+        const bool tag = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+                         next == '/' || next == '!' || next == '?';
+        if (*p == '<' && tag) open = p;
         if (*p == '>') open = nullptr;
     }
     return open ? std::string(text, open) : std::string(text);

@@ -43,7 +43,7 @@ private:
 
 // A chat text as it is written: an unterminated tag at its end (a line cut
 // in the middle of one) is dropped, so it can't take the closing tag and
-// the lines after it into itself.
+// the lines after it into itself. A '<' that opens no tag ("1<2") is text.
 std::string DropUnterminatedTag(const char* text);
 // Caption and text of the box a transcript link shows: the part before the
 // first colon (at most 31 bytes) and the part after it up to the first
