@@ -423,10 +423,11 @@ TEST_F(ViewTest, RichViewLoadsTheChatPageAndAppendsColouredLines) {
     view->AppendText("a>b", 0);
     view->AppendText("1<2 and 3 < 4", 0);
     view->AppendText("x<!-- y", 0);
-    EXPECT_EQ(host->TakeLog(),
-              "write <FONT COLOR=\"#000000\">abc</FONT> | write <FONT COLOR=\"#000000\">a<b>c</FONT> "
-              "| write <FONT COLOR=\"#000000\">a>b</FONT> | write <FONT COLOR=\"#000000\">1<2 and 3 "
-              "< 4</FONT> | write <FONT COLOR=\"#000000\">x</FONT>");
+    EXPECT_EQ(
+        host->TakeLog(),
+        "write <FONT COLOR=\"#000000\">abc</FONT> | write <FONT COLOR=\"#000000\">a<b>c</FONT> "
+        "| write <FONT COLOR=\"#000000\">a>b</FONT> | write <FONT COLOR=\"#000000\">1<2 and 3 "
+        "< 4</FONT> | write <FONT COLOR=\"#000000\">x</FONT>");
     m_root->RemoveChild(view, 1);
 }
 
