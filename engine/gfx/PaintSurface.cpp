@@ -299,7 +299,11 @@ bool PaintSurface::Flush() {
         if (!Rect::IsEmpty(&command.clip) && !Rect::Intersect(&region, &command.clip, &m_dirty)) {
             continue;
         }
-        const int32_t* p = units[command.parameterIndex].value;
+        // The six values fill the command's two units, three in each: copied
+        // out as they were copied in, not read on past the first unit's array.
+        int32_t p[6];
+        static_assert(sizeof p == kParameterUnitsPerCommand * sizeof(ParameterUnit));
+        std::memcpy(p, units + command.parameterIndex, sizeof p);
         switch (command.kind) {
             case DRAW_TEXTURE:
                 ReplayTexture(command, p, region);

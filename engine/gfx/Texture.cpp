@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/gfx/BlendSpans.h"
+#include "engine/gfx/LineWalk.h"
 
 // Arithmetic in 64 bits: rectangles come from callers, and x + w must not
 // wrap for extreme values.
@@ -136,33 +137,11 @@ bool Texture::BlendRect(int x, int y, int w, int h, uint32_t colour) {
     return true;
 }
 
-void Texture::PlotPixel(int x, int y, uint32_t colour) {
-    if (x >= 0 && y >= 0 && x < m_width && y < m_height) BlendPixel(Row(y) + x, colour);
-}
-
+// Only the part of the line inside the image is walked: a line across
+// +-1e9 costs what one across the image does.
 bool Texture::DrawLine(int x0, int y0, int x1, int y1, uint32_t colour) {
-    int64_t dx = 2 * std::abs(int64_t(x1) - x0), dy = 2 * std::abs(int64_t(y1) - y0);
-    int stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? 1 : -1;
-    int x = x0, y = y0;
-    if (dx > dy) {
-        for (int64_t e = dy - dx / 2;; x += stepX, e += dy) {
-            PlotPixel(x, y, colour);
-            if (x == x1) break;
-            if (e >= 0) {
-                y += stepY;
-                e -= dx;
-            }
-        }
-    } else {
-        for (int64_t e = dx - dy / 2;; y += stepY, e += dx) {
-            PlotPixel(x, y, colour);
-            if (y == y1) break;
-            if (e >= 0) {
-                x += stepX;
-                e -= dy;
-            }
-        }
-    }
+    WalkLine(x0, y0, x1, y1, m_width, m_height,
+             [&](int x, int y) { BlendPixel(Row(y) + x, colour); });
     return true;
 }
 

@@ -129,7 +129,6 @@ private:
     // Clips a blit's source and destination rectangles, carrying the part
     // cut off one corner over to the other.
     bool ClipBlit(const Texture& source, int& x, int& y, int& sx, int& sy, int& w, int& h) const;
-    void PlotPixel(int x, int y, uint32_t colour);
 
     std::unique_ptr<uint32_t[]> m_block;  // set when the texture owns its pixels
     int m_width;

@@ -147,6 +147,12 @@ struct GuiImpl {
     // only by the outermost one, so a nested pass (a resize redraw from inside a
     // handler) never swaps or frees what an outer pass is walking.
     int passDepth = 0;
+    // Where BringToFront/SendToBack asked to go while the widget was not
+    // listed under its parent (its attachment or removal running).
+    int placement = 0;
+    // The widget draws over its own rectangle as well as its content (text
+    // and edit widgets): the area it reports is the union of the two.
+    bool drawsOwnArea = false;
 };
 
 // Copies text into a buffer of kGuiNameSize bytes, cut before the first GBK
@@ -355,6 +361,11 @@ public:
 
 protected:
     int SetStyleBit(uint8_t bit, int on);
+    // For widgets that draw over their own rectangle on top of a content
+    // background: reports the union of the content rectangle and (x, y,
+    // width, height) once, queues the content's current frame, and gives the
+    // part of the own rectangle that the painter shows. 0 when none of it shows.
+    int DrawContentBehind(int x, int y, int width, int height, Rect* visible);
     // Deletes the release list and every child; the widget keeps its own links.
     void DeleteSubtree();
 
@@ -365,11 +376,16 @@ private:
     void UpdateAbsPos();
     int AttachFirstTime();
     int RefuseChild(GUI* child) const;
+    void ListChild(GUI* child, GUI* reference, int after);
+    int MoveToEnd(bool front);
     void ForgetRefusedChild(GUI* child);
     void DetachForRemoval(GUI* child, int release);
     void Synchronise();
     void RecomputeClipRects();
     bool ContentArea(int x, int y, int width, int height, Rect* out);
+    bool DrawnArea(int x, int y, int width, int height, Rect* out, int* force);
+    int PainterVisible(const Rect& area, Rect* out) const;
+    void DrawContentFrame(int x, int y, int width, int height, const Rect& area);
     int QueueMove(int x, int y, int steps, int append, int form);
     GUI* CallOwner() const { return GetOwner(); }
 

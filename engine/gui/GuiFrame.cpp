@@ -121,14 +121,22 @@ void GUI::SetContentAlpha(int value, int mode, int frame) {
 
 // ---- dirty rectangles ----
 
-int GUI::GetClipRect(const Rect* area, Rect* out, int force) {
+// The part of `area` inside the painter's clip (all of it without a clip).
+int GUI::PainterVisible(const Rect& area, Rect* out) const {
     Painter* painter = GetPainter();
     if (!painter) return 0;
     Rect clip;
     painter->GetClipRect(&clip);
-    Rect visible = *area;
-    int result = 1;
-    if (!Rect::IsEmpty(&clip)) result = Rect::Intersect(&visible, area, &clip);
+    *out = area;
+    if (Rect::IsEmpty(&clip)) return 1;
+    return Rect::Intersect(out, &area, &clip);
+}
+
+int GUI::GetClipRect(const Rect* area, Rect* out, int force) {
+    Painter* painter = GetPainter();
+    if (!painter) return 0;
+    Rect visible;
+    const int result = PainterVisible(*area, &visible);
     if (!force && visible == m_pImpl->clipRect) {
         *out = visible;
         return result;
@@ -175,20 +183,36 @@ bool GUI::ContentArea(int x, int y, int width, int height, Rect* out) {
     return true;
 }
 
+// The window area the widget draws at (x, y): its content frame's rectangle
+// (forced when the frame changed), or its own rectangle without a player, or
+// the union of both for a widget that draws over its own rectangle too. False
+// when a player has no frame to show and nothing else is drawn.
+bool GUI::DrawnArea(int x, int y, int width, int height, Rect* out, int* force) {
+    const bool content = ContentArea(x, y, width, height, out);
+    *force = content && m_pImpl->player->IsChanged();
+    const Rect own = {x, y, x + width, y + height};
+    if (m_pImpl->drawsOwnArea) {
+        if (content)
+            Rect::Union(out, out, &own);
+        else
+            *out = own;
+        return true;
+    }
+    if (m_pImpl->player) return content;
+    *out = own;
+    return true;
+}
+
 void GUI::RecomputeClipRects() {
     m_pImpl->state &= static_cast<uint8_t>(~GUIST_CLIP_DIRTY);
     if (Painter* painter = GetPainter()) {
         painter->Invalidate(&m_pImpl->clipRect, nullptr);
         Rect area;
         Rect out;
-        if (m_pImpl->player) {
-            if (ContentArea(m_pImpl->absPos.x, m_pImpl->absPos.y, m_pImpl->size.cx,
-                            m_pImpl->size.cy, &area))
-                GetClipRect(&area, &out, m_pImpl->player->IsChanged());
-        } else {
-            area = GetAbsRect();
-            GetClipRect(&area, &out, 0);
-        }
+        int force = 0;
+        if (DrawnArea(m_pImpl->absPos.x, m_pImpl->absPos.y, m_pImpl->size.cx, m_pImpl->size.cy,
+                      &area, &force))
+            GetClipRect(&area, &out, force);
     }
     auto& list = m_pImpl->drawList;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -235,6 +259,30 @@ int GUI::OnDraw(int x, int y, int width, int height) {
     ContentArea(x, y, width, height, &area);
     Rect visible;
     if (!GetClipRect(&area, &visible, player->IsChanged())) return 1;
+    DrawContentFrame(x, y, width, height, area);
+    return 1;
+}
+
+// Reporting the content and the own rectangle one after the other would mark
+// both dirty in every frame where they differ: one union, reported once.
+int GUI::DrawContentBehind(int x, int y, int width, int height, Rect* visible) {
+    if (!GetPainter()) return 0;
+    Rect area;
+    int force = 0;
+    DrawnArea(x, y, width, height, &area, &force);
+    Rect shown;
+    if (!GetClipRect(&area, &shown, force)) return 0;
+    Rect content;
+    if (ContentArea(x, y, width, height, &content)) DrawContentFrame(x, y, width, height, content);
+    const Rect own = {x, y, x + width, y + height};
+    return PainterVisible(own, visible);
+}
+
+// Queues the current frame at its content rectangle `area` and clears the
+// player's changed flag.
+void GUI::DrawContentFrame(int x, int y, int width, int height, const Rect& area) {
+    AniPlayer* player = m_pImpl->player;
+    AniPlayFrame* frame = player->GetCurrentFrame();
     Painter* painter = GetPainter();
     const bool stretch = IsStretch();
     int previousMode = 0;
@@ -246,7 +294,6 @@ int GUI::OnDraw(int x, int y, int width, int height) {
                          stretch ? width : 0, stretch ? height : 0, 0, 0, &quad);
     if (setMode) painter->SetBlendMode(previousMode);
     player->ClearChanged();
-    return 1;
 }
 
 // ---- passes ----

@@ -328,16 +328,22 @@ LRESULT GuiKernel::OnMouseMessage(unsigned message, WPARAM wParam, LPARAM lParam
 
     GUI* capture = m_pCapture[kLeft];
     if (message == WM_MOUSEMOVE && capture && capture->IsVisible()) {
+        // A drag hook may remove the widget (the root then forgets it and its
+        // capture goes): from there on it is neither moved nor remembered, or
+        // the root would keep a pointer past its deletion by the release list.
+        auto stillCaptured = [&] { return m_pCapture[kLeft] == capture; };
         const Point target = {point.x - m_dragOffset.x, point.y - m_dragOffset.y};
         if (capture->IsMouseEnabled() && capture->IsDraggable() &&
             (target.x != capture->GetAbsX() || target.y != capture->GetAbsY())) {
             Point pos = target;
             capture->OnDragging(&pos);
-            capture->SetAbsPosPt(&pos);
-            capture->OnDragged();
-            m_pDragged = capture;
+            if (stillCaptured()) {
+                capture->SetAbsPosPt(&pos);
+                capture->OnDragged();
+            }
+            if (stillCaptured()) m_pDragged = capture;
         }
-        if (capture != m_pHover)
+        if (stillCaptured() && capture != m_pHover)
             capture->OnMouseMove(point.x - capture->GetAbsX(), point.y - capture->GetAbsY());
     }
 

@@ -145,22 +145,41 @@ LRESULT GuiKernel::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     if (it == WindowMap().end() || !it->second)
         return pw::DefWindowProc(hwnd, message, wParam, lParam);
     GuiKernel* root = it->second;
+    // Raised here, not only in the root's own procedure: the hook widget may
+    // handle a message itself, never passing it on, and still redraw the
+    // window.
+    ++root->m_dispatching;
     GUI* hook = root->GetRoleHolder(UI_ROLE_HOOK);
+    LRESULT result = 0;
     if (message == WM_DESTROY) {
         root->m_running = 0;
         if (hook) hook->OnWindowDestroy();
-        return 0;
+    } else {
+        result = hook ? hook->WindowProc(message, wParam, lParam)
+                      : root->WindowProc(message, wParam, lParam);
     }
-    return hook ? hook->WindowProc(message, wParam, lParam)
-                : root->WindowProc(message, wParam, lParam);
+    // A handler may have destroyed the root with its window.
+    if (FromHwnd(hwnd) == root) --root->m_dispatching;
+    return result;
 }
 
+namespace {
+
+// Raised while a window message is routed to the widgets: released widgets
+// are not deleted meanwhile (see GuiKernel::IsDispatching).
+struct Dispatching {
+    int& depth;
+    explicit Dispatching(int& d) : depth(d) { ++depth; }
+    ~Dispatching() { --depth; }
+    Dispatching(const Dispatching&) = delete;
+    Dispatching& operator=(const Dispatching&) = delete;
+};
+
+}  // namespace
+
 LRESULT GuiKernel::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
-    struct Dispatching {
-        int& depth;
-        explicit Dispatching(int& d) : depth(d) { ++depth; }
-        ~Dispatching() { --depth; }
-    } dispatching(m_dispatching);
+    // Also raised here for messages handed to the root directly.
+    Dispatching dispatching(m_dispatching);
 
     if (IsKeyMessage(message)) {
         RouteKey(message, wParam, lParam);

@@ -10,6 +10,9 @@ namespace {
 
 enum MoveForm { kUniform, kAccelerated, kDecelerated };
 
+// GuiImpl::placement
+enum Placement { kPlaceAsked = 0, kPlaceFront = 1, kPlaceBack = 2 };
+
 std::deque<GUI*>::iterator Find(std::deque<GUI*>& list, GUI* w) {
     return std::find(list.begin(), list.end(), w);
 }
@@ -37,17 +40,34 @@ void GUI::ForgetRefusedChild(GUI* child) {
     if (m_pImpl->root) m_pImpl->root->ForgetWidget(child);
 }
 
+// Lists an attached child before the reference (after: behind it; no
+// reference or one that is gone: at the end), unless its hooks raised or
+// lowered it while it was being attached.
+void GUI::ListChild(GUI* child, GUI* reference, int after) {
+    auto& children = m_pImpl->children;
+    const int placement = child->m_pImpl->placement;
+    child->m_pImpl->placement = kPlaceAsked;
+    auto it = reference ? Find(children, reference) : children.end();
+    if (placement == kPlaceBack)
+        children.push_front(child);
+    else if (placement == kPlaceFront || it == children.end())
+        children.push_back(child);
+    else
+        children.insert(after ? it + 1 : it, child);
+    m_pImpl->orderCounter++;
+}
+
 int GUI::AppendChild(GUI* child, int x, int y) {
     if (RefuseChild(child) || !CanAddChild(child, x, y)) return 0;
     child->m_pImpl->parent = this;
+    child->m_pImpl->placement = kPlaceAsked;
     child->SetSubtreeRoot(m_pImpl->root);
     child->SetPos(x, y);
     if (!child->IsInitialised() && !child->AttachFirstTime()) {
         ForgetRefusedChild(child);
         return 0;
     }
-    m_pImpl->children.push_back(child);
-    m_pImpl->orderCounter++;
+    ListChild(child, nullptr, 0);
     return 1;
 }
 
@@ -57,20 +77,16 @@ int GUI::InsertChild(GUI* child, int x, int y, GUI* reference, int after) {
     if (RefuseChild(child)) return 0;
     if (!CanAddChild(child, x, y)) return AppendChild(child, x, y);
     child->m_pImpl->parent = this;
+    child->m_pImpl->placement = kPlaceAsked;
     child->SetSubtreeRoot(m_pImpl->root);
     child->SetPos(x, y);
     if (!child->IsInitialised() && !child->AttachFirstTime()) {
         ForgetRefusedChild(child);
         return 0;
     }
-    // The child's own creation may have changed the children: look again.
-    auto& children = m_pImpl->children;
-    auto it = Find(children, reference);
-    if (it == children.end())
-        children.push_back(child);
-    else
-        children.insert(after ? it + 1 : it, child);
-    m_pImpl->orderCounter++;
+    // The child's own creation may have changed the children: the reference
+    // is looked up again.
+    ListChild(child, reference, after);
     return 1;
 }
 
@@ -113,26 +129,34 @@ int GUI::RemoveAllChildren(int release) {
     return static_cast<int>(removed.size());
 }
 
-int GUI::BringToFront() {
+// While the widget is not listed under its parent (its attachment runs, or
+// its removal), there is nothing to move: an attachment lists it at the end
+// asked for, a removal leaves it out.
+int GUI::MoveToEnd(bool front) {
     GUI* parent = m_pImpl->parent;
     if (!parent) return 0;
     auto& siblings = parent->m_pImpl->children;
-    siblings.erase(Find(siblings, this));
-    siblings.push_back(this);
-    parent->m_pImpl->orderCounter += 2;
+    auto it = Find(siblings, this);
+    if (it == siblings.end()) {
+        m_pImpl->placement = front ? kPlaceFront : kPlaceBack;
+    } else {
+        siblings.erase(it);
+        if (front)
+            siblings.push_back(this);
+        else
+            siblings.push_front(this);
+        parent->m_pImpl->orderCounter += 2;
+    }
     Invalidate(nullptr, 1);
     return 1;
 }
 
+int GUI::BringToFront() {
+    return MoveToEnd(true);
+}
+
 int GUI::SendToBack() {
-    GUI* parent = m_pImpl->parent;
-    if (!parent) return 0;
-    auto& siblings = parent->m_pImpl->children;
-    siblings.erase(Find(siblings, this));
-    siblings.push_front(this);
-    parent->m_pImpl->orderCounter += 2;
-    Invalidate(nullptr, 1);
-    return 1;
+    return MoveToEnd(false);
 }
 
 GUI* GUI::GetChildAt(int index) const {

@@ -48,6 +48,7 @@ const GuiClassInfo uiEditCtrl::classInfo = {"uiEditCtrl", sizeof(uiEditCtrl), &G
 
 uiEditCtrl::uiEditCtrl() {
     GetImpl()->subclassData = new State;
+    GetImpl()->drawsOwnArea = true;
 }
 
 uiEditCtrl::~uiEditCtrl() {
@@ -381,12 +382,11 @@ int uiEditCtrl::OnImeMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
 // ---- drawing ----
 
 int uiEditCtrl::OnDraw(int x, int y, int width, int height) {
-    GUI::OnDraw(x, y, width, height);
-    Painter* painter = GetPainter();
-    if (!painter) return 1;
-    const Rect area{x, y, x + width, y + height};
+    // A bound content is the background.
     Rect visible;
-    if (!GetClipRect(&area, &visible, 0)) return 1;
+    if (!DrawContentBehind(x, y, width, height, &visible)) return 1;
+    Painter* painter = GetPainter();
+    const Rect area{x, y, x + width, y + height};
     State& s = S();
     if (!s.font) EnsureFont();
     const uint32_t previous = painter->SetFont(s.font);

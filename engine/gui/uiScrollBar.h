@@ -34,6 +34,7 @@ public:
     int SetPos(int position);
     int SetRange(int range, int page, int step);
     int GetRange() const { return m_range; }
+    int GetPos() const { return m_position; }
     void NotifyPos();
 
     int OnCreateEx(int width, int height, GuiContentRecord* content) override;

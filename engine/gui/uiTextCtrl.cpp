@@ -22,6 +22,7 @@ const GuiClassInfo uiTextCtrl::classInfo = {"uiTextCtrl", sizeof(uiTextCtrl), &G
 
 uiTextCtrl::uiTextCtrl() {
     GetImpl()->subclassData = new Record;
+    GetImpl()->drawsOwnArea = true;
 }
 
 uiTextCtrl::~uiTextCtrl() {
@@ -124,12 +125,10 @@ void uiTextCtrl::SetAlign(int horizontal, int vertical) {
 }
 
 int uiTextCtrl::OnDraw(int x, int y, int width, int height) {
-    GUI::OnDraw(x, y, width, height);
-    Painter* painter = GetPainter();
-    if (!painter) return 1;
-    const Rect area{x, y, x + width, y + height};
+    // A bound content is the background.
     Rect visible;
-    if (!GetClipRect(&area, &visible, 0)) return 1;
+    if (!DrawContentBehind(x, y, width, height, &visible)) return 1;
+    Painter* painter = GetPainter();
     Record& r = State();
     if (!r.font) SetFont(0);
     const uint32_t previous = painter->SetFont(r.font);

@@ -58,7 +58,9 @@ int AniPlayer::GoToFrame(int index, int mute, int markChanged) {
     if (m_frames.empty()) return 0;
     const int count = GetFrameCount();
     const int wrapped = (count + index % count) % count;
-    m_changed = markChanged || wrapped != m_index;
+    // Combined, not overwritten: setting the frame just reached once more
+    // before the widget drew it must not hide the change from the draw.
+    m_changed = m_changed || markChanged || wrapped != m_index;
     m_index = wrapped;
     const AniPlayFrame* frame = m_frames[wrapped];
     m_delay = frame->delay;

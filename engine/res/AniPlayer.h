@@ -54,7 +54,8 @@ public:
     // SetPlay, then GoToFrame(0, mute, mark changed).
     int Play(int loops, int step, int mute);
     // Wraps the index into the frames, loads the frame's delay and, unless
-    // muted or the sound is off, plays its effect. The new index.
+    // muted or the sound is off, plays its effect. Marks the player changed
+    // (until ClearChanged) when asked or when the index moved. The new index.
     int GoToFrame(int index, int mute, int markChanged);
     // 1 while playing, 0 when there is nothing (more) to do.
     int Update(int mute);

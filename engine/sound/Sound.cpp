@@ -1,7 +1,5 @@
 #include "engine/sound/Sound.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <list>
 #include <memory>
@@ -10,15 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/pack/FileData.h"
 #include "platform/audio/AudioLibrary.h"
-#include "platform/files/Files.h"
+#include "platform/modules/Modules.h"
 
 namespace {
 
 // Playbacks per effect; when all are busy the quietest is taken over.
 constexpr int kPlaybacksPerEffect = 4;
-
-// The library names that the built-in audio layer answers to.
-const char* const kBuiltInLibraries[] = {"Sound.dll", "BASS.DLL"};
 
 struct FileBufferDeleter {
     void operator()(void* buffer) const { FreeFileBuffer(buffer); }
@@ -38,19 +33,13 @@ struct SoundModule {
 
 SoundModule g_sound;
 
-// The file part of a library path (GBK: a trail byte may look like '\').
-const char* FileNamePart(const char* path) {
-    const char* name = path;
-    for (const char* p = path; *p; p += platform::files::PathCharSize(p))
-        if (*p == '\\' || *p == '/') name = p + 1;
-    return name;
-}
-
+// The audio layer stands behind whatever library name the module table
+// resolves ("Sound.dll", "BASS.DLL").
 std::unique_ptr<audio::AudioLibrary> OpenLibrary(const char* name) {
-    const char* file = FileNamePart(name);
-    for (const char* known : kBuiltInLibraries)
-        if (strcasecmp(file, known) == 0) return std::make_unique<audio::AudioLibrary>();
-    return nullptr;
+    platform::modules::LoadedModule* module = platform::modules::LoadModule(name);
+    if (!module) return nullptr;
+    platform::modules::FreeModule(module);
+    return std::make_unique<audio::AudioLibrary>();
 }
 
 bool Ready() {

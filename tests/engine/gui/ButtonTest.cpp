@@ -207,6 +207,26 @@ TEST_F(ButtonTest, TheFramesReachTheScreen) {
     EXPECT_EQ("01213310", seen);
 }
 
+// Game messages re-enable the same buttons within one pump: a state set twice
+// between two frames still reaches the screen.
+TEST_F(ButtonTest, AStateSetTwiceBetweenFramesIsDrawn) {
+    AddSkin("skin", {{30, 10}, {30, 10}, {30, 10}, {30, 10}});
+    auto* b = new uiButton;
+    ASSERT_EQ(1, b->Create("b", "skin", nullptr));
+    ASSERT_EQ(1, bg->AppendChild(b, 100, 100));
+    Mouse(pw::WM_MOUSEMOVE, 300, 250);
+    Frame();
+    ExpectFrames({{115, 105, 0}});
+    b->Enable(0);
+    b->Enable(0);
+    Frame();
+    ExpectFrames({{115, 105, 3}});
+    b->Enable(1);
+    b->Enable(1);
+    Frame();
+    ExpectFrames({{115, 105, 0}});
+}
+
 TEST_F(ButtonTest, CreateFromFramesTakesFourFramesFromTheFirst) {
     AddAnimation("strip", 12, 8, 8, 100);
     uiButton b;

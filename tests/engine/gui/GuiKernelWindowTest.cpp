@@ -444,6 +444,66 @@ TEST_F(GuiKernelWindow, AWidgetReleasedByItsOwnKeyHandlerOutlivesTheHandler) {
     EXPECT_TRUE(deleted);
 }
 
+// The same with a message that the hook widget (the main frame) handles itself,
+// never passing it to the root: the root's own procedure does not run, yet
+// nothing released may be freed before the message has been handled.
+TEST_F(GuiKernelWindow, AWidgetReleasedInAMessageTheHookHandlesItselfOutlivesTheMessage) {
+    class Hook : public KeyWidget {
+    public:
+        using KeyWidget::KeyWidget;
+        LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_APP && onApp) {
+                onApp();
+                return 0;
+            }
+            if (message == WM_SIZE && handleSize) {
+                GetRoot()->SetSize(LOWORD(lParam), HIWORD(lParam));
+                return 0;
+            }
+            return KeyWidget::WindowProc(message, wParam, lParam);
+        }
+        std::function<void()> onApp;
+        bool handleSize = false;
+    };
+    MakeRoot();
+    pw::ShowWindow(hwnd, SW_SHOW);
+    auto* hook = new Hook("hook", 10, 10);
+    root->AppendChild(hook, 200, 200);  // the root keeps a child, so it synchronises
+    root->SetHookWidget(hook);
+    struct Case {
+        const char* name;
+        std::function<void()> redraw;
+    };
+    const Case cases[] = {
+        {"the root sized again", [&] { root->SetSize(0, 0); }},
+        {"a size message that the hook handles itself",
+         [&] {
+             hook->handleSize = true;
+             pw::SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(500, 350));
+             hook->handleSize = false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* released = new KeyWidget("released", 20, 20);
+        root->AppendChild(released, 0, 0);
+        bool deleted = false;
+        released->deleted = &deleted;
+        bool alive = false;
+        hook->onApp = [&] {
+            released->Detach(1);
+            c.redraw();
+            alive = !deleted;
+        };
+        pw::SendMessage(hwnd, WM_APP, 0, 0);
+        EXPECT_TRUE(alive);
+        hook->onApp = nullptr;
+        RunFor(100, 30);
+        EXPECT_TRUE(deleted);
+    }
+    EXPECT_EQ(root->GetWidth(), 500);
+}
+
 TEST_F(GuiKernelWindow, AResizeWhileTheLoopRunsRedrawsAtOnceAndTheNextFrameDrawsNormally) {
     MakeRoot();
     pw::ShowWindow(hwnd, SW_SHOW);

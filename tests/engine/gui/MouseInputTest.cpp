@@ -173,6 +173,56 @@ TEST_F(MouseInput, EveryWayTheCaptureGoesEndsTheDrag) {
     }
 }
 
+// A drag hook that removes the dragged widget: the root keeps no pointer to
+// it, so once the release list has deleted it, removing another widget (which
+// asks the root to forget it) reads nothing freed.
+TEST_F(MouseInput, ADragHookThatRemovesTheWidgetLeavesNoDraggedPointer) {
+    struct Case {
+        const char* hook;
+        bool ownHook;  // d's own handler, else its parent's
+        const char* events;
+    };
+    const Case cases[] = {
+        {"Dragging", true, "d.Dragging(101,100) d.Detach(1) d.Leave() d.LButton(0,0,CANCEL)"},
+        {"ChildDragging", false,
+         "d.Dragging(101,100) bg.ChildDragging(d,101,100) d.Detach(1) d.Leave() "
+         "d.LButton(0,0,CANCEL)"},
+        {"Dragged", true,
+         "d.Dragging(101,100) bg.ChildDragging(d,101,100) d.Dragged() d.Detach(1) d.Leave() "
+         "d.LButton(0,0,CANCEL)"},
+        {"ChildDragged", false,
+         "d.Dragging(101,100) bg.ChildDragging(d,101,100) d.Dragged() bg.ChildDragged(d) "
+         "d.Detach(1) d.Leave() d.LButton(0,0,CANCEL)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        RecordingWidget* d = Add(bg, "d", 100, 100, 20, 20);
+        RecordingWidget* other = Add(bg, "other", 300, 200, 5, 5);
+        d->SetDraggable(1);
+        bool deleted = false;
+        d->deleted = &deleted;
+        (c.ownHook ? d : bg)->on[c.hook] = [d] {
+            if (d->GetParent()) d->Detach(1);
+        };
+        Mouse(pw::WM_MOUSEMOVE, 105, 105);
+        Mouse(pw::WM_LBUTTONDOWN, 105, 105);
+        log.Take();
+        Mouse(pw::WM_MOUSEMOVE, 106, 105);
+        EXPECT_EQ(c.events, log.Take({"Dragging", "ChildDragging", "Dragged", "ChildDragged",
+                                      "Detach", "Leave", "LButton", "DragEnd", "MouseMove"}));
+        EXPECT_EQ(nullptr, root.GetDragged());
+        EXPECT_EQ(nullptr, root.GetLCapture());
+        bg->on.erase(c.hook);
+        Frame();
+        ASSERT_TRUE(deleted);
+        other->Detach(1);
+        Mouse(pw::WM_LBUTTONUP, 106, 105);
+        EXPECT_EQ(nullptr, root.GetDragged());
+        Frame();
+        log.Take();
+    }
+}
+
 TEST_F(MouseInput, DragHooksMayConstrainAndNotDraggableDoesNotMove) {
     RecordingWidget* d = Add(bg, "d", 100, 100, 20, 20);
     d->SetDraggable(1);

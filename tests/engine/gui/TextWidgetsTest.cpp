@@ -2,9 +2,11 @@
 // sink. Fonts come from the synthetic glyph source: "宋体" 12 is 12 pixels
 // high, a letter 6 wide and a double-byte character 12 wide, and each glyph
 // is a solid box one pixel in from its cell.
+#include <functional>
 #include <string>
 
 #include "WidgetKit.h"
+#include "engine/gui/uiEditCtrl.h"
 #include "engine/gui/uiQuadCtrl.h"
 #include "engine/gui/uiStyleCtrl.h"
 #include "engine/gui/uiTextCtrl.h"
@@ -100,6 +102,66 @@ TEST_F(TextWidgets, FirstDrawTakesTheDefaultFont) {
     EXPECT_EQ(painter->GetDefaultFont(), t->SetFont(0));
     EXPECT_EQ(0xFFFFFFFFu, t->GetColor());
     EXPECT_EQ(kWhite, PixelAt(1, 1));
+}
+
+// A text or an edit widget over a background content draws both its content
+// rectangle and its own: it reports their union once a frame, so standing
+// still it repaints nothing, and a change repaints that union once.
+TEST_F(TextWidgets, AStillTextOrEditWidgetOverItsContentRepaintsNothing) {
+    constexpr uint32_t kBack = 0x0000FF;
+    struct Case {
+        const char* name;
+        bool edit;
+        int textureW, textureH, offsetX, offsetY;
+        const char* area;  // x,y,w,h of the union
+    };
+    // Both stand at (20, 30); the text is 100 x 20, the edit as high as its font.
+    const Case cases[] = {
+        {"text, content inside", false, 30, 8, 2, 2, "20,30,100,20"},
+        {"text, content beyond", false, 120, 30, -5, -4, "15,26,120,30"},
+        {"edit, content inside", true, 30, 8, 2, 2, "20,30,100,12"},
+        {"edit, content beyond", true, 120, 30, -5, -4, "15,26,120,30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string texture = Format("Test.Back%dx%d", c.textureW, c.textureH);
+        AddTexture(texture.c_str(), c.textureW, c.textureH, kBack);
+        GUI* w = nullptr;
+        std::function<void(const char*)> setText;
+        if (c.edit) {
+            auto* e = new uiEditCtrl;
+            ASSERT_EQ(1, e->Create("edit", 100, 20, nullptr, 0));
+            setText = [e](const char* text) { e->SetText(text, 0, 0); };
+            w = e;
+        } else {
+            auto* t = new uiTextCtrl;
+            ASSERT_EQ(1, t->Create("text", 100, 20, nullptr, 0));
+            t->SetAutoSize(0);
+            t->SetColor(0xFF000000 | kWhite);
+            setText = [t](const char* text) { t->SetText(text, 0); };
+            w = t;
+        }
+        ASSERT_EQ(1, w->BindImage(texture.c_str(), 0, 0, 0, 0, c.offsetX, c.offsetY, 255, 0, 0));
+        ASSERT_EQ(1, root.AppendChild(w, 20, 30));
+        setText("ab");
+        Frame();
+        Frame();
+        TakePresented();
+        Frame();
+        EXPECT_EQ("none", TakePresented()) << "standing still";
+        Frame();
+        EXPECT_EQ("none", TakePresented()) << "standing still";
+        setText("abc");
+        Frame();
+        EXPECT_EQ(c.area, TakePresented()) << "changed";
+        Frame();
+        EXPECT_EQ("none", TakePresented()) << "after the change";
+        // The content is the background, the text is drawn over it.
+        EXPECT_EQ(kBack, PixelAt(20 + c.offsetX + c.textureW - 1, 30 + c.offsetY + c.textureH - 1));
+        EXPECT_NE(kBack, PixelAt(22, 32));
+        delete w->Detach(0);
+        Frame();
+    }
 }
 
 // ---- uiStyleCtrl ----

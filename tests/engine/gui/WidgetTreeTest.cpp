@@ -111,6 +111,81 @@ TEST_F(WidgetTree, FrontAndBack) {
     EXPECT_EQ(0, lone.BringToFront());
 }
 
+// A widget is unlisted while its attachment runs (its hooks, before it is
+// listed) and while it is removed (OnDetach, after it was struck off). Raising
+// or lowering it then moves nothing in the list: an attachment lists it where
+// it was asked to go, a removal leaves it out.
+TEST_F(WidgetTree, FrontAndBackWhileUnlisted) {
+    struct Case {
+        const char* name;
+        const char* hook;
+        bool front;
+        enum { kAppend, kInsert, kInsertRefused, kRemove, kRemoveAll } how;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"front from OnCreateEx", "CreateEx", true, Case::kAppend, "a b x"},
+        {"back from OnCreateEx", "CreateEx", false, Case::kAppend, "x a b"},
+        {"back from OnSize", "Size", false, Case::kAppend, "x a b"},
+        {"back from OnShow", "Show", false, Case::kAppend, "x a b"},
+        {"back from OnMove", "Move", false, Case::kAppend, "x a b"},
+        {"front from OnCreateEx, inserted", "CreateEx", true, Case::kInsert, "a b x"},
+        {"back from OnCreateEx, inserted", "CreateEx", false, Case::kInsert, "x a b"},
+        {"front from a refused OnCreateEx", "CreateEx", true, Case::kInsertRefused, "a b"},
+        {"front from OnDetach", "Detach", true, Case::kRemove, "a b"},
+        {"back from OnDetach", "Detach", false, Case::kRemove, "a b"},
+        {"front from OnDetach, all removed", "Detach", true, Case::kRemoveAll, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWidget* p = Add(&root, "p", 0, 0, 50, 50);
+        Add(p, "a", 0, 0, 5, 5);
+        RecordingWidget* b = Add(p, "b", 0, 0, 5, 5);
+        RecordingWidget* x = Make("x", 5, 5);
+        int result = -1;
+        x->on[c.hook] = [&] {
+            if (result == -1) result = c.front ? x->BringToFront() : x->SendToBack();
+        };
+        const bool removing = c.how == Case::kRemove || c.how == Case::kRemoveAll;
+        if (removing) {
+            x->on.erase(c.hook);
+            ASSERT_EQ(1, p->InsertChild(x, 0, 0, b, 0));
+            x->on[c.hook] = [&] {
+                if (result == -1) result = c.front ? x->BringToFront() : x->SendToBack();
+            };
+        }
+        switch (c.how) {
+            case Case::kAppend:
+                EXPECT_EQ(1, p->AppendChild(x, 0, 0));
+                break;
+            case Case::kInsert:
+                EXPECT_EQ(1, p->InsertChild(x, 0, 0, b, 0));
+                break;
+            case Case::kInsertRefused:
+                x->createResult = 0;
+                EXPECT_EQ(0, p->InsertChild(x, 0, 0, b, 0));
+                break;
+            case Case::kRemove:
+                EXPECT_EQ(x, p->RemoveChild(x, 1));
+                break;
+            case Case::kRemoveAll:
+                EXPECT_EQ(3, p->RemoveAllChildren(1));
+                break;
+        }
+        EXPECT_EQ(1, result);  // it had a parent when asked
+        EXPECT_EQ(c.order, Names(*p));
+        if (c.how == Case::kInsertRefused) delete x;
+        // Attached again later, it goes where that attachment puts it.
+        if (c.how == Case::kAppend || c.how == Case::kInsert) {
+            x->on.clear();
+            ASSERT_EQ(x, p->RemoveChild(x, 0));
+            ASSERT_EQ(1, p->InsertChild(x, 0, 0, b, 0));
+            EXPECT_EQ("a x b", Names(*p));
+        }
+        delete p->Detach(0);
+    }
+}
+
 TEST_F(WidgetTree, RemoveOrder) {
     RecordingWidget* p = Add(&root, "p", 0, 0, 50, 50);
     RecordingWidget* owner = Add(&root, "owner", 0, 0, 5, 5);

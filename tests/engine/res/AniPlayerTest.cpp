@@ -85,6 +85,56 @@ TEST(AniPlayer, GoToFrameWrapsAndMarksChanges) {
     EXPECT_EQ(player.GoToFrame(-6, 1, 0), 2);
 }
 
+// A frame change stays marked until the drawing widget clears it, however
+// often the frame is set again before that: a widget that shows frame 1, then
+// sets frame 1 once more within the same frame, must still draw it.
+TEST(AniPlayer, ChangedFlagLastsUntilCleared) {
+    struct Step {
+        enum { kGo, kGoMarked, kPlay, kUpdate } what;
+        int frame;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int index;
+    };
+    const Case cases[] = {
+        {"the same frame twice", {{Step::kGo, 1}, {Step::kGo, 1}}, 1},
+        {"the same frame three times", {{Step::kGo, 2}, {Step::kGo, 2}, {Step::kGo, 6}}, 2},
+        {"marked, then the same frame unmarked", {{Step::kGoMarked, 0}, {Step::kGo, 0}}, 0},
+        {"a play, then its first frame", {{Step::kPlay, 0}, {Step::kGo, 0}}, 0},
+        {"a step, then the frame it reached",
+         {{Step::kPlay, 0}, {Step::kUpdate, 0}, {Step::kGo, 1}},
+         1},
+    };
+    for (const Case& c : cases) {
+        AniPlayer player;
+        Fill(player, {0, 0, 0, 0});
+        player.ClearChanged();
+        for (const Step& s : c.steps) {
+            switch (s.what) {
+                case Step::kGo:
+                    player.GoToFrame(s.frame, 1, 0);
+                    break;
+                case Step::kGoMarked:
+                    player.GoToFrame(s.frame, 1, 1);
+                    break;
+                case Step::kPlay:
+                    player.Play(-1, 1, 1);
+                    break;
+                case Step::kUpdate:
+                    player.Update(1);
+                    break;
+            }
+        }
+        EXPECT_EQ(player.GetIndex(), c.index) << c.name;
+        EXPECT_TRUE(player.IsChanged()) << c.name;
+        player.ClearChanged();
+        player.GoToFrame(c.index, 1, 0);
+        EXPECT_FALSE(player.IsChanged()) << c.name << ": set again after the draw";
+    }
+}
+
 // A frame with delay d stays for d + 1 updates; a one-pass play ends at the
 // update after the last frame was shown, staying on it.
 TEST(AniPlayer, UpdateTraces) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/link/LinkModule.h"
 #include "platform/link/LinkPump.h"
 #include "platform/link/MemoryLink.h"
 
@@ -299,17 +298,6 @@ TEST(MemoryLinkTest, LocalCloseDropsDueReports) {
     PumpLinks(0);
     EXPECT_EQ("connect ok", sink.Events());
     EXPECT_EQ(1, link->CloseCalls());
-}
-
-TEST(LinkModuleTest, DefaultNameResolvesToTheBuiltInLink) {
-    const LinkModule* m = LoadLinkModule("Corvex.dll");
-    ASSERT_NE(nullptr, m);
-    EXPECT_EQ(m, LoadLinkModule("CORVEX.DLL"));
-    EXPECT_EQ(nullptr, LoadLinkModule("Other.dll"));
-    EXPECT_EQ(nullptr, LoadLinkModule(nullptr));
-    EXPECT_EQ(nullptr, m->RXNInterface(0x10000, 0));
-    LinkPtr link(m->RXNInterface(kLinkInterfaceVersion, 0));
-    EXPECT_NE(nullptr, link);
 }
 
 }  // namespace

@@ -1,0 +1,560 @@
+#include "framework/shell/MainFrame.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/Environment.h"
+#include "engine/core/GbkText.h"
+#include "engine/core/Log.h"
+#include "framework/base/GameModule.h"
+#include "framework/base/LayoutConfig.h"
+#include "framework/base/UserTitles.h"
+#include "framework/shell/CommandLine.h"
+#include "framework/shell/FrameworkRunner.h"
+#include "platform/window/Clock.h"
+#include "platform/window/CommandLine.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Messages.h"
+
+namespace pw = platform::window;
+namespace pd = platform::dataservice;
+namespace pm = platform::modules;
+
+namespace {
+
+MainFrame* g_mainFrame = nullptr;
+
+constexpr int kMaxGameMessage = 3072;
+
+// The tick clock of the props retry, in the unsigned arithmetic it wraps in.
+uint32_t TickNow() {
+    return static_cast<uint32_t>(pw::TickCount());
+}
+
+}  // namespace
+
+MainFrame* GetMainFrame() {
+    return g_mainFrame;
+}
+
+// ---- SharedData ----
+
+bool SharedData::Load(const char* path) {
+    Unload();
+    module = pm::LoadModule(path);
+    if (!module) return false;
+    auto entry = pm::GetModuleFunction<pd::KDVInterfaceFn>(module, "KDVInterface");
+    source = entry ? entry() : nullptr;
+    if (!source) {
+        Unload();
+        return false;
+    }
+    return true;
+}
+
+bool SharedData::Fetch(const char* key) {
+    if (!source) return false;
+    int index = source->FindData(key);
+    if (index < 0) return false;
+    if (source->GetDataSize(index) != static_cast<int>(sizeof record)) return false;
+    const void* data = source->GetData(index);
+    if (!data) return false;
+    std::memcpy(record, data, sizeof record);
+    return true;
+}
+
+void SharedData::Unload() {
+    source = nullptr;
+    pm::FreeModule(module);
+    module = nullptr;
+}
+
+// ---- MainFrame ----
+
+MainFrame::MainFrame(const ProtocolSettings& settings, RXNInterfaceFn linkInterface,
+                     GameModule* module)
+    : ProtocolClient(settings, linkInterface), m_pModule(module) {}
+
+MainFrame::~MainFrame() {
+    if (g_mainFrame == this) g_mainFrame = nullptr;
+    m_timers.clear();
+    m_users.clear();
+    m_SharedData.Unload();
+}
+
+int MainFrame::OnCreate(int width, int height) {
+    g_mainFrame = this;
+    SetRole(UI_ROLE_HOOK);
+    LoadTitleTables(GetLayoutIni());
+
+    // The token count picks the game mode and the layout script.
+    const std::vector<std::string> tokens = SplitCommandLine(pw::GetCommandLineA());
+    const char* scriptKey = "CfgFileNormal";
+    m_nGameMode = 0;
+    if (tokens.size() == 3) {
+        if (tokens[2] == "GTPREVENTCHEAT") {
+            m_nGameMode = 1;
+            scriptKey = "CfgFilePreventCheat";
+        } else if (tokens[2] == "GTMATCH") {
+            m_nGameMode = 2;
+            scriptKey = "CfgFileMatch";
+        } else {
+            WriteLog(LOG_INFO, "错误 : 命令参数 %s 不正确", tokens[2].c_str());
+            return 0;
+        }
+    }
+    (void)scriptKey;
+
+    if (!InitClientData()) {
+        WriteLog(LOG_INFO, "错误 : 初始化客户端失败!");
+        return 0;
+    }
+    m_pGameArea = m_pModule ? m_pModule->CreateGameArea(0, 0, nullptr) : nullptr;
+    if (!m_pGameArea) {
+        WriteLog(LOG_INFO, "错误 : 创建游戏区失败!");
+        return 0;
+    }
+
+    pw::SetTimer(GetHwnd(), kTimerGameSeconds, 1000);
+    return ConnectServer();
+}
+
+int MainFrame::InitClientData() {
+    if (!CreateLink()) {
+        WriteLog(LOG_WARNING, "错误 : 初始化通讯库失败!");
+        return 0;
+    }
+    if (!m_SharedData.Load(GetFullPath("Shared.dll")) &&
+        !m_SharedData.Load(GetFullPath("../../Shared.dll"))) {
+        WriteLog(LOG_WARNING, "错误 : 初始化动态数据失败!");
+        return 0;
+    }
+    const std::vector<std::string> tokens = SplitCommandLine(pw::GetCommandLineA());
+    switch (tokens.size()) {
+        case 0:
+        case 1:
+            WriteLog(LOG_WARNING, "错误 : 命令行数据不完整!");
+            return 0;
+        case 2:
+        case 3:
+            if (!m_SharedData.Fetch(tokens[1].c_str())) {
+                WriteLog(LOG_WARNING, "错误 : 获取动态数据 %s 失败!", tokens[1].c_str());
+                return 0;
+            }
+            std::memcpy(m_DynamicData, m_SharedData.record, sizeof m_DynamicData);
+            return 1;
+        case 4:
+            if (strcasecmp(tokens[1].c_str(), "REPLAYMODE") == 0)
+                WriteLog(LOG_WARNING, "错误 : 复盘模式当前正在测试中!");
+            else
+                WriteLog(LOG_WARNING, "错误 : 复盘时不能正确获取数据!");
+            return 0;
+        default:
+            // Five or more tokens start with the never-fetched, all-zero record.
+            std::memcpy(m_DynamicData, m_SharedData.record, sizeof m_DynamicData);
+            return 1;
+    }
+}
+
+int MainFrame::ConnectServer() {
+    // The record's texts may fill their fields without a NUL.
+    const std::string port = pd::RecordText(m_DynamicData, pd::kRecordPort);
+    const std::string host = pd::RecordText(m_DynamicData, pd::kRecordHost);
+    // atoi's reading, without its undefined overflow: a number out of range
+    // names no port.
+    errno = 0;
+    long number = std::strtol(port.c_str(), nullptr, 10);
+    int portNumber =
+        errno == ERANGE || number < INT_MIN || number > INT_MAX ? 0 : static_cast<int>(number);
+    Connect(portNumber, host.c_str());
+    return 1;
+}
+
+void MainFrame::AddSystemText(uint32_t colour, const char* format, ...) {
+    static char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    AddChatLine(colour, buffer);
+}
+
+int MainFrame::Update(float dt) {
+    KeepAlive();
+    if (m_bPropsPending && m_propsTimer.IsActive() && m_propsTimer.IsElapsed(TickNow())) {
+        m_propsTimer.Stop();
+        RequestPropsData();
+    }
+    return FrameInterface::Update(dt);
+}
+
+void MainFrame::OnSize(int width, int height) {
+    if (m_pGameArea) m_pGameArea->OnRelayoutBegin();
+    if (m_pGameArea) m_pGameArea->OnRelayoutEnd();
+    FrameInterface::OnSize(width, height);
+}
+
+void MainFrame::OnParentSize(int width, int height) {
+    SetSize(width, height);
+}
+
+int MainFrame::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
+    return 0;
+}
+
+LRESULT MainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == pw::WM_TIMER) return OnTimer(wParam);
+    switch (message) {
+        case WM_MEDIA_CONNECT:
+            WriteLog(LOG_INFO, wParam ? "连接服务器成功..." : "2连接服务器失败...");
+            break;
+        case WM_MEDIA_CLOSED:
+            WriteLog(LOG_INFO, "网络连接已关闭（断开）");
+            break;
+        case WM_MEDIA_LOGIN:
+            if (lParam)
+                WriteLog(LOG_INFO, "登录服务器失败，出错代码为： %d", static_cast<int>(lParam));
+            else
+                WriteLog(LOG_INFO, "登录服务器成功，自己的用户编号为：%d",
+                         static_cast<int>(wParam));
+            break;
+        default:
+            break;
+    }
+    return FrameInterface::WindowProc(message, wParam, lParam);
+}
+
+int MainFrame::OnWindowDestroy() {
+    HWND hwnd = GetHwnd();
+    for (uintptr_t id : {kTimerAutoClose, kTimerCountdown200, kTimerGameSeconds})
+        pw::KillTimer(hwnd, id);
+    return FrameInterface::OnWindowDestroy();
+}
+
+int MainFrame::OnTimer(uintptr_t id) {
+    if (id == kTimerGameSeconds) {
+        TickGameTimers();
+    } else if (id == kTimerAutoClose) {
+        if (m_nAutoClose > 0) {
+            AddSystemText(kLinkTextColour, "自动关闭倒计时,剩余%d秒", m_nAutoClose);
+            --m_nAutoClose;
+        } else {
+            pw::KillTimer(GetHwnd(), kTimerAutoClose);
+            Quit(0);
+        }
+    }
+    if (m_nGameMode == 2) ++m_nMatchSeconds;
+    return 0;
+}
+
+void MainFrame::TickGameTimers() {
+    // The game's OnTimer may start or stop timers: walk a snapshot of the ids.
+    std::vector<int> ids;
+    for (const auto& [id, timer] : m_timers) {
+        if (timer.running) ids.push_back(id);
+    }
+    for (int id : ids) {
+        auto it = m_timers.find(id);
+        if (it == m_timers.end() || !it->second.running) continue;
+        int answer = m_pGameArea ? m_pGameArea->OnTimer(id, it->second.seconds) : 0;
+        it = m_timers.find(id);  // the hook may have changed the table
+        if (it == m_timers.end()) continue;
+        if (answer) {
+            it->second.running = false;
+        } else if (it->second.seconds > 0) {
+            --it->second.seconds;
+        } else {
+            it->second.running = false;
+        }
+    }
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        it = it->second.running ? std::next(it) : m_timers.erase(it);
+    }
+}
+
+int MainFrame::RequestClose() {
+    ControlEvent close;
+    close.code = UIN_BUTTON_CLICK;
+    close.type = "Button";
+    close.id = 502;
+    close.keyword = "KW_TITLE_BAR_BTN_CLOSE";
+    if (!OnControlEvent(close)) return 0;
+    if (m_nAutoClose > 0 || !m_bConnected || !m_bCloseLock) {
+        Quit(0);
+        return 1;
+    }
+    return 0;
+}
+
+// Stops the window timer, stores the count and restarts the timer for a
+// count above 0.
+int MainFrame::RestartCountdown(uintptr_t timer, int* countdown, int seconds) {
+    HWND hwnd = GetHwnd();
+    pw::KillTimer(hwnd, timer);
+    *countdown = seconds;
+    if (seconds > 0) pw::SetTimer(hwnd, timer, 1000);
+    return *countdown;
+}
+
+int MainFrame::StartAutoClose(int seconds) {
+    return RestartCountdown(kTimerAutoClose, &m_nAutoClose, seconds);
+}
+
+int MainFrame::SetCountdown200(int seconds) {
+    return RestartCountdown(kTimerCountdown200, &m_nCountdown200, seconds);
+}
+
+void MainFrame::RequestPropsData() {
+    SendReqPlayerPropsData(0);
+    m_propsTimer.Start(TickNow(), 30000);
+    m_bPropsPending = 1;
+}
+
+// ---- protocol hooks ----
+
+void MainFrame::OnConnectResult(int code) {
+    if (code == 0) {
+        m_bConnected = 1;
+        return;
+    }
+    m_bConnected = 0;
+    if (code == 1) AddSystemText(kLinkTextColour, "【系统提示】连接游戏服务器失败！");
+    if (code == 2) {
+        AddSystemText(kLinkTextColour, "【系统提示】与游戏服务器连接断开！");
+        if (m_pGameArea) m_pGameArea->OnDisconnected(10);
+    }
+    StartAutoClose(10);
+}
+
+void MainFrame::GetClientVersion(uint32_t* out) {
+    if (m_pGameArea) m_pGameArea->GetClientVersion(out);
+}
+
+void MainFrame::GetLoginData(LoginData* out) {
+    out->loginWord = pd::RecordU32(m_DynamicData, pd::kRecordWord);
+    out->areaId = pd::RecordU32(m_DynamicData, pd::kRecordAreaId);
+    out->numId = pd::RecordU32(m_DynamicData, pd::kRecordNumId);
+    std::memcpy(out->name, m_DynamicData + pd::kRecordLogin.offset, sizeof out->name);
+}
+
+void MainFrame::OnLoginResult(uint8_t result) {
+    if (!result) return;
+    pw::ShowMessageBox(reinterpret_cast<uintptr_t>(GetHwnd()), "登录游戏服务器失败", "提示",
+                       pw::MB_OK);
+    Quit(0);
+}
+
+void MainFrame::OnPrintErrorInfo(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    AddSystemText(kProtocolErrorColour, "OnPrintErrorInfo(): %s", buffer);
+}
+
+void MainFrame::PacketFromServer(uint16_t id, const void* data, int length) {
+    if (id >= 1 && id <= 1023) return;
+    if (m_pGameArea) m_pGameArea->OnGameMessage(id, data, length);
+}
+
+void MainFrame::OnPacketRespPlayerPropsData(const void* body, int length) {
+    m_bPropsPending = 0;
+}
+void MainFrame::OnPacketRespUseProps(const void* body, int length) {}
+void MainFrame::OnPacketRptAttUpdate(const void* body, int length) {}
+void MainFrame::OnPacketOtherTimeProps(const void* body, int length) {}
+void MainFrame::OnPacketHintUseProps(const void* body, int length) {}
+void MainFrame::OnPacketRspPlayerFaceFrame(const void* body, int length) {}
+void MainFrame::OnPacketPlayerLeaveEx(const void* body, int length) {}
+void MainFrame::OnPacketPlayerList(const void* body, int length) {}
+void MainFrame::OnPacketMatchHint(const void* body, int length) {}
+void MainFrame::OnPacketBaseSysMsg(const void* body, int length) {}
+
+// ---- FrameInterface ----
+
+int MainFrame::SendGameMessage(uint16_t id, const void* data, int length) {
+    if (id <= 1024 || !data || length <= 0 || length > kMaxGameMessage) return 0;
+    GameMessage message;
+    message.id = id;
+    message.length = static_cast<uint16_t>(length);
+    std::memcpy(message.data, data, static_cast<size_t>(length));
+    return SendGameToServer(message);
+}
+
+int MainFrame::OnControlEvent(ControlEvent event) {
+    if (m_pGameArea && m_pGameArea->OnControlEvent(event)) return 0;
+    return 1;
+}
+
+int MainFrame::SendChat(uint32_t colour, const char* text) {
+    if (m_pGameArea && m_pGameArea->OnSendChat(colour, text)) return 0;
+    return 1;
+}
+
+int MainFrame::AddChatLine(uint32_t colour, const char* text) {
+    if (m_pGameArea && m_pGameArea->OnAddChatLine(colour, text)) return 0;
+    return 1;
+}
+
+int MainFrame::FindUserByFilter(int a, int b, int c, UserInfo** out) {
+    for (const auto& [key, user] : m_users) {
+        if (!m_pGameArea || m_pGameArea->MatchUser(a, b, c, user) == 0) {
+            *out = user;
+            return 1;
+        }
+    }
+    *out = nullptr;
+    return 0;
+}
+
+int MainFrame::FindUser(int numId, int areaId, UserInfo** out) {
+    auto it = m_users.find({numId, areaId});
+    *out = it == m_users.end() ? nullptr : it->second;
+    return *out != nullptr;
+}
+
+int MainFrame::GetSelfUser(UserInfo** out) {
+    int self[2];
+    if (!GetSelfId(self)) {
+        *out = nullptr;
+        return 0;
+    }
+    return FindUser(self[0], self[1], out);
+}
+
+int MainFrame::FindUserBySeat(int seat, UserInfo** out) {
+    *out = nullptr;
+    return 0;
+}
+
+int MainFrame::GetSelfId(int out[2]) {
+    out[0] = static_cast<int>(pd::RecordU32(m_DynamicData, pd::kRecordNumId));
+    out[1] = static_cast<int>(pd::RecordU32(m_DynamicData, pd::kRecordAreaId));
+    return out[0] != 0 || out[1] != 0;
+}
+
+int MainFrame::GetSeatUserId(int seat, int out[2]) {
+    UserInfo* user = nullptr;
+    return FindUserBySeat(seat, &user);
+}
+
+int MainFrame::SendReady() {
+    SetCountdown200(0);
+    return 1;
+}
+
+int MainFrame::SetTimer(int id, int seconds) {
+    if (seconds < 0) seconds = 0;
+    if (seconds > 0) {
+        m_timers[id] = {seconds, true};
+        return 1;
+    }
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return 0;
+    it->second.running = false;
+    return 1;
+}
+
+int MainFrame::GetTimer(int id, int* secondsLeft) {
+    auto it = m_timers.find(id);
+    if (it == m_timers.end() || !it->second.running) return 0;
+    if (secondsLeft) *secondsLeft = it->second.seconds;
+    return 1;
+}
+
+int MainFrame::Quit(int delaySeconds) {
+    if (delaySeconds == 0) {
+        Leave();
+        pw::PostQuitMessage(0);
+    } else {
+        StartAutoClose(delaySeconds);
+    }
+    return 1;
+}
+
+int MainFrame::UseProp(int propKey, int count, int areaId, int numId, const char* request) {
+    return 0;
+}
+
+int MainFrame::GetFrameworkGroup() {
+    return m_nFrameworkGroup;
+}
+
+int MainFrame::SetFrameworkGroup(int group) {
+    if (group == m_nFrameworkGroup) return 0;
+    m_nPendingGroup = group;
+    m_bRelayoutPending = 1;
+    return 1;
+}
+
+GUI* MainFrame::FindPanelControl(std::string keyword, int id, std::string type) {
+    return nullptr;
+}
+int MainFrame::SetControlUrl(int id, std::string keyword, std::string url) {
+    return 0;
+}
+uiVideoPanel* MainFrame::GetUserSeatEntry(int numId, int areaId) {
+    return nullptr;
+}
+int MainFrame::SetUserSeatText(int numId, int areaId, std::string text) {
+    return 0;
+}
+int MainFrame::SetUserSeatText2(int numId, int areaId, std::string text) {
+    return 0;
+}
+int MainFrame::SendGift(int type, int numId, int areaId) {
+    return 0;
+}
+int MainFrame::SendUserEventA(int numIdA, int areaIdA, int numIdB, int areaIdB, int x, int y) {
+    return 0;
+}
+int MainFrame::SendUserEventB(int numIdA, int areaIdA, int numIdB, int areaIdB, int x, int y) {
+    return 0;
+}
+int MainFrame::SendUserEventC(int a, int b) {
+    return 0;
+}
+
+int MainFrame::SetChatTarget(int numId, int areaId) {
+    m_chatTarget = {numId, areaId};
+    return 1;
+}
+
+int MainFrame::IsMaximized() {
+    return 0;
+}
+int MainFrame::GetTableOption() {
+    return m_nTableOption;
+}
+int MainFrame::GetGameMode() {
+    return m_nGameMode;
+}
+int MainFrame::RequestSeatChange() {
+    return SendGameEmptyReq();
+}
+uint32_t MainFrame::GetPlayerScore(int numId, int areaId) {
+    return 0;
+}
+
+int MainFrame::GetSelfName(std::string* out) {
+    *out = pd::RecordText(m_DynamicData, pd::kRecordName);
+    return 1;
+}
+
+int MainFrame::IsVideoEnabled() {
+    return m_bVideo;
+}
+
+int MainFrame::RequestFaceFrame(int first, int second, int flags) {
+    FaceFrameRequest request;
+    request.key1 = static_cast<uint32_t>(first);
+    request.key2 = static_cast<uint32_t>(second);
+    request.flag = (flags & 8) ? 8 : (flags & 4) ? 4 : (flags & 2) ? 2 : (flags & 1);
+    return SendReqPlayerFaceFrame(request);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The main frame under test: a headless window and root, a game module whose
+// table records every hook, the memory link, and a work folder holding the
+// start-up records.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Environment.h"
+#include "framework/base/GameModule.h"
+#include "framework/shell/MainFrame.h"
+#include "platform/files/TempFolder.h"
+#include "platform/link/LinkPump.h"
+#include "platform/link/MemoryLink.h"
+#include "platform/window/CommandLine.h"
+#include "tests/engine/gui/GuiTestKit.h"
+#include "tests/framework/net/RawCfb.h"
+#include "tests/framework/net/RecordingClient.h"
+
+namespace frametest {
+
+// A table that records its hooks as "Name(args)" lines.
+class RecordingGame : public GameInterface {
+public:
+    std::vector<std::string> calls;
+    int takeControlEvents = 0;
+    int stopTimers = 0;
+
+    void Record(const std::string& line) { calls.push_back(line); }
+    std::vector<std::string> Take(const std::string& prefix) {
+        std::vector<std::string> out, rest;
+        for (const std::string& c : calls) (c.rfind(prefix, 0) == 0 ? out : rest).push_back(c);
+        calls = rest;
+        return out;
+    }
+
+    int OnGameMessage(uint16_t id, const void*, int length) override {
+        Record("OnGameMessage(" + std::to_string(id) + "," + std::to_string(length) + ")");
+        return 0;
+    }
+    int OnControlEvent(ControlEvent e) override {
+        Record("OnControlEvent(" + std::to_string(e.code) + "," + e.type + "," +
+               std::to_string(e.id) + "," + e.keyword + ")");
+        return takeControlEvents;
+    }
+    int OnSendChat(uint32_t, const char* text) override {
+        Record(std::string("OnSendChat(") + text + ")");
+        return 0;
+    }
+    int OnAddChatLine(uint32_t colour, const char* text) override {
+        char c[16];
+        std::snprintf(c, sizeof c, "%08X", colour);
+        Record(std::string("OnAddChatLine(") + c + "," + text + ")");
+        return 0;
+    }
+    int MatchUser(int, int, int, UserInfo*) override { return 0; }
+    int OnUserUpdate(int, int, int) override { return 0; }
+    int OnUserEnter(int, int, int) override { return 0; }
+    int OnUserLeave(int, int, const char*) override { return 0; }
+    int OnUserReady(int, int, int) override { return 0; }
+    int OnUserEvent10(int, int, int, int) override { return 0; }
+    int OnTimer(int id, int seconds) override {
+        Record("OnTimer(" + std::to_string(id) + "," + std::to_string(seconds) + ")");
+        return stopTimers;
+    }
+    int GetSeatLayout(int, int, SeatLayout*) override { return 0; }
+    int OnGift(int, int, int) override { return 0; }
+    int GetClientVersion(uint32_t* out) override {
+        *out = 0x01020304;
+        return 1;
+    }
+    int OnUserListChanged() override { return 0; }
+    int OnLeaveTable() override { return 0; }
+    void OnDisconnected(int seconds) override {
+        Record("OnDisconnected(" + std::to_string(seconds) + ")");
+    }
+    int OnMatchHint(const MatchHint*, int) override { return 0; }
+    int GetSeatCount() override { return 4; }
+    int OnPlayerFace(const char*, uint32_t, uint32_t) override { return 0; }
+};
+
+class TestModule : public GameModule {
+public:
+    int FillEngineParams(EngineInitInfo*) override { return 1; }
+    int FillWindowParams(WindowCreateInfo*) override { return 1; }
+    int ExitInstance() override { return 1; }
+    int AttachUserResources() override { return 1; }
+    const char* GetLinkLibraryName() override { return nullptr; }
+    const char* GetLayoutFileName(int*) override { return nullptr; }
+    GameInterface* CreateGameArea(int w, int h, GUI* owner) override {
+        if (failGameArea) return nullptr;
+        game = new RecordingGame;
+        game->Create("GameArea", w, h, owner, 0);
+        return game;
+    }
+    RecordingGame* game = nullptr;
+    bool failGameArea = false;
+};
+
+class FrameFixture : public guitest::GuiFixture {
+protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        SetWorkFolder(folder.Path().c_str());
+        folder.MakeFolder("SharedData");
+    }
+    void TearDown() override {
+        if (frame) delete frame;
+        SetWorkFolder(nullptr);
+        GuiFixture::TearDown();
+    }
+    void WriteRecord(const std::string& key, const std::string& bytes) {
+        folder.WriteFile("SharedData/" + key + ".rec", bytes);
+    }
+    static void SetArgs(const std::vector<std::string>& args) {
+        std::vector<const char*> raw;
+        for (const std::string& a : args) raw.push_back(a.c_str());
+        platform::window::SetCommandLineArgs(static_cast<int>(raw.size()), raw.data());
+    }
+    // Makes the frame and attaches it; the attach result is returned.
+    int Start() {
+        frame = new MainFrame(TestSettings(), &MemoryLink::Create, &module);
+        EXPECT_EQ(1, frame->Create("游戏客户端主框架", 400, 300, nullptr, 0));
+        int attached = root.AppendChild(frame, 0, 0);
+        if (!attached) {
+            delete frame;
+            frame = nullptr;
+        }
+        link = MemoryLink::LastCreated();
+        return attached;
+    }
+    // The link reports its connection; the handshake's first frame is taken.
+    void Connect() {
+        link->CompleteConnect(0);
+        PumpLinks(0);
+        link->ClearFrames();
+    }
+    // The frames sent since the last call, deciphered with the default key.
+    std::vector<OpenFrame> Sent() {
+        std::vector<OpenFrame> out;
+        for (const Bytes& f : link->Frames()) out.push_back(OpenRawFrame(f, kDefaultKey, kIv));
+        link->ClearFrames();
+        return out;
+    }
+    static bool QuitPosted() {
+        platform::window::MSG m;
+        bool quit = false;
+        while (platform::window::PeekMessage(&m, nullptr, 0, 0, platform::window::PM_REMOVE))
+            quit |= m.message == platform::window::WM_QUIT;
+        return quit;
+    }
+
+    platform::files::TempFolder folder;
+    TestModule module;
+    MainFrame* frame = nullptr;
+    MemoryLink* link = nullptr;
+};
+
+}  // namespace frametest
