@@ -78,6 +78,7 @@ public:
     // timer instead. Returns the previous setting.
     int SetPolling(int polling);
     int FrameLoop();
+    void InvalidateChildWindows();
     int IsRunning() const { return m_running; }
     int GetFramesPerSecond() const { return m_framesPerSecond; }
     // Destroys the window (also after the loop ended), the painter and the
