@@ -46,11 +46,13 @@ GUI* DigitString::MakeDigit(int digit) {
     const int frame = digit == -1 ? kMinusFrame : digit;
     auto* widget = new (std::nothrow) GUI;
     if (!widget) return nullptr;
+    // Frames wrap round: an animation without the frame must not show another.
     if (!widget->FromAnimation("数字", m_strRes.c_str(), 0, 0, this, 0) ||
-        !widget->SetContentFrame(frame, 0, 0)) {
+        frame >= widget->GetContentFrameCount()) {
         delete widget;
         return nullptr;
     }
+    widget->SetContentFrame(frame, 0, 0);
     return widget;
 }
 

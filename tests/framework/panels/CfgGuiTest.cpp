@@ -119,22 +119,6 @@ protected:
     GUI* Find(const LayoutKeyword& kw) {
         return panel->FindChild(kKeywordSearch, kw.type, kw.id, kw.keyword, "");
     }
-    // A left click delivered up to the button's release; the close message
-    // the click may post is taken off the queue and written down, not run.
-    std::vector<unsigned> ClickKeepingClose(int x, int y) {
-        std::vector<unsigned> kept;
-        for (UINT message : {pw::WM_MOUSEMOVE, pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP}) {
-            pw::headless::InjectMouse(hwnd, message, x, y, 0);
-            pw::MSG m;
-            while (pw::PeekMessage(&m, nullptr, 0, 0, pw::PM_REMOVE)) {
-                if (m.message == pw::WM_CLOSE || m.message == pw::WM_NCLBUTTONDOWN)
-                    kept.push_back(m.message);
-                else
-                    pw::DispatchMessage(&m);
-            }
-        }
-        return kept;
-    }
     static uint32_t FontOf(uiTextCtrl* text) {
         const uint32_t font = text->SetFont(0);
         text->SetFont(font);

@@ -168,6 +168,27 @@ protected:
         AddColours(name, 22, 20, {rgb, rgb | 0x404040, rgb & 0x7F7F7F, 0x808080});
     }
 
+    // Mouse messages at client (x, y), each delivered in turn; the close and
+    // window-move messages that they post are taken off the queue and
+    // returned, not run.
+    std::vector<unsigned> MouseKeeping(std::initializer_list<UINT> messages, int x, int y) {
+        std::vector<unsigned> kept;
+        for (UINT message : messages) {
+            pw::headless::InjectMouse(hwnd, message, x, y, 0);
+            pw::MSG m;
+            while (pw::PeekMessage(&m, nullptr, 0, 0, pw::PM_REMOVE)) {
+                if (m.message == pw::WM_CLOSE || m.message == pw::WM_NCLBUTTONDOWN)
+                    kept.push_back(m.message);
+                else
+                    pw::DispatchMessage(&m);
+            }
+        }
+        return kept;
+    }
+    std::vector<unsigned> ClickKeepingClose(int x, int y) {
+        return MouseKeeping({pw::WM_MOUSEMOVE, pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP}, x, y);
+    }
+
     struct Colour {
         int x, y;
         uint32_t rgb;
