@@ -14,8 +14,10 @@
 #include "framework/base/GameInterface.h"
 #include "framework/panels/CfgAni.h"
 #include "framework/panels/CfgTitleBar.h"
+#include "framework/panels/HtmlView.h"
 #include "framework/panels/LayoutKeywords.h"
 #include "framework/panels/Number.h"
+#include "framework/panels/RichView.h"
 #include "framework/panels/UserList.h"
 #include "framework/panels/WidgetPool.h"
 #include "framework/panels/uiListCtrl.h"
@@ -85,7 +87,9 @@ void CfgGui::OnSize(int width, int height) {
 // Not the base's report to the owner: this runs for nested panels too, which
 // were not dragged themselves.
 void CfgGui::OnDragged() {
-    for (auto& [id, panel] : m_mapChildren[CT_CFGGUI]) panel->OnDragged();
+    for (int type : {CT_HTMLVIEW, CT_RICHVIEW, CT_CFGGUI}) {
+        for (auto& [id, child] : m_mapChildren[type]) child->OnDragged();
+    }
 }
 
 void CfgGui::OnShow(int visible) {
@@ -134,6 +138,10 @@ int CfgGui::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
 // ---- the panel's own ----
 
 void CfgGui::ShowNative(bool visible) {
+    for (int type : {CT_HTMLVIEW, CT_RICHVIEW}) {
+        for (auto& [id, pane] : m_mapChildren[type])
+            static_cast<NativePane*>(pane)->ShowNative(visible);
+    }
     for (auto& [id, panel] : m_mapChildren[CT_CFGGUI])
         static_cast<CfgGui*>(panel)->ShowNative(visible);
 }
@@ -240,6 +248,23 @@ bool CfgGui::CreateChild(ControlConfig* record) {
             Adopt(number, record);
             return true;
         }
+        case CT_HTMLVIEW: {
+            auto* htmlRecord = RecordOf<HtmlViewConfig>(record);
+            if (!htmlRecord) return false;
+            auto& pool = GetHtmlViewPool();
+            HtmlView* view = Attached(this, pool, pool.Take(caption, 0, 0, nullptr, 0));
+            if (!view) return false;
+            Adopt(view, record);
+            view->Navigate(htmlRecord->m_strURL.c_str());
+            return true;
+        }
+        case CT_RICHVIEW: {
+            auto& pool = GetRichViewPool();
+            RichView* view = Attached(this, pool, pool.Take(caption, 0, 0, nullptr, 0));
+            if (!view) return false;
+            Adopt(view, record);
+            return true;
+        }
         case CT_STYLECTRL: {
             auto* style = RecordOf<StyleCtrlConfig>(record);
             if (!style) return false;
@@ -341,6 +366,12 @@ void CfgGui::ReleaseChildren() {
                     break;
                 case CT_CFGANI:
                     GetCfgAniPool().GiveBack(static_cast<CfgAni*>(widget));
+                    break;
+                case CT_HTMLVIEW:
+                    GetHtmlViewPool().GiveBack(static_cast<HtmlView*>(widget));
+                    break;
+                case CT_RICHVIEW:
+                    GetRichViewPool().GiveBack(static_cast<RichView*>(widget));
                     break;
                 case CT_NUMBER:
                     RemoveChild(widget, 1);
@@ -444,6 +475,10 @@ UserList* CfgGui::FindUserListMatch() {
 
 GUI* CfgGui::FindItemView() {
     return FindKeyword(this, KW_ITEM_VIEW);
+}
+
+RichView* CfgGui::FindChatRichView() {
+    return dynamic_cast<RichView*>(FindKeyword(this, KW_CHAT_PANEL_RICH_VIEW));
 }
 
 uiEditCtrl* CfgGui::FindChatEditCtrl() {

@@ -17,6 +17,7 @@
 #include "framework/base/LayoutConfig.h"
 
 class CfgTitleBar;
+class RichView;
 class UserList;
 class uiEditCtrl;
 
@@ -58,6 +59,7 @@ public:
     UserList* FindUserList();
     UserList* FindUserListMatch();
     GUI* FindItemView();
+    RichView* FindChatRichView();
     uiEditCtrl* FindChatEditCtrl();
 
     ControlConfig* GetConfig() const { return m_pConfig; }

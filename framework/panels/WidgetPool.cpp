@@ -7,6 +7,8 @@
 #include "framework/panels/CfgAni.h"
 #include "framework/panels/CfgGui.h"
 #include "framework/panels/CfgTitleBar.h"
+#include "framework/panels/HtmlView.h"
+#include "framework/panels/RichView.h"
 #include "framework/panels/UserList.h"
 
 namespace {
@@ -26,6 +28,12 @@ WidgetPool<GUI>& GetPlainWidgetPool() {
 }
 WidgetPool<uiButton>& GetButtonPool() {
     return Pool<uiButton>();
+}
+WidgetPool<HtmlView>& GetHtmlViewPool() {
+    return Pool<HtmlView>();
+}
+WidgetPool<RichView>& GetRichViewPool() {
+    return Pool<RichView>();
 }
 WidgetPool<uiStyleCtrl>& GetStyleCtrlPool() {
     return Pool<uiStyleCtrl>();
@@ -56,6 +64,8 @@ void ClearWidgetPools() {
     GetTitleBarPool().Clear();
     GetCfgGuiPool().Clear();
     GetUserListPool().Clear();
+    GetRichViewPool().Clear();
+    GetHtmlViewPool().Clear();
     GetEditCtrlPool().Clear();
     GetTextCtrlPool().Clear();
     GetStyleCtrlPool().Clear();

@@ -131,6 +131,8 @@ private:
 };
 
 class uiButton;
+class HtmlView;
+class RichView;
 class uiStyleCtrl;
 class uiTextCtrl;
 class uiEditCtrl;
@@ -143,6 +145,8 @@ class CfgAni;
 // without an animation.
 WidgetPool<GUI>& GetPlainWidgetPool();
 WidgetPool<uiButton>& GetButtonPool();
+WidgetPool<HtmlView>& GetHtmlViewPool();
+WidgetPool<RichView>& GetRichViewPool();
 WidgetPool<uiStyleCtrl>& GetStyleCtrlPool();
 WidgetPool<uiTextCtrl>& GetTextCtrlPool();
 WidgetPool<UserList>& GetUserListPool();

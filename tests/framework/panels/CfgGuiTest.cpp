@@ -11,9 +11,14 @@
 #include "framework/panels/CfgAni.h"
 #include "framework/panels/CfgGui.h"
 #include "framework/panels/CfgTitleBar.h"
+#include "framework/panels/HtmlView.h"
+#include "framework/panels/HtmlViewRegistry.h"
 #include "framework/panels/LayoutKeywords.h"
 #include "framework/panels/Number.h"
+#include "framework/panels/RichView.h"
 #include "framework/panels/UserList.h"
+#include "platform/browser/recording/RecordingBrowserHost.h"
+#include "platform/window/WindowManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -391,6 +396,74 @@ TEST_F(CfgGuiBuildTest, WithoutAGameAreaTheBuildFailsWithALine) {
     EXPECT_FALSE(panel->CreateChildren());
     EXPECT_EQ("a:GUI@0,0+1x1", Tree(panel)) << "made before the failure, not yet placed";
     EXPECT_EQ(std::vector<std::string>{"Can't create game interface!"}, capture.Take());
+}
+
+TEST_F(CfgGuiBuildTest, WebViewsNavigateAndTheirWindowsFollowThePanel) {
+    namespace pb = platform::browser;
+    const pb::BrowserBackend previous = pb::SelectBrowserBackend(pb::BrowserBackend::Recording);
+    CfgGui* panel = Panel(R"(<L><GUI Type="CfgGui" Caption="p">
+        <GUI Type="CfgGui" ID="11" Caption="栏" Offset="100,50" Size="200,200">
+          <GUI Type="HtmlView" ID="2" Keyword="Ad" Caption="广告" URL="http://example.com/ad" Offset="10,10" Size="100,60"/>
+          <GUI Type="RichView" ID="541" Keyword="KW_CHAT_PANEL_RICH_VIEW" Caption="聊天" Offset="10,80" Size="100,100"/>
+        </GUI>
+    </GUI></L>)");
+    ASSERT_TRUE(panel->CreateChildren());
+    auto* column = static_cast<CfgGui*>(panel->GetChild(CT_CFGGUI, 11));
+    auto* ad = static_cast<HtmlView*>(column->GetChild(CT_HTMLVIEW, 2));
+    auto* chat = static_cast<RichView*>(column->GetChild(CT_RICHVIEW, 541));
+    ASSERT_NE(nullptr, ad);
+    ASSERT_NE(nullptr, chat);
+    EXPECT_EQ(chat, panel->FindChatRichView());
+    auto* adHost = static_cast<pb::RecordingBrowserHost*>(FindHtmlView(ad->GetWindow()));
+    auto* chatHost = static_cast<pb::RecordingBrowserHost*>(chat->GetHost());
+    ASSERT_NE(nullptr, adHost);
+    ASSERT_NE(nullptr, chatHost);
+    EXPECT_EQ("http://example.com/ad", adHost->Document().url);
+    // Where the panes' windows are, in the main window.
+    auto windowAt = [&] {
+        pw::RECT rect, main;
+        pw::GetWindowRect(ad->GetWindow(), &rect);
+        pw::GetWindowRect(hwnd, &main);
+        const pw::RECT& chatRect = chatHost->Placement();
+        return Format("%d,%d %d,%d", rect.left - main.left, rect.top - main.top, chatRect.left,
+                      chatRect.top);
+    };
+    EXPECT_EQ("111,61 111,131", windowAt());
+
+    panel->ShowNative(false);
+    EXPECT_FALSE(pw::IsWindowVisible(ad->GetWindow()));
+    EXPECT_EQ(0, chatHost->Placement().right - chatHost->Placement().left);
+    panel->ShowNative(true);
+    EXPECT_TRUE(pw::IsWindowVisible(ad->GetWindow()));
+    panel->Show(0);
+    EXPECT_FALSE(pw::IsWindowVisible(ad->GetWindow())) << "hiding the panel hides the panes";
+    panel->Show(1);
+    panel->ShowNative(true);
+
+    // The column moves and the advertisement's window stays behind until the
+    // panel's drag is over.
+    column->SetPos(150, 60);
+    pw::RECT before;
+    pw::GetWindowRect(ad->GetWindow(), &before);
+    panel->OnDragged();
+    pw::RECT after;
+    pw::GetWindowRect(ad->GetWindow(), &after);
+    EXPECT_EQ("50,10", Format("%d,%d", after.left - before.left, after.top - before.top));
+
+    // Pooled, the panes are hidden with their windows, and a rebuild takes
+    // them back.
+    panel->ReleaseChildren();
+    EXPECT_EQ(1u, GetHtmlViewPool().GetCount());
+    EXPECT_EQ(1u, GetRichViewPool().GetCount());
+    EXPECT_FALSE(pw::IsWindowVisible(ad->GetWindow()));
+    ASSERT_TRUE(panel->CreateChildren());
+    column = static_cast<CfgGui*>(panel->GetChild(CT_CFGGUI, 11));
+    EXPECT_EQ(ad, column->GetChild(CT_HTMLVIEW, 2));
+    EXPECT_EQ(chat, column->GetChild(CT_RICHVIEW, 541));
+    EXPECT_TRUE(pw::IsWindowVisible(ad->GetWindow()));
+    delete panel;
+    ClearWidgetPools();
+    pb::SelectBrowserBackend(previous);
 }
 
 }  // namespace
