@@ -155,6 +155,6 @@ WidgetPool<CfgGui>& GetCfgGuiPool();
 WidgetPool<CfgTitleBar>& GetTitleBarPool();
 WidgetPool<CfgAni>& GetCfgAniPool();
 
-// Deletes the widgets of every pool. The runner calls it at shutdown, after
-// the window's tree is gone and before the engine is released.
+// Deletes the widgets of every pool. The runner calls it at shutdown, when
+// the frame loop has ended and before the window and the engine go.
 void ClearWidgetPools();
