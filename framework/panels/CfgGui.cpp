@@ -115,8 +115,9 @@ int CfgGui::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
             event.type = ControlTypeName(kind);
             event.id = child->m_nID;
             event.keyword = child->m_strKeyword;
-            // Ids are unique per kind, so one record at most is the sender's;
-            // the handler may rebuild this panel, so the walk ends first.
+            // Ids are unique per kind, so one record at most is the sender's.
+            // The handler may rebuild this panel: nothing of the walk is
+            // used after it.
             frame->OnControlEvent(event);
             break;
         }
