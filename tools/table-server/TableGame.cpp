@@ -108,8 +108,10 @@ void TableGame::SetClient(int seat, bool present, uint64_t now) {
     s.playing = false;
     s.trustee = false;
     s.pendingAcks = 0;
+    // Its turn goes to the robot, and the deal no longer waits for it.
     if (m_state == Playing && wasPlaying && m_nTurnSeat == seat)
         m_nDeadline = now + m_options.robotDelayMs;
+    if (m_state == Dealing && wasPlaying) m_nDeadline = now;
     if (!std::any_of(m_seats, m_seats + kSeats, [](const SeatState& x) { return x.client; }) &&
         Running()) {
         m_table.Log("game ended: nobody is left at the table");

@@ -263,4 +263,33 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
     EXPECT_EQ(85u, table.gameOver.size());
 }
 
+TEST_F(TableGameTest, QuickTalkIsRelayedAndTrusteeAskedFor) {
+    auto server = Start({});
+    RawPeer peer(port);
+    ASSERT_TRUE(RawLogIn(peer));
+    for (Inner m; (m = ReadInner(peer)).id != 1033;) ASSERT_NE(0, m.id);
+    // Relayed under the sender's seat (u16, two bytes not read), whatever
+    // seat the payload names; a wrong size is not relayed.
+    peer.Send(InnerFrame(1064, Concat({U32Bytes(3), U32Bytes(12)})));
+    Inner talk;
+    while ((talk = ReadInner(peer)).id && talk.id != 1064) continue;
+    EXPECT_EQ(ToHex(Hex("0000 0000 0c000000")), ToHex(talk.data));
+    peer.Send(InnerFrame(1064, Hex("00")));
+    EXPECT_NE("", server->WaitLine("table seat 0 refused 1064: size 1"));
+
+    // Trustee asked for on the first turn: the server plays for the seat.
+    peer.Send(InnerFrame(FW_USER_READY, Concat({U32Bytes(7), U32Bytes(1001), U32Bytes(0)})));
+    TestTable table(peer, TestTable::FirstHint);
+    table.onTurn = [&](TestTable& t, bool) {
+        peer.Send(InnerFrame(1047, Hex("0000 01 00000000")));
+        return true;
+    };
+    ASSERT_TRUE(table.PlayGame(*server));
+    EXPECT_TRUE(table.trustee);
+    EXPECT_EQ(1, table.turns);
+    EXPECT_EQ(0, table.plays + table.passes);
+    EXPECT_NE("", server->WaitLine("table seat 0 plays"));
+    EXPECT_EQ(85u, table.gameOver.size());
+}
+
 }  // namespace
