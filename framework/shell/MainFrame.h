@@ -160,6 +160,7 @@ public:
     int GetUserCount() const { return static_cast<int>(m_users.size()); }
     int GetSeatEntryCount() const { return static_cast<int>(m_seats.size()); }
     int GetCloseLock() const { return m_bCloseLock; }
+    const std::vector<PlayerRecord>& GetPlayers() const { return m_players; }
 
     GameInterface* GetGameArea() const { return m_pGameArea; }
     const char* GetRecord() const { return m_DynamicData; }
