@@ -546,15 +546,18 @@ void TableServer::SendRoom(Client& c) {
         for (auto& other : m_clients)
             if (other.get() != &c && other->fd >= 0 && !other->mediaUser.empty())
                 SendInner(c, FW_MEDIA_USER, other->mediaUser);
-        // Robots get media users of their own, so their seats show video too.
+        // Robots get media users of their own, so their seats show video
+        // too: 2, 3, ... in seat order, the ids the local media room gives
+        // the users after the own one (1).
+        uint32_t mediaId = 2;
         if (m_game)
             for (size_t i = 0; i < m_seats.size(); ++i)
                 if (!ClientAt(static_cast<int>(i))) {
                     std::vector<uint8_t> robot = SeatKey(static_cast<int>(i));
-                    const uint32_t mediaId = 9000 + static_cast<uint32_t>(i);
                     robot.resize(13, 0);
                     std::memcpy(robot.data() + 8, &mediaId, 4);
                     SendInner(c, FW_MEDIA_USER, robot);
+                    ++mediaId;
                 }
     }
     if (m_game && c.seat < TableGame::kSeats) m_game->SetClient(c.seat, true, NowMs());

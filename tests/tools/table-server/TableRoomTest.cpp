@@ -57,6 +57,7 @@ TEST_F(TableRoomTest, ALoginBringsTheRoomOwnUserFirst) {
         {"room", {"--room"}, false, false},
         {"room with media", {"--room", "--media", "10.0.0.2:8906:77"}, true, false},
         {"game", {"--game", "--robot-delay-ms", "0"}, false, true},
+        {"game with media", {"--game", "--media", "10.0.0.2:8906:77"}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +96,11 @@ TEST_F(TableRoomTest, ALoginBringsTheRoomOwnUserFirst) {
             std::copy(kBobLogin.begin(), kBobLogin.begin() + 3, media.begin() + 36);
             std::copy(room.begin(), room.end(), media.begin() + 106);
             expected.push_back("16 " + ToHex(media));
+            // Robots' media users: the local media room's ids 2, 3 and 4.
+            if (c.robots)
+                for (auto [area, num, id] : {std::tuple{7u, 1001u, 2u}, {3u, 6u, 3u}, {4u, 8u, 4u}})
+                    expected.push_back("17 " +
+                                       ToHex(Concat({Key(area, num), U32Bytes(id), Hex("00")})));
         }
         if (c.robots) {
             // The start is offered; robots are ready at once.
