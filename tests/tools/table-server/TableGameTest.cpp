@@ -292,4 +292,21 @@ TEST_F(TableGameTest, QuickTalkIsRelayedAndTrusteeAskedFor) {
     EXPECT_EQ(85u, table.gameOver.size());
 }
 
+TEST_F(TableGameTest, AClientLeavingMidGameLeavesItsSeatToARobot) {
+    auto server = Start({});
+    {
+        RawPeer first(port);
+        SitDown(first);
+        for (Inner m; (m = ReadInner(first)).id != 1053;) ASSERT_NE(0, m.id);
+    }
+    // Nobody is left: the game ends, and the next client is offered a new one.
+    EXPECT_NE("", server->WaitLine("table game ended: nobody is left at the table"));
+    RawPeer second(port);
+    SitDown(second);
+    TestTable table(second, TestTable::FirstHint);
+    ASSERT_TRUE(table.PlayGame(*server));
+    EXPECT_EQ(41, table.dealt);
+    EXPECT_EQ(85u, table.gameOver.size());
+}
+
 }  // namespace
