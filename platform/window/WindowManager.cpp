@@ -33,6 +33,7 @@ struct Window {
     bool visible = false;
     bool minimized = false;
     bool maximized = false;
+    bool topmost = false;
     bool paintDue = false;
     bool destroying = false;
 };
@@ -159,6 +160,10 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
         g_windows.erase(Key(hwnd));
         return nullptr;
     }
+    if ((exStyle & WS_EX_TOPMOST) && !parent) {
+        w.topmost = true;
+        ActiveWindowSystem().SetNativeTopmost(hwnd, true);
+    }
     internal::QueueWindowCreated(hwnd);
     CREATESTRUCT cs{param, parent, x, y, width, height, style, caption, className};
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -247,7 +252,13 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         rect.right = rect.left + std::max(width, 0), rect.bottom = rect.top + std::max(height, 0);
     if (flags & SWP_SHOWWINDOW) SetVisible(hwnd, true);
     if (flags & SWP_HIDEWINDOW) SetVisible(hwnd, false);
-    // HWND_TOP is the only place in the z-order the program asks for.
+    if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) &&
+        !w->parent) {
+        w->topmost = insertAfter == HWND_TOPMOST;
+        ActiveWindowSystem().SetNativeTopmost(hwnd, w->topmost);
+        ActiveWindowSystem().RaiseNative(hwnd);
+    }
+    // HWND_TOP is the only other place in the z-order the program asks for.
     if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && IsWindow(hwnd) && !GetParent(hwnd))
         ActiveWindowSystem().RaiseNative(hwnd);
     Place(hwnd, rect, flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW));
@@ -295,6 +306,11 @@ bool ScreenToClient(HWND hwnd, POINT* point) {
 HWND GetParent(HWND hwnd) {
     Window* w = Find(hwnd);
     return w ? w->parent : nullptr;
+}
+
+UINT GetWindowExStyle(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w && w->topmost ? WS_EX_TOPMOST : 0;
 }
 
 UINT GetWindowStyle(HWND hwnd) {

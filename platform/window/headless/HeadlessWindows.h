@@ -43,6 +43,7 @@ struct NativeState {
     RECT rect;
     std::string caption;
     RECT imeArea;  // screen coordinates, as last placed
+    bool topmost = false;
 };
 NativeState GetNativeState(HWND hwnd);
 // The window's framebuffer and the rectangles presented to it since it was
