@@ -11,10 +11,7 @@
 #include "engine/gui/uiTextCtrl.h"
 #include "game/GameWidgets.h"
 #include "game/TextWidgets.h"
-#if __has_include("platform/shell/Shell.h")
 #include "platform/shell/Shell.h"
-#define TEMP_HAS_SHELL 1
-#endif
 
 using gamewidgets::AddAnimated;
 using gamewidgets::AddButton;
@@ -165,9 +162,7 @@ int RewardBox::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
     if (sender == m_parts.ok) {
         // The address comes from the server: the shell layer opens only web
         // addresses, in the user's browser, and logs what it refuses.
-#ifdef TEMP_HAS_SHELL
         platform::shell::OpenAddress(m_address.c_str());
-#endif
         Show(0);
     } else if (sender == m_parts.close) {
         Show(0);

@@ -6,13 +6,12 @@
 #include "engine/core/IniParser.h"
 #include "engine/core/Log.h"
 #include "engine/pack/FileData.h"
+#include "engine/pack/PackSettings.h"
 #include "engine/res/ResourceManager.h"
 #include "framework/net/ProtocolSettings.h"
 #include "game/GameArea.h"
 
 namespace {
-
-constexpr const char* kDefaultPackPassword = "ReXuvaPemoLWZBNCHF";
 
 // One pack and its lists: the pack's list when the pack attaches (no
 // fallback when that list fails), else the list on disk.
@@ -42,10 +41,7 @@ int AttachSource(const char* packFile, const std::string& dataList, const std::s
 }  // namespace
 
 std::string GetPackPassword() {
-    IniParserPtr ini(CreateIniParser());
-    if (!ini || !ini->LoadFile(ProtocolSettingsPath().c_str(), 0)) return kDefaultPackPassword;
-    const char* value = ini->GetValue("Packs", "PackPassword", nullptr);
-    return value && *value ? value : kDefaultPackPassword;
+    return LoadPackPassword(ProtocolSettingsPath().c_str());
 }
 
 ResourceListNames ReadResourceListNames(const char* configPath) {

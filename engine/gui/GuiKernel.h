@@ -73,6 +73,7 @@ public:
     // second: 0 gives 30, above 1000 (or negative) 1000.
     int Run(int mode, uint32_t clearColour, int framesPerSecond, int sleep);
     int FrameLoop();
+    void InvalidateChildWindows();
     int IsRunning() const { return m_running; }
     int GetFramesPerSecond() const { return m_framesPerSecond; }
     // Destroys the window (also after the loop ended), the painter and the

@@ -15,6 +15,7 @@
 #include "engine/gui/GuiKernel.h"
 #include "engine/res/ResourceManager.h"
 #include "engine/sound/Sound.h"
+#include "platform/window/ChildWindows.h"
 #include "platform/window/Clock.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/VirtualKeys.h"
@@ -370,6 +371,7 @@ int GuiKernel::FrameLoop() {
             m_inScene = 1;
             m_pPainter->BeginScene(0);
             if (m_clearColour) m_pPainter->Clear(m_clearColour);
+            InvalidateChildWindows();
             Draw();
             m_pPainter->EndScene(1);
             m_inScene = 0;
@@ -380,6 +382,16 @@ int GuiKernel::FrameLoop() {
         }
     }
     return 0;
+}
+
+// What the window's child windows changed since the last frame is drawn
+// again, so the frame shows where one went and the composition lays the
+// others over it as the frame is presented.
+void GuiKernel::InvalidateChildWindows() {
+    RECT dirt;
+    if (pw::TakeChildWindowDirt(m_hWnd, &dirt))
+        m_pPainter->InvalidateXYWH(dirt.left, dirt.top, dirt.right - dirt.left,
+                                   dirt.bottom - dirt.top);
 }
 
 int GuiKernel::Destroy() {

@@ -128,6 +128,15 @@ bool PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg || !msg->hwnd) return 0;
+    // Child windows lie over their frame: they take the mouse first.
+    MSG routed;
+    if (internal::RouteMouseToChild(*msg, &routed)) {
+        UINT m = msg->message;
+        bool press = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN ||
+                     m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
+        if (press && !GetCapture()) SendMessage(msg->hwnd, WM_PARENTNOTIFY, m, msg->lParam);
+        return SendMessage(routed.hwnd, routed.message, routed.wParam, routed.lParam);
+    }
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

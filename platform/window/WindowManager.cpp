@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window/MessageQueue.h"
+#include "platform/window/MessageWindow.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowInternals.h"
@@ -36,6 +37,8 @@ struct Window {
     bool topmost = false;
     bool paintDue = false;
     bool destroying = false;
+    bool messageOnly = false;  // HWND_MESSAGE: no native window, never shown
+    LPARAM userData = 0;
 };
 
 struct SystemMove {
@@ -92,7 +95,7 @@ void SendSize(HWND hwnd) {
 
 void SetVisible(HWND hwnd, bool visible) {
     Window* w = Find(hwnd);
-    if (!w || w->visible == visible) return;
+    if (!w || w->visible == visible || w->messageOnly) return;
     w->visible = visible;
     if (visible) w->paintDue = true;
     ActiveWindowSystem().ShowNative(hwnd, !visible       ? NativeShow::Hidden
@@ -111,7 +114,7 @@ void Place(HWND hwnd, const RECT& rect, UINT flags) {
     if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
         w->rect = rect;
         if (!(flags & SWP_NOSIZE) && !(flags & SWP_NOREDRAW)) w->paintDue = true;
-        ActiveWindowSystem().PlaceNative(hwnd, rect);
+        if (!w->messageOnly) ActiveWindowSystem().PlaceNative(hwnd, rect);
     }
     SendPosChanged(hwnd, flags);
 }
@@ -142,7 +145,14 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
                     int y, int width, int height, HWND parent, void* param) {
     if (!className) return nullptr;
     auto cls = g_classes.find(className);
-    if (cls == g_classes.end()) return nullptr;
+    if (cls == g_classes.end()) {
+        WNDCLASS system;
+        if (!internal::FindSystemClass(className, &system)) return nullptr;
+        RegisterClass(system);
+        cls = g_classes.find(className);
+    }
+    bool messageOnly = parent == HWND_MESSAGE;
+    if (messageOnly) parent = nullptr;
     if (parent && !IsWindow(parent)) return nullptr;
     HWND hwnd = reinterpret_cast<HWND>(++g_lastHandle);
     Window& w = g_windows[Key(hwnd)];
@@ -154,17 +164,19 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
     w.caption = caption ? caption : "";
     w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w.restoreRect = w.rect;
-    w.minimized = (style & WS_MINIMIZE) != 0;
+    w.minimized = (style & WS_MINIMIZE) != 0 && !messageOnly;
+    w.messageOnly = messageOnly;
     NativeWindowParams params{w.caption, w.style, w.wc.style, parent, w.rect};
-    if (!ActiveWindowSystem().CreateNative(hwnd, params)) {
+    if (!messageOnly && !ActiveWindowSystem().CreateNative(hwnd, params)) {
         g_windows.erase(Key(hwnd));
         return nullptr;
     }
-    if ((exStyle & WS_EX_TOPMOST) && !parent) {
+    if ((exStyle & WS_EX_TOPMOST) && !parent && !messageOnly) {
         w.topmost = true;
         ActiveWindowSystem().SetNativeTopmost(hwnd, true);
     }
     internal::QueueWindowCreated(hwnd);
+    internal::ChildWindowCreated(hwnd);
     CREATESTRUCT cs{param, parent, x, y, width, height, style, caption, className};
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(hwnd);
@@ -189,8 +201,9 @@ bool DestroyWindow(HWND hwnd) {
         if (child.parent == hwnd) children.push_back(reinterpret_cast<HWND>(key));
     for (HWND child : children) DestroyWindow(child);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    internal::ChildWindowDestroyed(hwnd);
     internal::QueueWindowDestroyed(hwnd);
-    ActiveWindowSystem().DestroyNative(hwnd);
+    if (!Find(hwnd)->messageOnly) ActiveWindowSystem().DestroyNative(hwnd);
     g_windows.erase(Key(hwnd));
     return true;
 }
@@ -201,7 +214,7 @@ bool IsWindow(HWND hwnd) {
 
 bool ShowWindow(HWND hwnd, int command) {
     Window* w = Find(hwnd);
-    if (!w) return false;
+    if (!w || w->messageOnly) return false;
     bool wasVisible = w->visible;
     switch (command) {
         case SW_HIDE:
@@ -252,15 +265,21 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         rect.right = rect.left + std::max(width, 0), rect.bottom = rect.top + std::max(height, 0);
     if (flags & SWP_SHOWWINDOW) SetVisible(hwnd, true);
     if (flags & SWP_HIDEWINDOW) SetVisible(hwnd, false);
+    // Shown windows may have run handlers: the window is looked up again.
+    Window* placed = Find(hwnd);
     if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) &&
-        !w->parent) {
-        w->topmost = insertAfter == HWND_TOPMOST;
-        ActiveWindowSystem().SetNativeTopmost(hwnd, w->topmost);
+        placed && !placed->parent && !placed->messageOnly) {
+        placed->topmost = insertAfter == HWND_TOPMOST;
+        ActiveWindowSystem().SetNativeTopmost(hwnd, placed->topmost);
         ActiveWindowSystem().RaiseNative(hwnd);
     }
     // HWND_TOP is the only other place in the z-order the program asks for.
-    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && IsWindow(hwnd) && !GetParent(hwnd))
-        ActiveWindowSystem().RaiseNative(hwnd);
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && placed && !placed->messageOnly) {
+        if (placed->parent)
+            internal::ChildWindowRaised(hwnd);
+        else
+            ActiveWindowSystem().RaiseNative(hwnd);
+    }
     Place(hwnd, rect, flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW));
     return true;
 }
@@ -324,7 +343,7 @@ bool SetWindowText(HWND hwnd, const char* caption) {
     Window* w = Find(hwnd);
     if (!w) return false;
     w->caption = caption ? caption : "";
-    ActiveWindowSystem().SetNativeCaption(hwnd, w->caption);
+    if (!w->messageOnly) ActiveWindowSystem().SetNativeCaption(hwnd, w->caption);
     return true;
 }
 
@@ -340,8 +359,25 @@ bool GetWindowClass(HWND hwnd, WNDCLASS* wc) {
     return true;
 }
 
+LPARAM SetWindowLongPtr(HWND hwnd, int index, LPARAM value) {
+    Window* w = Find(hwnd);
+    if (!w || index != GWLP_USERDATA) return 0;
+    LPARAM previous = w->userData;
+    w->userData = value;
+    return previous;
+}
+
+LPARAM GetWindowLongPtr(HWND hwnd, int index) {
+    Window* w = Find(hwnd);
+    return w && index == GWLP_USERDATA ? w->userData : 0;
+}
+
 PresentSink* GetWindowPresentSink(HWND hwnd) {
-    return IsWindow(hwnd) ? ActiveWindowSystem().GetPresentSink(hwnd) : nullptr;
+    Window* w = Find(hwnd);
+    if (!w || w->messageOnly) return nullptr;
+    PresentSink* sink = ActiveWindowSystem().GetPresentSink(hwnd);
+    // A top-level frame shows its children over it.
+    return sink && !w->parent ? internal::ComposedPresentSink(hwnd) : sink;
 }
 
 void InvalidateWindow(HWND hwnd) {
