@@ -274,6 +274,9 @@ bool GameArea::BuildTableWidgets() {
             return false;
         }
         *back = image;
+        // The back is an opaque picture made after the digits: the digits
+        // go in front of it, or the score would never show.
+        (*digits)->BringToFront();
         return true;
     };
     if (!addScore(&m_pRoundScoreDigits, &m_pRoundScoreBack, "当前轮分背景")) return false;

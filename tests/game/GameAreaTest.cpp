@@ -214,6 +214,20 @@ TEST_F(GameAreaTest, RightSeatWithVideoSitsBesideItsPortrait) {
     EXPECT_EQ("669,205,120,30", Box(table->m_pSeatInfo[SEAT_RIGHT]));
 }
 
+TEST_F(GameAreaTest, ScoreDigitsShowOverTheirBacks) {
+    ASSERT_NE(nullptr, MakeTable(800));
+    EXPECT_EQ("240,186,120,28", Box(table->m_pRoundScoreBack));
+    EXPECT_EQ("310,186", guitest::PointText({table->m_pRoundScoreDigits->GetX(),
+                                             table->m_pRoundScoreDigits->GetY()}));
+    EXPECT_EQ("360,186,120,28", Box(table->m_pBaseScoreBack));
+    EXPECT_EQ("430,186", guitest::PointText({table->m_pBaseScoreDigits->GetX(),
+                                             table->m_pBaseScoreDigits->GetY()}));
+    EXPECT_GT(table->IndexOfChild(table->m_pRoundScoreDigits),
+              table->IndexOfChild(table->m_pRoundScoreBack));
+    EXPECT_GT(table->IndexOfChild(table->m_pBaseScoreDigits),
+              table->IndexOfChild(table->m_pBaseScoreBack));
+}
+
 TEST_F(GameAreaTest, ClockByPhaseAndSeat) {
     ASSERT_NE(nullptr, MakeTable(800));
     struct Case {
