@@ -19,6 +19,7 @@
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessPresentSink.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/SceneWindow.h"
 #include "tests/tools/assetgen/ClientData.h"
 
 namespace pw = platform::window;
@@ -29,14 +30,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kTableW = 600;
 constexpr int kTableH = 572;
-
-LRESULT SceneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == pw::WM_PAINT) {
-        pw::ValidateWindow(hwnd);
-        return 0;
-    }
-    return pw::DefWindowProc(hwnd, message, wParam, lParam);
-}
 
 class TableSceneTest : public ::testing::Test {
 protected:
@@ -49,17 +42,8 @@ protected:
     }
     static void TearDownTestSuite() { UnloadSoundModule(); }
     void SetUp() override {
-        ASSERT_TRUE(pw::headless::Use());
-        pw::WNDCLASS wc;
-        wc.lpfnWndProc = SceneProc;
-        wc.lpszClassName = "TableScene";
-        pw::RegisterClass(wc);
-        hwnd = pw::CreateWindowEx(0, "TableScene", "scene", pw::WS_POPUP | pw::WS_VISIBLE, 0, 0,
-                                  kWidth, kHeight, nullptr, nullptr);
-        ASSERT_NE(nullptr, hwnd);
-        painter = CreatePainter(&sink, kWidth, kHeight);
-        ASSERT_NE(nullptr, painter);
-        root.AttachWindow(hwnd, painter, kWidth, kHeight);
+        scene.Open("TableScene");
+        if (HasFatalFailure()) return;
         ASSERT_EQ(1, SetWorkFolder(folder.Path().c_str()));  // Config.ini of the test's own
         tabletest::CurrentFrame() = &frame;
         SetFrameInterfaceSource(tabletest::FrameSource);
@@ -87,12 +71,10 @@ protected:
     void TearDown() override {
         delete table;
         frame.Detach(0);
-        while (GUI* child = root.GetChildAt(0)) delete child;
         SetFrameInterfaceSource(nullptr);
         tabletest::CurrentFrame() = nullptr;
         SetWorkFolder(clientdata::kFolder.c_str());
-        ReleasePainter(&painter);
-        pw::DestroyWindow(hwnd);
+        scene.Close();
     }
     void Draw() {
         root.UpdateTree(1.0f / 30);
@@ -107,10 +89,10 @@ protected:
     uint32_t PixelAt(int x, int y) const { return sink.Pixel(x, y) & 0xFFFFFF; }
 
     platform::files::TempFolder folder;
-    pw::HeadlessPresentSink sink{kWidth, kHeight};
-    Painter* painter = nullptr;
-    HWND hwnd = nullptr;
-    GuiKernel root;
+    testsupport::SceneWindow scene{kWidth, kHeight};
+    pw::HeadlessPresentSink& sink = scene.sink;
+    Painter*& painter = scene.painter;
+    GuiKernel& root = scene.root;
     tabletest::RecordingFrame frame;
     GameArea* table = nullptr;
 };
