@@ -16,6 +16,7 @@
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
 #include "game/GameWidgets.h"
+#include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
@@ -324,6 +325,11 @@ bool GameArea::BuildTableWidgets() {
         AddAnimated(this, new (std::nothrow) GUI, "砸金蛋后动画", "game.aniluckyplay", 0, 0);
     if (!m_pPrizeEggPlayAni) return false;
     m_pPrizeEggPlayAni->Show(0);
+    m_pPrizeView =
+        AddAnimated(this, new (std::nothrow) HtmlViewPanel, "中奖框", "game.htmlviewback", 0, 0);
+    if (!m_pPrizeView) return false;
+    m_pPrizeView->SetDraggable(1);
+    m_pPrizeView->Show(0);
     m_pTrusteeOverlay = AddSized(this, new (std::nothrow) GUI, "托管", 1, 1, 0, 0, this);
     if (!m_pTrusteeOverlay) return false;
     m_pTrusteeOverlay->Show(0);
@@ -516,7 +522,7 @@ void GameArea::ResetTable() {
         w->Show(0);
     ShowQuickSelect(0);
     m_pPrizeEggAni->StopContent();
-    if (m_pPrizeView) m_pPrizeView->Show(0);
+    m_pPrizeView->Show(0);
 }
 
 void GameArea::ResetSeat(int s) {

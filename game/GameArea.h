@@ -21,6 +21,7 @@ class ClockPanel;
 class DigitNumber;
 class EndPanel;
 class HeadPortraitPanel;
+class HtmlViewPanel;
 class MatchHintContainer;
 class MessageBoxPanel;
 class QuipBubble;
@@ -231,7 +232,7 @@ public:
     RewardBox* m_pRewardBox = nullptr;
     GUI* m_pPrizeEggAni = nullptr;
     GUI* m_pPrizeEggPlayAni = nullptr;
-    GUI* m_pPrizeView = nullptr;  // the prize page, once the HTML view panel exists
+    HtmlViewPanel* m_pPrizeView = nullptr;
     GUI* m_pTrusteeOverlay = nullptr;
     uiButton* m_pQuickSelect[5] = {};
     TrusteePanel* m_pTrusteePanel = nullptr;

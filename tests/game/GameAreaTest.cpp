@@ -8,6 +8,7 @@
 #include "engine/gui/uiTextCtrl.h"
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
+#include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "platform/files/Files.h"
@@ -228,6 +229,28 @@ TEST_F(GameAreaTest, ScoreDigitsShowOverTheirBacks) {
               table->IndexOfChild(table->m_pBaseScoreBack));
 }
 
+TEST_F(GameAreaTest, CentredPanels) {
+    ASSERT_NE(nullptr, MakeTable(800));
+    EXPECT_EQ("200,150,400,300", Box(table->m_pPrizeView));
+    EXPECT_TRUE(table->m_pPrizeView->IsDraggable());
+    EXPECT_EQ("270,230,260,140", Box(table->m_pExitBox));
+    EXPECT_EQ("270,227,260,145", Box(table->m_pSetUpPanel));
+    EXPECT_EQ("350,200",
+              guitest::PointText({table->m_pPrizeEggAni->GetX(), table->m_pPrizeEggAni->GetY()}));
+    EXPECT_EQ("0,0,800,600", Box(table->m_pTrusteeOverlay));
+    // The match hint is centred while there is no result, above it otherwise.
+    table->m_pMatchHintPanel->ShowNormalHint("第1轮");
+    table->PlaceMatchHintPanel();
+    EXPECT_EQ("193,243", guitest::PointText(
+                             {table->m_pMatchHintPanel->GetX(), table->m_pMatchHintPanel->GetY()}));
+    table->m_pEndPanel->ShowPanel();
+    table->PlaceMatchHintPanel();
+    EXPECT_EQ("193,46", guitest::PointText(
+                            {table->m_pMatchHintPanel->GetX(), table->m_pMatchHintPanel->GetY()}));
+    EXPECT_EQ("368,500", guitest::PointText({table->m_pChangeSeatButton->GetX(),
+                                             table->m_pChangeSeatButton->GetY()}));
+}
+
 TEST_F(GameAreaTest, ClockByPhaseAndSeat) {
     ASSERT_NE(nullptr, MakeTable(800));
     struct Case {
@@ -287,9 +310,11 @@ TEST_F(GameAreaTest, ActionButtonsAndResets) {
 
     table->ShowQuickSelect(1);
     for (GUI* w : {static_cast<GUI*>(table->m_pClock), static_cast<GUI*>(table->m_pEndPanel),
-                   table->m_pPrizeEggAni, static_cast<GUI*>(table->m_pManualButton)})
+                   table->m_pPrizeEggAni, static_cast<GUI*>(table->m_pManualButton),
+                   static_cast<GUI*>(table->m_pPrizeView)})
         w->Show(1);
     table->ResetTable();
+    EXPECT_FALSE(table->m_pPrizeView->IsVisible());
     EXPECT_FALSE(table->m_pClock->IsVisible());
     EXPECT_FALSE(table->m_pEndPanel->IsVisible());
     EXPECT_FALSE(table->m_pPrizeEggAni->IsVisible());
@@ -299,7 +324,7 @@ TEST_F(GameAreaTest, ActionButtonsAndResets) {
 
 TEST_F(GameAreaTest, AMissingAnimationFailsTheTable) {
     for (const char* name : {"game.twolatchani", "game.matchhintdiploma", "game.SubPanelButtonOK",
-                             "game.ToolMenuSelect"}) {
+                             "game.ToolMenuSelect", "game.htmlviewback"}) {
         auto saved = library.animations[name];
         library.animations.erase(name);
         EXPECT_EQ(nullptr, MakeTable()) << name;
