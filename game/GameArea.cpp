@@ -391,6 +391,12 @@ int GameArea::DispatchGameMessage(uint16_t id, const void* data, int length) {
     return 0;
 }
 
+int GameArea::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
+    // A queued message waits for the animation or the card in flight.
+    if (code == UIN_CONTENT_END || code == CARDN_SPRITE_DONE) SetPaused(false);
+    return 0;
+}
+
 int GameArea::OnControlEvent(ControlEvent event) {
     return 0;
 }
@@ -544,7 +550,11 @@ void GameArea::ResetSeat(int s) {
 
 void GameArea::LoadOptions() {
     TableOptions options;
-    if (ReadTableOptions(GetFullPath(kConfigFile), &options)) {
+    const std::string path = GetFullPath(kConfigFile);
+    m_bOptionsWritable = !platform::files::IsRegularFile(path.c_str()) &&
+                         !platform::files::IsDirectory(path.c_str());
+    if (ReadTableOptions(path.c_str(), &options)) {
+        m_bOptionsWritable = true;
         m_nSound = options.sound;
         m_nNoAnimation = options.noAnimation;
         m_nTopmost = options.topmost;
@@ -556,6 +566,7 @@ void GameArea::LoadOptions() {
 }
 
 void GameArea::SaveOptions() {
+    if (!m_bOptionsWritable) return;
     m_nMaximized = GetSizeClass() != 0 ? 1 : 0;
     TableOptions options{m_nSound, m_nNoAnimation, m_nTopmost, m_nFlash, m_nMaximized};
     WriteTableOptions(GetFullPath(kConfigFile), options);

@@ -243,10 +243,16 @@ public:
     QuipBubble* m_pQuipBubble = nullptr;
     ToolMenu* m_pToolMenu = nullptr;
 
+    int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override;
+
 private:
     bool BuildSeatPanels(int seat);
     bool BuildCardAreas(int seat);
     bool BuildTableWidgets();
+    // The options may be written back: they were read from Config.ini, or
+    // there was none. A table that never loaded them (never created, or a
+    // file it could not read) leaves the file as it is.
+    bool m_bOptionsWritable = false;
 };
 
 // Config.ini [GAME]: the five options into `options` when the file loads

@@ -4,6 +4,7 @@
 
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiTextCtrl.h"
+#include "framework/net/UserInfo.h"
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
 #include "game/GameArea.h"
@@ -42,8 +43,9 @@ void GameArea::OnSize(int w, int h) {
 
     if (frame && frame->IsVideoEnabled()) {
         for (int s = 0; s < kSeatCount; ++s) {
-            if (UserAtLocalSeat(s) && wide) {
-                m_pPortrait[s]->SetGenderFrame(false);
+            UserInfo* user = UserAtLocalSeat(s);
+            if (user && wide) {
+                m_pPortrait[s]->SetGenderFrame(user->GetGender() == '0');
                 m_pPortrait[s]->Show(1);
             } else {
                 m_pPortrait[s]->Show(0);

@@ -192,10 +192,14 @@ TEST_F(GameAreaTest, SideAndTopSeatsWithoutVideo) {
 
 TEST_F(GameAreaTest, RightSeatWithVideoSitsBesideItsPortrait) {
     SeatEveryone(0);  // local seat 2 is server seat 1
+    frame.users[1]->m_record[72] = '0';
     frame.video = 1;
     ASSERT_NE(nullptr, MakeTable(1000));
     HeadPortraitPanel* portrait = table->m_pPortrait[SEAT_RIGHT];
     EXPECT_TRUE(portrait->IsVisible());
+    // The frame by gender: 0 for a woman, 1 for a man (the left seat).
+    EXPECT_EQ(0, portrait->GetChildAt(0)->GetContentPlayer()->GetIndex());
+    EXPECT_EQ(1, table->m_pPortrait[SEAT_LEFT]->GetChildAt(0)->GetContentPlayer()->GetIndex());
     // (w - ow - 5, (h - oh) / 2 + 20).
     EXPECT_EQ("735,285,60,70", Box(portrait));
     EXPECT_EQ("669,255,120,30", Box(table->m_pSeatInfo[SEAT_RIGHT]));
@@ -388,6 +392,19 @@ TEST_F(GameAreaTest, TopmostFollowsTheOptionAndTheSetUpPanel) {
     EXPECT_FALSE(Topmost());
     EXPECT_EQ("0", ReadConfig("GAME", "WNDTOP"));
     EXPECT_EQ("0", ReadConfig("GAME", "WNDFLASH"));
+}
+
+TEST_F(GameAreaTest, ATableThatNeverLoadedItsOptionsLeavesTheFile) {
+    const std::string text = "[GAME]\nSND=0\nSCREEN=1\n";
+    folder.WriteFile("Config.ini", text);
+    // Made but never attached: its options are the constructor's, not the user's.
+    delete new GameArea;
+    EXPECT_EQ(text, folder.ReadFile("Config.ini"));
+    // A table that fails to build has not read them either.
+    library.animations.erase("game.twolatchani");
+    EXPECT_EQ(nullptr, MakeTable());
+    DeleteTable();
+    EXPECT_EQ(text, folder.ReadFile("Config.ini"));
 }
 
 TEST_F(GameAreaTest, AConfigThatDoesNotLoadIsNeverWrittenOver) {
