@@ -1,6 +1,9 @@
 #include "game/GameArea.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "engine/core/Environment.h"
