@@ -363,13 +363,6 @@ void MainFrame::PacketFromServer(uint16_t id, const void* data, int length) {
     if (m_pGameArea) m_pGameArea->OnGameMessage(id, data, length);
 }
 
-void MainFrame::OnPacketRespPlayerPropsData(const void* body, int length) {
-    m_bPropsPending = 0;
-}
-void MainFrame::OnPacketRespUseProps(const void* body, int length) {}
-void MainFrame::OnPacketRptAttUpdate(const void* body, int length) {}
-void MainFrame::OnPacketOtherTimeProps(const void* body, int length) {}
-void MainFrame::OnPacketHintUseProps(const void* body, int length) {}
 void MainFrame::OnPacketRspPlayerFaceFrame(const void* body, int length) {}
 void MainFrame::OnPacketPlayerLeaveEx(const void* body, int length) {}
 void MainFrame::OnPacketPlayerList(const void* body, int length) {}
@@ -476,10 +469,6 @@ int MainFrame::Quit(int delaySeconds) {
         StartAutoClose(delaySeconds);
     }
     return 1;
-}
-
-int MainFrame::UseProp(int propKey, int count, int areaId, int numId, const char* request) {
-    return 0;
 }
 
 int MainFrame::GetFrameworkGroup() {

@@ -12,6 +12,7 @@
 #include "framework/base/FrameInterface.h"
 #include "framework/base/GameInterface.h"
 #include "framework/net/ProtocolClient.h"
+#include "framework/panels/PropsStore.h"
 #include "platform/dataservice/DataService.h"
 #include "platform/dataservice/StartupRecord.h"
 #include "platform/modules/Modules.h"
@@ -68,6 +69,7 @@ struct SharedData {
 };
 
 class GameModule;
+class ItemLibrary;
 
 class MainFrame : public FrameInterface, public ProtocolClient {
 public:
@@ -148,12 +150,18 @@ public:
     int StartAutoClose(int seconds);
     int SetCountdown200(int seconds);
     void RequestPropsData();
+    // Shows the store's entry of the own user in the item view.
+    void RefreshOwnProps();
 
     GameInterface* GetGameArea() const { return m_pGameArea; }
     const char* GetRecord() const { return m_DynamicData; }
     int IsConnected() const { return m_bConnected; }
     int GetAutoCloseCountdown() const { return m_nAutoClose; }
     void SetCloseLock(int locked) { m_bCloseLock = locked; }
+
+protected:
+    // The library of the framework panel's item view, null without one.
+    virtual ItemLibrary* FindItemLibrary();
 
 private:
     struct FrameTimer {
@@ -164,6 +172,9 @@ private:
 
     void TickGameTimers();
     int RestartCountdown(uintptr_t timer, int* countdown, int seconds);
+    // The own user's key when the room knows him.
+    bool FindOwnKey(int* numId, int* areaId);
+    uint32_t NoticeColour();
 
     GameModule* m_pModule;
     GameInterface* m_pGameArea = nullptr;
@@ -184,6 +195,7 @@ private:
     int m_nPendingGroup = 0;
     int m_bPropsPending = 0;
     TickTimer m_propsTimer;
+    PropsStore m_propsStore;
     UserKey m_chatTarget{0, 0};
     int m_nMatchSeconds = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/Environment.h"
 #include "framework/base/GameModule.h"
 #include "framework/shell/MainFrame.h"
+#include "platform/dataservice/StartupRecord.h"
 #include "platform/files/TempFolder.h"
 #include "platform/link/LinkPump.h"
 #include "platform/link/MemoryLink.h"
@@ -20,6 +21,19 @@
 #include "tests/framework/net/RecordingClient.h"
 
 namespace frametest {
+
+// The start-up record of user (7, 12) "alice" at that address.
+inline std::string TestRecord(const char* host = "127.0.0.1", const char* port = "5123") {
+    platform::dataservice::StartupRecordFields f;
+    f.host = host;
+    f.port = port;
+    f.areaId = 7;
+    f.numId = 12;
+    f.word = 99;
+    f.login = "alice";
+    f.name = "爱丽丝";
+    return platform::dataservice::BuildStartupRecord(f);
+}
 
 // A table that records its hooks as "Name(args)" lines.
 class RecordingGame : public GameInterface {
