@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+# Set-up installs Xvfb, so the SDL tests fail here rather than skip without it.
+export CLIENT_REQUIRE_XVFB=1
 
 scripts/setup.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"

@@ -3,6 +3,19 @@
 
 set(CLIENT_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wformat-security)
 
+# GCC 12 at -O3 reports copies that overlap or run out of bounds inside the
+# standard library's own inlined code (std::string, std::copy) on paths no
+# caller can reach. They stay visible as warnings there, but do not stop the
+# build; every other warning, and these at any other level, remain errors.
+set(CLIENT_O3_FALSE_WARNINGS restrict array-bounds stringop-overflow stringop-overread)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" client_build_type)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${client_build_type}} " MATCHES " -O3 ")
+  foreach(warning IN LISTS CLIENT_O3_FALSE_WARNINGS)
+    list(APPEND CLIENT_WARNINGS -Wno-error=${warning})
+  endforeach()
+endif()
+
 # Every string literal of the program is GBK text, as the data files are.
 function(client_target_options target)
   target_compile_options(${target} PRIVATE ${CLIENT_WARNINGS} -fexec-charset=GBK)

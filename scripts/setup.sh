@@ -16,6 +16,8 @@ PACKAGES=(
   # window, fonts, sound, HTML panes, emotion images
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
   libsndfile1-dev liblitehtml-dev libgif-dev
+  # asset generator: the spoken play names
+  espeak-ng
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth xfonts-base libx11-dev
 )

@@ -164,12 +164,16 @@ BiosStream& Decode(BiosStream& s, LoginData& r) {
     return s;
 }
 
-void Encode(BiosStream& s, const GameMessage& r) {
+void EncodeGameMessage(BiosStream& s, uint16_t id, const void* data, size_t length) {
     // Refused rather than sent as a header that announces data it lacks.
-    if (r.length > kMaxGameData) throw agproexception(2);
-    s.WriteU16(r.id);
-    s.WriteU16(r.length);
-    s.Write(r.data, r.length);
+    if (length > kMaxGameData) throw agproexception(2);
+    s.WriteU16(id);
+    s.WriteU16(static_cast<uint16_t>(length));
+    s.Write(data, length);
+}
+
+void Encode(BiosStream& s, const GameMessage& r) {
+    EncodeGameMessage(s, r.id, r.data, r.length);
 }
 
 BiosStream& Decode(BiosStream& s, GameMessage& r) {

@@ -218,3 +218,7 @@ V10_RECORD_CODEC(TimePropsInfo)
 V10_RECORD_CODEC(PropsHint)
 
 #undef V10_RECORD_CODEC
+
+// A GameMessage written from its parts, without the 3 KiB record: what the
+// record's encoder writes for {id, length, data}.
+void EncodeGameMessage(BiosStream& s, uint16_t id, const void* data, size_t length);

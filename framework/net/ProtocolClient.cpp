@@ -198,7 +198,7 @@ void ProtocolClient::OnPacket(uint16_t id, uint8_t* body, int length) {
 void ProtocolClient::HandlePacket(uint16_t id, const uint8_t* body, int length) {
     const char* tag = TraceTag(id);
     if (!tag) return;
-    TracePacket(tag, id, body, length);
+    TracePacket(tag, id, length);
     switch (id) {
         case CMDT_ENCRYPTVER:
             OnEncryptVer(body, length);
@@ -392,6 +392,11 @@ int ProtocolClient::SendPlayerLeave() {
 int ProtocolClient::SendGameToServer(const GameMessage& message) {
     return SendMessage(CMDT_GAME_TOSERVER, BodyMax::kGameMessage,
                        [&](BiosStream& s) { Encode(s, message); });
+}
+
+int ProtocolClient::SendGameToServer(uint16_t id, const void* data, size_t length) {
+    return SendMessage(CMDT_GAME_TOSERVER, BodyMax::kGameMessage,
+                       [&](BiosStream& s) { EncodeGameMessage(s, id, data, length); });
 }
 
 int ProtocolClient::SendReqPlayerFaceFrame(const FaceFrameRequest& request) {

@@ -62,7 +62,8 @@ public:
     virtual void OnPrintErrorInfo(const char* format, ...) {}
     // One inner game message; data lies in a zero-filled area of 3072 bytes.
     virtual void PacketFromServer(uint16_t id, const void* data, int length) {}
-    virtual void TracePacket(const char* tag, int id, const void* body, int length) {}
+    // What came, never what it said: the body of message 12 is the session key.
+    virtual void TracePacket(const char* tag, int id, int length) {}
     // Decrypted, still encoded bodies; each override decodes its record.
     virtual void OnPacketRespPlayerPropsData(const void* body, int length) = 0;
     virtual void OnPacketRespUseProps(const void* body, int length) = 0;
@@ -92,6 +93,8 @@ public:
     int SendPlayerConnect(const LoginData& login);
     int SendPlayerLeave();
     int SendGameToServer(const GameMessage& message);
+    // The same message from an id and a payload of at most 3072 bytes.
+    int SendGameToServer(uint16_t id, const void* data, size_t length);
     int SendReqPlayerFaceFrame(const FaceFrameRequest& request);
     int SendGameEmptyReq();
 

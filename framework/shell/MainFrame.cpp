@@ -1,5 +1,10 @@
 #include "framework/shell/MainFrame.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -14,7 +19,9 @@
 #include "framework/base/LayoutConfig.h"
 #include "framework/base/UserTitles.h"
 #include "framework/shell/CommandLine.h"
+#include "framework/shell/FrameworkMessages.h"
 #include "framework/shell/FrameworkRunner.h"
+#include "framework/video/uiVideoPanel.h"
 #include "platform/window/Clock.h"
 #include "platform/window/CommandLine.h"
 #include "platform/window/MessageBox.h"
@@ -82,9 +89,17 @@ MainFrame::MainFrame(const ProtocolSettings& settings, RXNInterfaceFn linkInterf
 
 MainFrame::~MainFrame() {
     if (g_mainFrame == this) g_mainFrame = nullptr;
+    DestroyMediaWindow();
+    SetVideoPanelInterfaces(nullptr, nullptr);
+    m_players.clear();
+    m_working.clear();
+    m_seats.clear();  // the entries are children: the tree deletes them
     m_timers.clear();
+    for (auto& [key, user] : m_users) user->Release();
     m_users.clear();
     m_SharedData.Unload();
+    // A table the layout never took is the frame's to delete.
+    if (m_pGameArea && !m_pGameArea->GetParent()) delete m_pGameArea;
 }
 
 int MainFrame::OnCreate(int width, int height) {
@@ -119,6 +134,7 @@ int MainFrame::OnCreate(int width, int height) {
         WriteLog(LOG_INFO, "错误 : 创建游戏区失败!");
         return 0;
     }
+    SetVideoPanelInterfaces(this, m_pGameArea);
 
     pw::SetTimer(GetHwnd(), kTimerGameSeconds, 1000);
     return ConnectServer();
@@ -211,22 +227,75 @@ LRESULT MainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
     if (message == pw::WM_TIMER) return OnTimer(wParam);
     switch (message) {
         case WM_MEDIA_CONNECT:
-            WriteLog(LOG_INFO, wParam ? "连接服务器成功..." : "2连接服务器失败...");
+            if (wParam) {
+                WriteLog(LOG_INFO, "连接服务器成功...");
+                LogLocalHostInfo();
+                MediaWindowLogin(m_media.user.c_str(), m_media.password.c_str(), 0);
+            } else {
+                WriteLog(LOG_INFO, "2连接服务器失败...");
+            }
             break;
         case WM_MEDIA_CLOSED:
             WriteLog(LOG_INFO, "网络连接已关闭（断开）");
             break;
         case WM_MEDIA_LOGIN:
-            if (lParam)
+            if (lParam) {
                 WriteLog(LOG_INFO, "登录服务器失败，出错代码为： %d", static_cast<int>(lParam));
-            else
+            } else {
                 WriteLog(LOG_INFO, "登录服务器成功，自己的用户编号为：%d",
                          static_cast<int>(wParam));
+                int self[2];
+                GetSelfId(self);
+                uint8_t body[13] = {};
+                const uint32_t mediaId = static_cast<uint32_t>(wParam);
+                std::memcpy(body, &self[1], 4);
+                std::memcpy(body + 4, &self[0], 4);
+                std::memcpy(body + 8, &mediaId, 4);
+                SendFrameworkMessage(FW_MEDIA_USER, body, sizeof body);
+                MediaWindowEnterRoom(static_cast<int>(m_media.room), nullptr, 0);
+            }
+            break;
+        case WM_MEDIA_CAMERA_STATE:
+            OnCameraState(static_cast<uint32_t>(wParam), static_cast<int>(lParam));
+            break;
+        case WM_MEDIA_VIDEO_READY:
+            OnVideoReady(static_cast<uint32_t>(wParam));
             break;
         default:
             break;
     }
     return FrameInterface::WindowProc(message, wParam, lParam);
+}
+
+// The local host's name and addresses, logged once the video server answers.
+int MainFrame::LogLocalHostInfo() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) {
+        WriteLog(LOG_INFO, "Error: %u", static_cast<unsigned>(errno));
+        return 0;
+    }
+    WriteLog(LOG_INFO, "Host Name = %s", name);
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* list = nullptr;
+    int error = getaddrinfo(name, nullptr, &hints, &list);
+    if (error != 0 || !list) {
+        WriteLog(LOG_INFO, "Error: %u", static_cast<unsigned>(error));
+        return 0;
+    }
+    WriteLog(LOG_INFO, "name = %s", list->ai_canonname ? list->ai_canonname : name);
+    WriteLog(LOG_INFO, "aliases = %s", "");
+    WriteLog(LOG_INFO, "addrtype = %d", list->ai_family);
+    WriteLog(LOG_INFO, "length = %d", 4);
+    for (addrinfo* a = list; a; a = a->ai_next) {
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+        WriteLog(LOG_INFO, "Address: %s", text);
+    }
+    freeaddrinfo(list);
+    return 1;
 }
 
 int MainFrame::OnWindowDestroy() {
@@ -358,17 +427,6 @@ void MainFrame::OnPrintErrorInfo(const char* format, ...) {
     AddSystemText(kProtocolErrorColour, "OnPrintErrorInfo(): %s", buffer);
 }
 
-void MainFrame::PacketFromServer(uint16_t id, const void* data, int length) {
-    if (id >= 1 && id <= 1023) return;
-    if (m_pGameArea) m_pGameArea->OnGameMessage(id, data, length);
-}
-
-void MainFrame::OnPacketRspPlayerFaceFrame(const void* body, int length) {}
-void MainFrame::OnPacketPlayerLeaveEx(const void* body, int length) {}
-void MainFrame::OnPacketPlayerList(const void* body, int length) {}
-void MainFrame::OnPacketMatchHint(const void* body, int length) {}
-void MainFrame::OnPacketBaseSysMsg(const void* body, int length) {}
-
 // ---- FrameInterface ----
 
 int MainFrame::SendGameMessage(uint16_t id, const void* data, int length) {
@@ -382,11 +440,6 @@ int MainFrame::SendGameMessage(uint16_t id, const void* data, int length) {
 
 int MainFrame::OnControlEvent(ControlEvent event) {
     if (m_pGameArea && m_pGameArea->OnControlEvent(event)) return 0;
-    return 1;
-}
-
-int MainFrame::SendChat(uint32_t colour, const char* text) {
-    if (m_pGameArea && m_pGameArea->OnSendChat(colour, text)) return 0;
     return 1;
 }
 
@@ -421,25 +474,10 @@ int MainFrame::GetSelfUser(UserInfo** out) {
     return FindUser(self[0], self[1], out);
 }
 
-int MainFrame::FindUserBySeat(int seat, UserInfo** out) {
-    *out = nullptr;
-    return 0;
-}
-
 int MainFrame::GetSelfId(int out[2]) {
     out[0] = static_cast<int>(pd::RecordU32(m_DynamicData, pd::kRecordNumId));
     out[1] = static_cast<int>(pd::RecordU32(m_DynamicData, pd::kRecordAreaId));
     return out[0] != 0 || out[1] != 0;
-}
-
-int MainFrame::GetSeatUserId(int seat, int out[2]) {
-    UserInfo* user = nullptr;
-    return FindUserBySeat(seat, &user);
-}
-
-int MainFrame::SendReady() {
-    SetCountdown200(0);
-    return 1;
 }
 
 int MainFrame::SetTimer(int id, int seconds) {
@@ -488,33 +526,9 @@ GUI* MainFrame::FindPanelControl(std::string keyword, int id, std::string type) 
 int MainFrame::SetControlUrl(int id, std::string keyword, std::string url) {
     return 0;
 }
-uiVideoPanel* MainFrame::GetUserSeatEntry(int numId, int areaId) {
-    return nullptr;
-}
-int MainFrame::SetUserSeatText(int numId, int areaId, std::string text) {
-    return 0;
-}
-int MainFrame::SetUserSeatText2(int numId, int areaId, std::string text) {
-    return 0;
-}
 int MainFrame::SendGift(int type, int numId, int areaId) {
     return 0;
 }
-int MainFrame::SendUserEventA(int numIdA, int areaIdA, int numIdB, int areaIdB, int x, int y) {
-    return 0;
-}
-int MainFrame::SendUserEventB(int numIdA, int areaIdA, int numIdB, int areaIdB, int x, int y) {
-    return 0;
-}
-int MainFrame::SendUserEventC(int a, int b) {
-    return 0;
-}
-
-int MainFrame::SetChatTarget(int numId, int areaId) {
-    m_chatTarget = {numId, areaId};
-    return 1;
-}
-
 int MainFrame::IsMaximized() {
     return 0;
 }
@@ -527,10 +541,6 @@ int MainFrame::GetGameMode() {
 int MainFrame::RequestSeatChange() {
     return SendGameEmptyReq();
 }
-uint32_t MainFrame::GetPlayerScore(int numId, int areaId) {
-    return 0;
-}
-
 int MainFrame::GetSelfName(std::string* out) {
     *out = pd::RecordText(m_DynamicData, pd::kRecordName);
     return 1;
@@ -546,4 +556,21 @@ int MainFrame::RequestFaceFrame(int first, int second, int flags) {
     request.key2 = static_cast<uint32_t>(second);
     request.flag = (flags & 8) ? 8 : (flags & 4) ? 4 : (flags & 2) ? 2 : (flags & 1);
     return SendReqPlayerFaceFrame(request);
+}
+
+// ---- the framework panel ----
+
+UserList* MainFrame::FindUserList() const {
+    return nullptr;
+}
+UserList* MainFrame::FindUserListMatch() const {
+    return nullptr;
+}
+void MainFrame::SetSelfName(const char* text) {}
+void MainFrame::SetRank(uint32_t rank, uint32_t total) {}
+void MainFrame::ShowMatchTime(int seconds) {}
+
+int MainFrame::SetChatTarget(int numId, int areaId) {
+    m_chatTarget = {numId, areaId};
+    return 1;
 }

@@ -11,8 +11,11 @@
 
 #include "framework/base/FrameInterface.h"
 #include "framework/base/GameInterface.h"
+#include "framework/net/PlayerRecord.h"
 #include "framework/net/ProtocolClient.h"
+#include "framework/net/UserInfo.h"
 #include "framework/panels/PropsStore.h"
+#include "framework/video/MediaWindow.h"
 #include "platform/dataservice/DataService.h"
 #include "platform/dataservice/StartupRecord.h"
 #include "platform/modules/Modules.h"
@@ -22,17 +25,6 @@ enum : uintptr_t {
     kTimerAutoClose = 100,
     kTimerCountdown200 = 200,
     kTimerGameSeconds = 400,
-};
-
-// Messages the media layer posts to the main window.
-enum : unsigned {
-    WM_MEDIA_CONNECT = 3024,
-    WM_MEDIA_CLOSED = 3025,
-    WM_MEDIA_LOGIN = 3026,
-    WM_MEDIA_CAMERA_STATE = 3027,
-    WM_MEDIA_USER_ENTER = 3028,
-    WM_MEDIA_USER_LEAVE = 3029,
-    WM_MEDIA_VIDEO_READY = 3030,
 };
 
 // Chat colours of the frame's own lines.
@@ -70,6 +62,8 @@ struct SharedData {
 
 class GameModule;
 class ItemLibrary;
+class UserList;
+class uiVideoPanel;
 
 class MainFrame : public FrameInterface, public ProtocolClient {
 public:
@@ -150,8 +144,25 @@ public:
     int StartAutoClose(int seconds);
     int SetCountdown200(int seconds);
     void RequestPropsData();
-    // Shows the store's entry of the own user in the item view.
+
+    // ---- framework messages and the room ----
+    void OnFrameworkMessage(uint16_t id, const void* data, int length);
+    void AddOrUpdateUser(int numId, int areaId, const void* record, const void* tail);
+    void RemoveUser(int numId, int areaId, const char* reason);
+    uiVideoPanel* AddSeatEntry(int numId, int areaId);
+    void RemoveSeatEntry(int numId, int areaId);
+    uiVideoPanel* FindSeatEntry(int numId, int areaId) const;
+    uiVideoPanel* FindSeatEntryByMediaId(uint32_t mediaId) const;
+    void RelayoutSeats();
+    void SetRelativeName(int numId, int areaId);
     void RefreshOwnProps();
+    // The framework panel's lists; null without them.
+    UserList* FindUserList() const;
+    UserList* FindUserListMatch() const;
+    int GetUserCount() const { return static_cast<int>(m_users.size()); }
+    int GetSeatEntryCount() const { return static_cast<int>(m_seats.size()); }
+    int GetCloseLock() const { return m_bCloseLock; }
+    const std::vector<PlayerRecord>& GetPlayers() const { return m_players; }
 
     GameInterface* GetGameArea() const { return m_pGameArea; }
     const char* GetRecord() const { return m_DynamicData; }
@@ -168,19 +179,48 @@ private:
         int seconds = 0;
         bool running = false;
     };
-    using UserKey = std::pair<int, int>;  // (numId, areaId)
+    // (numId, areaId), in that order: tables are walked in key order.
+    using RoomKey = std::pair<int, int>;
+    struct SeatEntry {
+        uiVideoPanel* panel = nullptr;
+        uint32_t mediaId = 0xFFFFFFFFu;
+    };
+    struct MediaRecord {
+        std::string host;
+        uint32_t port = 0;
+        std::string user;
+        std::string password;
+        uint32_t room = 0;
+    };
+    void OnChatMessage(const void* data, int length);
+    void OnColumnsMessage(uint16_t id, const void* data, int length);
+    void OnMediaWindowMessage(const void* data, int length);
+    void OnMediaUserMessage(const void* data, int length);
+    void OnCameraState(uint32_t mediaId, int state);
+    void SetSelfName(const char* text);
+    void SetRank(uint32_t rank, uint32_t total);
+    void ShowMatchTime(int seconds);
+    void OnVideoReady(uint32_t mediaId);
+    int SendFrameworkMessage(uint16_t id, const void* data, int length);
+    bool IsSelf(int numId, int areaId);
+    const std::string& ProgramFolder();
 
     void TickGameTimers();
     int RestartCountdown(uintptr_t timer, int* countdown, int seconds);
     // The own user's key when the room knows him.
     bool FindOwnKey(int* numId, int* areaId);
     uint32_t NoticeColour();
+    int LogLocalHostInfo();
 
     GameModule* m_pModule;
     GameInterface* m_pGameArea = nullptr;
     char m_DynamicData[platform::dataservice::kStartupRecordSize] = {};
     SharedData m_SharedData;
-    std::map<UserKey, UserInfo*> m_users;
+    std::map<RoomKey, UserInfo*> m_users;
+    std::map<RoomKey, SeatEntry> m_seats;
+    MediaRecord m_media;
+    uint8_t m_bMatchColumnsOnce = 0;
+    std::string m_programFolder;
     std::map<int, FrameTimer> m_timers;
     int m_nAutoClose = 0;
     int m_nCountdown200 = 0;
@@ -196,8 +236,10 @@ private:
     int m_bPropsPending = 0;
     TickTimer m_propsTimer;
     PropsStore m_propsStore;
-    UserKey m_chatTarget{0, 0};
+    RoomKey m_chatTarget{0, 0};
     int m_nMatchSeconds = 0;
+    std::vector<PlayerRecord> m_players;  // published
+    std::vector<PlayerRecord> m_working;  // collecting a sequence
 };
 
 // The main frame made by the framework's window shell, or null.

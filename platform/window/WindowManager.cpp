@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window/MessageQueue.h"
+#include "platform/window/MessageWindow.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowInternals.h"
@@ -35,6 +36,8 @@ struct Window {
     bool maximized = false;
     bool paintDue = false;
     bool destroying = false;
+    bool messageOnly = false;  // HWND_MESSAGE: no native window, never shown
+    LPARAM userData = 0;
 };
 
 struct SystemMove {
@@ -91,7 +94,7 @@ void SendSize(HWND hwnd) {
 
 void SetVisible(HWND hwnd, bool visible) {
     Window* w = Find(hwnd);
-    if (!w || w->visible == visible) return;
+    if (!w || w->visible == visible || w->messageOnly) return;
     w->visible = visible;
     if (visible) w->paintDue = true;
     ActiveWindowSystem().ShowNative(hwnd, !visible       ? NativeShow::Hidden
@@ -110,7 +113,7 @@ void Place(HWND hwnd, const RECT& rect, UINT flags) {
     if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
         w->rect = rect;
         if (!(flags & SWP_NOSIZE) && !(flags & SWP_NOREDRAW)) w->paintDue = true;
-        ActiveWindowSystem().PlaceNative(hwnd, rect);
+        if (!w->messageOnly) ActiveWindowSystem().PlaceNative(hwnd, rect);
     }
     SendPosChanged(hwnd, flags);
 }
@@ -142,6 +145,8 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
     if (!className) return nullptr;
     auto cls = g_classes.find(className);
     if (cls == g_classes.end()) return nullptr;
+    bool messageOnly = parent == HWND_MESSAGE;
+    if (messageOnly) parent = nullptr;
     if (parent && !IsWindow(parent)) return nullptr;
     HWND hwnd = reinterpret_cast<HWND>(++g_lastHandle);
     Window& w = g_windows[Key(hwnd)];
@@ -153,9 +158,10 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
     w.caption = caption ? caption : "";
     w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w.restoreRect = w.rect;
-    w.minimized = (style & WS_MINIMIZE) != 0;
+    w.minimized = (style & WS_MINIMIZE) != 0 && !messageOnly;
+    w.messageOnly = messageOnly;
     NativeWindowParams params{w.caption, w.style, w.wc.style, parent, w.rect};
-    if (!ActiveWindowSystem().CreateNative(hwnd, params)) {
+    if (!messageOnly && !ActiveWindowSystem().CreateNative(hwnd, params)) {
         g_windows.erase(Key(hwnd));
         return nullptr;
     }
@@ -185,7 +191,7 @@ bool DestroyWindow(HWND hwnd) {
     for (HWND child : children) DestroyWindow(child);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     internal::QueueWindowDestroyed(hwnd);
-    ActiveWindowSystem().DestroyNative(hwnd);
+    if (!Find(hwnd)->messageOnly) ActiveWindowSystem().DestroyNative(hwnd);
     g_windows.erase(Key(hwnd));
     return true;
 }
@@ -196,7 +202,7 @@ bool IsWindow(HWND hwnd) {
 
 bool ShowWindow(HWND hwnd, int command) {
     Window* w = Find(hwnd);
-    if (!w) return false;
+    if (!w || w->messageOnly) return false;
     bool wasVisible = w->visible;
     switch (command) {
         case SW_HIDE:
@@ -248,7 +254,9 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (flags & SWP_SHOWWINDOW) SetVisible(hwnd, true);
     if (flags & SWP_HIDEWINDOW) SetVisible(hwnd, false);
     // HWND_TOP is the only place in the z-order the program asks for.
-    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && IsWindow(hwnd) && !GetParent(hwnd))
+    Window* placed = Find(hwnd);
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && placed && !placed->parent &&
+        !placed->messageOnly)
         ActiveWindowSystem().RaiseNative(hwnd);
     Place(hwnd, rect, flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW));
     return true;
@@ -308,7 +316,7 @@ bool SetWindowText(HWND hwnd, const char* caption) {
     Window* w = Find(hwnd);
     if (!w) return false;
     w->caption = caption ? caption : "";
-    ActiveWindowSystem().SetNativeCaption(hwnd, w->caption);
+    if (!w->messageOnly) ActiveWindowSystem().SetNativeCaption(hwnd, w->caption);
     return true;
 }
 
@@ -324,8 +332,22 @@ bool GetWindowClass(HWND hwnd, WNDCLASS* wc) {
     return true;
 }
 
+LPARAM SetWindowLongPtr(HWND hwnd, int index, LPARAM value) {
+    Window* w = Find(hwnd);
+    if (!w || index != GWLP_USERDATA) return 0;
+    LPARAM previous = w->userData;
+    w->userData = value;
+    return previous;
+}
+
+LPARAM GetWindowLongPtr(HWND hwnd, int index) {
+    Window* w = Find(hwnd);
+    return w && index == GWLP_USERDATA ? w->userData : 0;
+}
+
 PresentSink* GetWindowPresentSink(HWND hwnd) {
-    return IsWindow(hwnd) ? ActiveWindowSystem().GetPresentSink(hwnd) : nullptr;
+    Window* w = Find(hwnd);
+    return w && !w->messageOnly ? ActiveWindowSystem().GetPresentSink(hwnd) : nullptr;
 }
 
 void InvalidateWindow(HWND hwnd) {

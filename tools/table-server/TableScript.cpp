@@ -78,6 +78,12 @@ bool ParseTableScript(const std::string& text, TableScript* out, std::string* er
             script.key = key;
             continue;
         }
+        if (word == "expect-limit") {
+            if (!(in >> a) || !ParseNumber(a, 600000, &v))
+                return fail("expect-limit MS (at most 600000)");
+            script.expectLimit = static_cast<uint32_t>(v);
+            continue;
+        }
         if (word == "version-result" || word == "login-result") {
             if (!(in >> a) || !ParseNumber(a, 255, &v)) return fail(word + " N (0 to 255)");
             if (word == "version-result")

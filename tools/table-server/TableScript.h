@@ -22,6 +22,7 @@ struct TableScript {
     std::optional<std::vector<uint8_t>> key;  // unset: a random 32-byte key per client
     uint8_t versionResult = 0;
     std::optional<uint8_t> loginResult;  // unset: 0 for a listed seat, 1 otherwise
+    uint32_t expectLimit = 10000;        // ms an expect step waits before the client is closed
     std::vector<ScriptStep> steps;
 };
 

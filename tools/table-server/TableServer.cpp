@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "framework/net/AesCipher.h"
 #include "framework/net/Messages.h"
@@ -65,15 +66,25 @@ bool ParseSeat(const std::string& text, Seat* out) {
 }
 
 struct TableServer::Client {
+    struct Message {
+        uint16_t id;
+        std::vector<uint8_t> body;  // deciphered
+    };
+
     explicit Client(const ProtocolSettings& settings) : cipher(settings) {}
     int fd = -1;
     int number = 0;
     AesCipher cipher;
     std::vector<uint8_t> received;
+    // What the client sent that the handshake does not answer, kept until an
+    // expect step takes it: the client may well answer before the script
+    // reaches the step.
+    std::deque<Message> inbox;
+    std::vector<uint8_t> outgoing;  // frames not yet taken by the socket
     bool online = false;
     size_t nextStep = 0;
-    uint64_t waitUntil = 0;
-    bool closing = false;
+    uint64_t deadline = 0;  // end of the current wait, or of the current expect's limit
+    bool closing = false;   // closed once the outgoing queue is empty
 };
 
 TableServer::TableServer(const ProtocolSettings& settings, std::vector<Seat> seats,
@@ -87,7 +98,7 @@ TableServer::~TableServer() {
 }
 
 bool TableServer::Listen(int port, std::string* error) {
-    m_nListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_nListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const int one = 1;
     setsockopt(m_nListenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
@@ -118,20 +129,31 @@ void TableServer::PrintReceived(const Client& c, uint16_t id, const std::vector<
 void TableServer::Run() {
     for (;;) {
         std::vector<pollfd> fds = {{m_nListenFd, POLLIN, 0}};
-        for (auto& c : m_clients) fds.push_back({c->fd, POLLIN, 0});
+        // A closing client is only written to; nothing it sends is handled any more.
+        for (auto& c : m_clients)
+            fds.push_back({c->fd,
+                           static_cast<short>((c->closing ? 0 : POLLIN) |
+                                              (c->outgoing.empty() ? 0 : POLLOUT)),
+                           0});
         int timeout = -1;
         const uint64_t now = NowMs();
         for (auto& c : m_clients)
-            if (c->waitUntil)
+            if (c->deadline)
                 timeout = static_cast<int>(
                     std::min<uint64_t>(timeout < 0 ? UINT32_MAX : static_cast<uint64_t>(timeout),
-                                       c->waitUntil > now ? c->waitUntil - now : 0));
+                                       c->deadline > now ? c->deadline - now : 0));
         poll(fds.data(), fds.size(), timeout);
         if (fds[0].revents & POLLIN) Accept();
         for (size_t i = 1; i < fds.size(); ++i)
-            if (fds[i].revents) Serve(*m_clients[i - 1]);
-        for (auto& c : m_clients)
-            if (c->fd >= 0 && c->online) RunSteps(*c);
+            if (fds[i].revents & ~POLLOUT) Serve(*m_clients[i - 1]);
+        for (auto& c : m_clients) {
+            // Answers leave before the steps run: printing a step may wait
+            // for whoever reads the output.
+            if (c->fd >= 0) Flush(*c);
+            if (c->fd >= 0 && c->online && !c->closing) RunSteps(*c);
+            if (c->fd >= 0) Flush(*c);
+            if (c->fd >= 0 && c->closing && c->outgoing.empty()) Drop(*c);
+        }
         m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(),
                                        [](const std::unique_ptr<Client>& c) { return c->fd < 0; }),
                         m_clients.end());
@@ -139,7 +161,7 @@ void TableServer::Run() {
 }
 
 void TableServer::Accept() {
-    const int fd = accept4(m_nListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = accept4(m_nListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -154,12 +176,14 @@ void TableServer::Drop(Client& c) {
     if (c.fd < 0) return;
     close(c.fd);
     c.fd = -1;
+    c.outgoing.clear();
+    c.inbox.clear();
     Print(c, "closed");
 }
 
 void TableServer::Serve(Client& c) {
     uint8_t chunk[16384];
-    const ssize_t n = recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    const ssize_t n = recv(c.fd, chunk, sizeof chunk, 0);
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
         Drop(c);
         return;
@@ -167,7 +191,7 @@ void TableServer::Serve(Client& c) {
     if (n < 0) return;
     c.received.insert(c.received.end(), chunk, chunk + n);
     size_t at = 0;
-    while (c.fd >= 0 && c.received.size() - at >= 4) {
+    while (c.fd >= 0 && !c.closing && c.received.size() - at >= 4) {
         const uint16_t length = static_cast<uint16_t>(c.received[at] | c.received[at + 1] << 8);
         const uint16_t id = static_cast<uint16_t>(c.received[at + 2] | c.received[at + 3] << 8);
         if (c.received.size() - at - 4 < length) break;
@@ -188,8 +212,20 @@ void TableServer::SendMessage(Client& c, uint16_t id, const std::vector<uint8_t>
     frame[2] = static_cast<uint8_t>(id);
     frame[3] = static_cast<uint8_t>(id >> 8);
     c.cipher.Encrypt(plainBody.data(), frame.data() + 4, plainBody.size());
-    if (send(c.fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size()))
-        Drop(c);
+    c.outgoing.insert(c.outgoing.end(), frame.begin(), frame.end());
+}
+
+void TableServer::Flush(Client& c) {
+    size_t sent = 0;
+    while (sent < c.outgoing.size()) {
+        const ssize_t n =
+            send(c.fd, c.outgoing.data() + sent, c.outgoing.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) return Drop(c);
+        sent += static_cast<size_t>(n);
+    }
+    c.outgoing.erase(c.outgoing.begin(), c.outgoing.begin() + static_cast<ptrdiff_t>(sent));
 }
 
 void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) {
@@ -251,7 +287,7 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
             }
             case CMDT_PLAYERLEAVE:
                 PrintReceived(c, id, body);
-                Drop(c);
+                c.closing = true;
                 return;
             default:
                 break;
@@ -261,27 +297,43 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
         return;
     }
     PrintReceived(c, id, body);
-    if (c.nextStep < m_script.steps.size()) {
-        const ScriptStep& step = m_script.steps[c.nextStep];
-        const bool innerMatches =
-            step.inner < 0 || (body.size() >= 2 && (body[0] | body[1] << 8) == step.inner);
-        if (step.kind == ScriptStep::Expect && step.id == id && innerMatches) {
-            Print(c, "step " + std::to_string(c.nextStep + 1) + " " + step.text);
-            ++c.nextStep;
-        }
-    }
+    // Once the script is done nothing takes from the inbox any more.
+    if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
+}
+
+bool TableServer::TakeExpected(Client& c, const ScriptStep& step) {
+    const auto match = std::find_if(c.inbox.begin(), c.inbox.end(), [&](const Client::Message& m) {
+        return m.id == step.id && (step.inner < 0 || (m.body.size() >= 2 &&
+                                                      (m.body[0] | m.body[1] << 8) == step.inner));
+    });
+    if (match == c.inbox.end()) return false;
+    // What came before the awaited message has been passed over: the script
+    // reads forward through what the client sent.
+    c.inbox.erase(c.inbox.begin(), match + 1);
+    return true;
 }
 
 void TableServer::RunSteps(Client& c) {
-    while (c.fd >= 0 && c.nextStep < m_script.steps.size()) {
+    while (c.fd >= 0 && !c.closing && c.nextStep < m_script.steps.size()) {
         const ScriptStep& step = m_script.steps[c.nextStep];
-        if (step.kind == ScriptStep::Expect) return;  // advanced by OnMessage
-        if (step.kind == ScriptStep::Wait) {
-            if (!c.waitUntil) c.waitUntil = NowMs() + step.milliseconds;
-            if (NowMs() < c.waitUntil) return;
-            c.waitUntil = 0;
+        const std::string number = std::to_string(c.nextStep + 1);
+        if (step.kind == ScriptStep::Expect) {
+            if (!c.deadline) c.deadline = NowMs() + m_script.expectLimit;
+            if (!TakeExpected(c, step)) {
+                if (NowMs() < c.deadline) return;
+                c.deadline = 0;
+                Print(c, "timeout " + number + " " + step.text);
+                c.closing = true;
+                return;
+            }
+            c.deadline = 0;
         }
-        Print(c, "step " + std::to_string(c.nextStep + 1) + " " + step.text);
+        if (step.kind == ScriptStep::Wait) {
+            if (!c.deadline) c.deadline = NowMs() + step.milliseconds;
+            if (NowMs() < c.deadline) return;
+            c.deadline = 0;
+        }
+        Print(c, "step " + number + " " + step.text);
         ++c.nextStep;
         switch (step.kind) {
             case ScriptStep::Send:
@@ -297,10 +349,10 @@ void TableServer::RunSteps(Client& c) {
                 break;
             }
             case ScriptStep::SendRaw:
-                if (send(c.fd, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) < 0) Drop(c);
+                c.outgoing.insert(c.outgoing.end(), step.bytes.begin(), step.bytes.end());
                 break;
             case ScriptStep::Close:
-                Drop(c);
+                c.closing = true;
                 break;
             default:
                 break;

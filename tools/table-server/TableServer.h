@@ -1,6 +1,8 @@
 // The local table server: the server side of the V10 handshake on loopback,
 // for the client's tests and ./run.sh. Single-threaded: one poll loop serves
-// the listening socket and every client.
+// the listening socket and every client. Sockets are non-blocking and each
+// client has its own outgoing queue, so a client that stops reading holds up
+// only itself.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,9 @@ private:
     void Serve(Client& c);
     void OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body);
     void RunSteps(Client& c);
+    bool TakeExpected(Client& c, const ScriptStep& step);
     void SendMessage(Client& c, uint16_t id, const std::vector<uint8_t>& plainBody);
+    void Flush(Client& c);
     void Drop(Client& c);
     void Print(const Client& c, const std::string& text);
     void PrintReceived(const Client& c, uint16_t id, const std::vector<uint8_t>& body);

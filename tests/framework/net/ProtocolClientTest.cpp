@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <type_traits>
 
 #include "framework/net/ProtocolClient.h"
 #include "platform/link/LinkPump.h"
@@ -441,6 +442,14 @@ TEST_F(ProtocolClientTest, PacketHooksGetTheDecipheredBody) {
     EXPECT_EQ(traces + 2, client().traces.size());
 }
 
+TEST_F(ProtocolClientTest, TheTraceHookIsNeverHandedABody) {
+    // Message 12's body is the session key; a trace of bodies would let it
+    // into whatever log the hook writes.
+    using Hook = decltype(&ProtocolClient::TracePacket);
+    EXPECT_FALSE((std::is_invocable_v<Hook, ProtocolClient&, const char*, int, const void*, int>));
+    EXPECT_TRUE((std::is_invocable_v<Hook, ProtocolClient&, const char*, int, int>));
+}
+
 TEST_F(ProtocolClientTest, EveryReceivedIdIsTracedWithItsTag) {
     // The tag of every server-to-client message, from the catalogue. Empty
     // bodies: a handler that decodes drops the message after the trace, so
@@ -518,6 +527,12 @@ TEST_F(ProtocolClientTest, SendOperationsWriteTheirRecords) {
     play.data[0] = 1, play.data[1] = 2, play.data[2] = 3;
     EXPECT_EQ(11, client().SendGameToServer(play));
     ExpectSent(kSessionKey, CMDT_GAME_TOSERVER, Hex("20 04 03 00 01 02 03"));
+    // The same message from its id and payload, as the game's packed records are sent.
+    const uint8_t payload[] = {1, 2, 3};
+    EXPECT_EQ(11, client().SendGameToServer(1056, payload, sizeof payload));
+    ExpectSent(kSessionKey, CMDT_GAME_TOSERVER, Hex("20 04 03 00 01 02 03"));
+    EXPECT_EQ(8, client().SendGameToServer(1036, nullptr, 0));
+    ExpectSent(kSessionKey, CMDT_GAME_TOSERVER, Hex("0c 04 00 00"));
 
     EXPECT_EQ(16, client().SendReqPlayerFaceFrame({1, 1001, 8}));
     ExpectSent(kSessionKey, CMDT_GAME_REQPLAYERFACE_FRAME,
@@ -541,6 +556,7 @@ TEST_F(ProtocolClientTest, SendOperationsWriteTheirRecords) {
     // does not fit the body maximum, a text without its NUL.
     play.length = 3073;
     EXPECT_EQ(-1, client().SendGameToServer(play));
+    EXPECT_EQ(-1, client().SendGameToServer(1056, play.data, 3073));
     std::memset(use.text, 'x', 503);
     EXPECT_EQ(-1, client().SendReqUseProps(use));
     std::memset(use.text, 'x', sizeof use.text);
@@ -577,6 +593,8 @@ TEST_F(ProtocolClientTest, EverySendOperationHasItsIdAndBodyMaximum) {
         {"SendPlayerConnect", [&] { return client().SendPlayerConnect(login); }, "2c 00 5c 2b"},
         {"SendPlayerLeave", [&] { return client().SendPlayerLeave(); }, "00 00 5d 2b"},
         {"SendGameToServer", [&] { return client().SendGameToServer(fullGame); }, "04 0c c1 2b"},
+        {"SendGameToServer from parts",
+         [&] { return client().SendGameToServer(1025, fullGame.data, 3072); }, "04 0c c1 2b"},
         {"SendReqPlayerFaceFrame",
          [&] {
              return client().SendReqPlayerFaceFrame({1, 2, 4});

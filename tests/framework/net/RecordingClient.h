@@ -51,7 +51,7 @@ public:
             innerTailZero &= p[i] == 0;
     }
     // "tag id length", one entry per traced message.
-    void TracePacket(const char* tag, int id, const void* body, int length) override {
+    void TracePacket(const char* tag, int id, int length) override {
         traces.push_back(std::string(tag) + " " + std::to_string(id) + " " +
                          std::to_string(length));
     }

@@ -119,6 +119,19 @@ protected:
         GuiFixture::SetUp();
         SetWorkFolder(folder.Path().c_str());
         folder.MakeFolder("SharedData");
+        // The seat entries' video panels.
+        AddFrames("Video.VideoBack", 9, 8, 8);
+        AddFrames("Video.VideoLogo", 3, 46, 46);
+        for (const char* b : {"Photo", "Zoom", "Close", "Open", "Rose", "Diamond"})
+            AddFrames((std::string("Video.VideoButton") + b).c_str(), 4, 20, 18);
+    }
+    void AddFrames(const char* name, int count, int w, int h) {
+        guitest::FakeLibrary::Animation a;
+        const uint32_t texture =
+            guitest::AddTexture(guitest::Format("Test.Solid%dx%d", w, h).c_str(), w, h, 0x404040);
+        for (int i = 0; i < count; ++i)
+            a.frames.push_back(guitest::FakeLibrary::Frame(texture, w, h));
+        library.animations[name] = a;
     }
     void TearDown() override {
         if (frame) delete frame;

@@ -1,10 +1,15 @@
 // An Xvfb server of the test's own: started on a display number that Xvfb
 // picks itself (-displayfd), so parallel tests never meet, and stopped with
 // the test. DISPLAY is set for the process while it runs.
+//
+// Without Xvfb the SDL tests skip, unless CLIENT_REQUIRE_XVFB=1 (test.sh and
+// CI set it: set-up installs Xvfb there, so its absence is a broken install
+// that a skip would hide); then the missing server is a test failure.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +26,7 @@ public:
         std::string binary = Find("Xvfb");
         if (binary.empty()) {
             m_problem = "Xvfb is not installed (package xvfb); the SDL2 window test needs it";
+            if (Required()) ADD_FAILURE() << m_problem << " (CLIENT_REQUIRE_XVFB=1)";
             return;
         }
         m_available = true;
@@ -87,6 +93,11 @@ public:
     }
 
 private:
+    static bool Required() {
+        const char* required = std::getenv("CLIENT_REQUIRE_XVFB");
+        return required && std::string(required) == "1";
+    }
+
     static std::string Find(const char* name) {
         const char* path = std::getenv("PATH");
         std::string dirs = path ? path : "/usr/bin:/bin";

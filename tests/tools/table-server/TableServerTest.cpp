@@ -6,8 +6,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "platform/link/LinkPump.h"
 #include "platform/window/Clock.h"
@@ -157,6 +159,105 @@ TEST_F(TableServerTest, WireBytesOfEveryStep) {
         "client 1 closed",
     };
     EXPECT_EQ(expected, server->Lines());
+}
+
+// The handshake of a raw peer down to a successful login, against a script
+// that hands out kSessionKey; false when an answer did not come.
+bool RawLogIn(RawPeer& peer) {
+    peer.Send(RawFrame(CMDT_ENCRYPTVER, Hex("01 00 00 00"), kDefaultKey, kIv));
+    if (peer.ReadFrame().size() != 8) return false;
+    peer.Send(RawFrame(CMDT_REQKEY, {}, kDefaultKey, kIv));
+    if (peer.ReadFrame().size() != 37) return false;
+    peer.Send(RawFrame(CMDT_CHECKCLIENTVER, Hex("01 00 00 00"), kSessionKey, kIv));
+    if (peer.ReadFrame().size() != 9) return false;
+    peer.Send(RawFrame(CMDT_PLAYERCONNECT, kLogin, kSessionKey, kIv));
+    const Bytes answer = peer.ReadFrame();
+    return answer.size() == 5 && OpenRawFrame(answer, kSessionKey, kIv).body == Hex("00");
+}
+
+TEST_F(TableServerTest, ExpectTakesWhatTheClientSentBeforeItsTurn) {
+    const Bytes keepAlive = RawFrame(CMDT_CHECKACT, Hex("00 00"), kSessionKey, kIv);
+    const Bytes play1056 = RawFrame(CMDT_GAME_TOSERVER, Hex("20 04 00 00"), kSessionKey, kIv);
+    const Bytes play1057 = RawFrame(CMDT_GAME_TOSERVER, Hex("21 04 00 00"), kSessionKey, kIv);
+    struct Case {
+        const char* name;
+        std::string script;  // after the fixed key
+        bool afterHello;     // the peer sends after the script's first message, 01 41
+        Bytes sent;          // what the peer sends once logged in
+        std::string got;     // the next system message that came, or "closed"
+        std::string last;    // the server's last step or timeout line
+    } cases[] = {
+        {"sent during a wait", "send 11254 01 41\nwait 300\nexpect 11201 1056\nsend 11254 01 42\n",
+         true, play1056, "01 42", "client 1 step 4 send 11254 01 42"},
+        {"sent before the step, behind others", "wait 300\nexpect 11201 1056\nsend 11254 01 42\n",
+         false, Concat({keepAlive, play1057, play1056}), "01 42",
+         "client 1 step 3 send 11254 01 42"},
+        {"any inner id", "expect 11201\nsend 11254 01 42\n", false, play1057, "01 42",
+         "client 1 step 2 send 11254 01 42"},
+        {"passed over, so not taken later",
+         "expect-limit 300\nwait 300\nexpect 11201 1056\nexpect 11201 1057\nsend 11254 01 42\n",
+         false, Concat({play1057, play1056}), "closed", "client 1 timeout 3 expect 11201 1057"},
+        {"nothing comes", "expect-limit 300\nexpect 11201\nsend 11254 01 42\n", false, Bytes(),
+         "closed", "client 1 timeout 1 expect 11201"},
+        {"another inner id", "expect-limit 300\nexpect 11201 1056\nsend 11254 01 42\n", false,
+         play1057, "closed", "client 1 timeout 1 expect 11201 1056"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = Start("key " + ToHex(kSessionKey) + "\n" + c.script);
+        RawPeer peer(port);
+        if (!RawLogIn(peer)) {
+            ADD_FAILURE() << "no login";
+            continue;
+        }
+        if (c.afterHello) {
+            const Bytes hello = peer.ReadFrame();
+            EXPECT_EQ(ToHex(RawFrame(CMDT_GAME_BASESYSMSG, Hex("01 41"), kSessionKey, kIv)),
+                      ToHex(hello));
+        }
+        if (!c.sent.empty()) peer.Send(c.sent);
+        std::string got = "closed";
+        for (Bytes frame; got == "closed" && (frame = peer.ReadFrame()).size() >= 4;) {
+            const OpenFrame open = OpenRawFrame(frame, kSessionKey, kIv);
+            if (open.id == CMDT_GAME_BASESYSMSG) got = ToHex(open.body);
+        }
+        EXPECT_EQ(c.got, got);
+        server->WaitLine(c.last);
+        if (got == "closed") {
+            EXPECT_NE("", server->WaitLine("client 1 closed"));
+        }
+        std::string last;
+        for (const std::string& line : server->Lines())
+            if (line.rfind("client 1 step", 0) == 0 || line.rfind("client 1 timeout", 0) == 0)
+                last = line;
+        EXPECT_EQ(c.last, last);
+    }
+}
+
+TEST_F(TableServerTest, AClientThatStopsReadingHoldsUpOnlyItself) {
+    // Far more than the loopback socket buffers hold: a server that blocks
+    // on one client's socket stops there.
+    auto server = Start("key " + ToHex(kSessionKey) + "\nsend-raw " +
+                        std::string(16 * 1024 * 1024, '0') + "\nsend 11254 01 41\n");
+    // The peers log in on threads of their own while the server's output
+    // (that long step line) is read, so its pipe never fills.
+    auto logInWhileReading = [&](RawPeer& peer) {
+        std::atomic<int> result{-1};
+        std::thread t([&] { result = RawLogIn(peer); });
+        while (result < 0) {
+            server->Poll();
+            usleep(5000);
+        }
+        t.join();
+        return result == 1;
+    };
+    RawPeer stalled(port);
+    ASSERT_TRUE(logInWhileReading(stalled));
+    EXPECT_NE("", server->WaitLine("client 1 step 1 send-raw"));
+    // The first peer reads nothing more; the second is served all the same.
+    RawPeer second(port);
+    EXPECT_TRUE(logInWhileReading(second));
+    EXPECT_NE("", server->WaitLine("client 2 login 7:1001:alice result 0"));
 }
 
 // The protocol client over the real TCP link, pumped until `done` or 5 s.

@@ -1,0 +1,52 @@
+// VideoCanvas: the widget that shows one media user's picture and redraws it
+// eight times a second while the video runs. Made by
+// MediaWindow::CreateCanvas. It reaches the media manager through
+// GetMediaWindow() on every call, so a canvas never talks to a manager that
+// was replaced, and every canvas lets go of an image the moment the manager
+// destroys it (ForgetImage).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/gui/GUI.h"
+#include "framework/video/MediaWindow.h"
+
+class uiQuadCtrl;
+class uiTextCtrl;
+
+class VideoCanvas : public GUI {
+public:
+    VideoCanvas();
+    ~VideoCanvas() override;
+
+    int OnCreate(int width, int height) override;
+    int Update(float dt) override;
+
+    // -1 or the own id shows the own picture. Without a frame the caption
+    // says so and 0 is returned; otherwise the result of taking the frame's size.
+    // It hides GUI::Show(visible): call that one by name to show or hide the widget.
+    int Show(uint32_t userId);
+    int OpenCamera(bool show);
+    int CloseCamera();
+
+    uiQuadCtrl* GetPicture() const { return m_pPicture; }
+    uiTextCtrl* GetCaption() const { return m_pCaption; }
+    uint32_t GetUserId() const { return m_userId; }
+    int GetFps() const { return m_nFps; }
+    int GetPeriod() const { return m_nPeriod; }
+
+    // Main thread: every canvas showing `image` drops it (it is being destroyed).
+    static void ForgetImage(uint32_t image);
+
+private:
+    void Refresh();
+    void CaptionFor(uint32_t userId);
+
+    uiQuadCtrl* m_pPicture = nullptr;
+    uiTextCtrl* m_pCaption = nullptr;
+    int m_nFps = 8;
+    int m_nPeriod = 125;
+    uint64_t m_nextRedraw = 0;
+    uint32_t m_userId = kNoMediaUser;
+    bool m_bShowing = false;  // a user's video is bound (Show succeeded)
+};
