@@ -37,26 +37,12 @@ public:
     }
 };
 
-// A frame whose item view is the test's library, and whose room knows the
-// users the test lets in.
+// A frame whose item view is the test's library.
 class PropsFrame : public MainFrame {
 public:
     using MainFrame::MainFrame;
     ItemLibrary* library = nullptr;
-    std::vector<std::pair<int, int>> users;  // (numId, areaId)
-    UserInfo user;
-
     ItemLibrary* FindItemLibrary() override { return library; }
-    int FindUser(int numId, int areaId, UserInfo** out) override {
-        for (const auto& u : users) {
-            if (u == std::make_pair(numId, areaId)) {
-                *out = &user;
-                return 1;
-            }
-        }
-        *out = nullptr;
-        return 0;
-    }
 };
 
 class ViewListener : public ItemLibrary::Listener {
@@ -235,7 +221,7 @@ TEST_F(MainFramePropsTest, AnswerEndsTheRetryOnlyWithAnItemView) {
 }
 
 TEST_F(MainFramePropsTest, UseResultShowsTheNameAndTakesOffTheCost) {
-    props->users = {{12, 7}};  // the own user is in the room
+    frame->AddOrUpdateUser(12, 7, nullptr, nullptr);  // the own user is in the room
     Own(100, {{50, 3}});
     listener.balances.clear();
 
@@ -280,7 +266,7 @@ TEST_F(MainFramePropsTest, UseResultWithoutTheOwnUserOnlyShowsTheLine) {
 }
 
 TEST_F(MainFramePropsTest, ReportsReachTheStoreAndTheOwnView) {
-    props->users = {{12, 7}};
+    frame->AddOrUpdateUser(12, 7, nullptr, nullptr);
     Own(100, {{50, 3}});
     listener.balances.clear();
 
