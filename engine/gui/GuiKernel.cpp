@@ -2,6 +2,7 @@
 // window layer adds).
 #include "engine/gui/GuiKernel.h"
 
+#include "platform/window/ChildWindows.h"
 #include "platform/window/Clock.h"
 #include "platform/window/WindowManager.h"
 
@@ -247,7 +248,12 @@ void GuiKernel::CheckHover() {
     // as under the cursor when its top-level window is.
     HWND topLevel = m_hWnd;
     while (HWND parent = pw::GetParent(topLevel)) topLevel = parent;
-    if (RectContains(screen, cursor.x, cursor.y) && pw::WindowFromPoint(cursor) == topLevel) {
+    // A child window over the frame (an HTML pane) takes the mouse there.
+    const bool overChild =
+        topLevel == m_hWnd &&
+        pw::ChildWindowFromPoint(m_hWnd, {cursor.x - topLeft.x, cursor.y - topLeft.y}) != nullptr;
+    if (RectContains(screen, cursor.x, cursor.y) && pw::WindowFromPoint(cursor) == topLevel &&
+        !overChild) {
         m_cursorOutside = 0;
         return;
     }

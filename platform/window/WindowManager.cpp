@@ -144,7 +144,12 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
                     int y, int width, int height, HWND parent, void* param) {
     if (!className) return nullptr;
     auto cls = g_classes.find(className);
-    if (cls == g_classes.end()) return nullptr;
+    if (cls == g_classes.end()) {
+        WNDCLASS system;
+        if (!internal::FindSystemClass(className, &system)) return nullptr;
+        RegisterClass(system);
+        cls = g_classes.find(className);
+    }
     bool messageOnly = parent == HWND_MESSAGE;
     if (messageOnly) parent = nullptr;
     if (parent && !IsWindow(parent)) return nullptr;
@@ -160,12 +165,14 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
     w.restoreRect = w.rect;
     w.minimized = (style & WS_MINIMIZE) != 0 && !messageOnly;
     w.messageOnly = messageOnly;
-    NativeWindowParams params{w.caption, w.style, w.wc.style, parent, w.rect};
+    HICON icon = w.wc.hIcon ? w.wc.hIcon : LoadIcon(IDI_APPLICATION);
+    NativeWindowParams params{w.caption, w.style, w.wc.style, parent, icon, w.rect};
     if (!messageOnly && !ActiveWindowSystem().CreateNative(hwnd, params)) {
         g_windows.erase(Key(hwnd));
         return nullptr;
     }
     internal::QueueWindowCreated(hwnd);
+    internal::ChildWindowCreated(hwnd);
     CREATESTRUCT cs{param, parent, x, y, width, height, style, caption, className};
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(hwnd);
@@ -190,6 +197,7 @@ bool DestroyWindow(HWND hwnd) {
         if (child.parent == hwnd) children.push_back(reinterpret_cast<HWND>(key));
     for (HWND child : children) DestroyWindow(child);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    internal::ChildWindowDestroyed(hwnd);
     internal::QueueWindowDestroyed(hwnd);
     if (!Find(hwnd)->messageOnly) ActiveWindowSystem().DestroyNative(hwnd);
     g_windows.erase(Key(hwnd));
@@ -211,12 +219,11 @@ bool ShowWindow(HWND hwnd, int command) {
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
-            if (!w->minimized) {
-                w->minimized = true;
-                if (w->visible) ActiveWindowSystem().ShowNative(hwnd, NativeShow::Minimized);
-                SendSize(hwnd);
-            }
+            // Only asked for: the window is marked minimised (and stops being
+            // drawn) when the desktop reports it, through NativeShown.
             SetVisible(hwnd, true);
+            if (IsWindow(hwnd) && !Find(hwnd)->minimized)
+                ActiveWindowSystem().ShowNative(hwnd, NativeShow::Minimized);
             break;
         case SW_MAXIMIZE:
             SetVisible(hwnd, true);
@@ -255,9 +262,12 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (flags & SWP_HIDEWINDOW) SetVisible(hwnd, false);
     // HWND_TOP is the only place in the z-order the program asks for.
     Window* placed = Find(hwnd);
-    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && placed && !placed->parent &&
-        !placed->messageOnly)
-        ActiveWindowSystem().RaiseNative(hwnd);
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && placed && !placed->messageOnly) {
+        if (placed->parent)
+            internal::ChildWindowRaised(hwnd);
+        else
+            ActiveWindowSystem().RaiseNative(hwnd);
+    }
     Place(hwnd, rect, flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW));
     return true;
 }
@@ -347,7 +357,10 @@ LPARAM GetWindowLongPtr(HWND hwnd, int index) {
 
 PresentSink* GetWindowPresentSink(HWND hwnd) {
     Window* w = Find(hwnd);
-    return w && !w->messageOnly ? ActiveWindowSystem().GetPresentSink(hwnd) : nullptr;
+    if (!w || w->messageOnly) return nullptr;
+    PresentSink* sink = ActiveWindowSystem().GetPresentSink(hwnd);
+    // A top-level frame shows its children over it.
+    return sink && !w->parent ? internal::ComposedPresentSink(hwnd) : sink;
 }
 
 void InvalidateWindow(HWND hwnd) {

@@ -1,0 +1,329 @@
+// The litehtml pane on the headless window: what it draws (checked by
+// pixels of the composed frame), the wheel, links through BeforeNavigate2,
+// remote pages and what a page may load. Glyphs are synthetic: every
+// character is a solid box one pixel inside its cell (6 x 12 for ASCII).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/Texture.h"
+#include "platform/browser/litehtml/LiteHtmlHost.h"
+#include "platform/files/TempFolder.h"
+#include "platform/shell/Shell.h"
+#include "platform/text/GlyphSource.h"
+#include "platform/text/synthetic/SyntheticGlyphSource.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowManager.h"
+#include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/GifFiles.h"
+
+namespace {
+
+namespace pb = platform::browser;
+namespace pw = platform::window;
+using pw::HWND;
+
+constexpr uint32_t kFrame = 0xFF808080;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+pw::LRESULT FrameProc(HWND hwnd, pw::UINT m, pw::WPARAM w, pw::LPARAM l) {
+    return pw::DefWindowProc(hwnd, m, w, l);
+}
+
+struct Events : pb::WebBrowserEvents {
+    std::vector<std::string> asked;
+    bool cancel = true;
+    void OnBeforeNavigate2(const char* url, uint32_t, const char*, const void*, uint32_t,
+                           const char*, int* cancelFlag) override {
+        asked.push_back(url ? url : "(null)");
+        *cancelFlag = cancel && std::string(url ? url : "") != "about:blank";
+    }
+};
+
+class LiteHtmlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pw::headless::Use());
+        m_opener = text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource);
+        platform::shell::UseRecordingShell(true);
+        pb::SetPageFolder(m_folder.Path().c_str());
+        pw::WNDCLASS wc;
+        wc.lpfnWndProc = FrameProc;
+        wc.lpszClassName = "BrowserTestFrame";
+        pw::RegisterClass(wc);
+        m_frame = pw::CreateWindowEx(0, "BrowserTestFrame", "frame", pw::WS_VISIBLE, 100, 50, 400,
+                                     300, nullptr, nullptr);
+        ASSERT_NE(m_frame, nullptr);
+        ASSERT_EQ(m_host.Create(m_frame, &m_events), 1);
+    }
+    void TearDown() override {
+        m_host.Close();
+        pb::SetPageFolder(nullptr);
+        platform::shell::UseRecordingShell(false);
+        text::SetGlyphSourceOpener(m_opener);
+        pw::ResetWindows();
+    }
+
+    // The frame as the window shows it: a grey back buffer presented through
+    // the window's sink, with the pane laid over it.
+    const pw::HeadlessPresentSink& Show() {
+        Pump();  // the pane draws at the next look at the queue
+        Texture back(400, 300, kFrame);
+        pw::GetWindowPresentSink(m_frame)->Present(
+            {back.GetPixels(), back.GetStrideBytes(), 400, 300}, 0, 0, 400, 300, 0, 0);
+        return *pw::headless::GetFramebuffer(m_frame);
+    }
+    void Pump() {
+        pw::MSG msg;
+        while (pw::PeekMessage(&msg, nullptr, 0, 0, pw::PM_REMOVE)) pw::DispatchMessage(&msg);
+    }
+    void Click(int x, int y) {
+        pw::headless::InjectMouse(m_frame, pw::WM_LBUTTONDOWN, x, y, pw::MK_LBUTTON);
+        pw::headless::InjectMouse(m_frame, pw::WM_LBUTTONUP, x, y, 0);
+        Pump();
+    }
+
+    platform::files::TempFolder m_folder;
+    text::GlyphSourceOpener m_opener = nullptr;
+    HWND m_frame = nullptr;
+    Events m_events;
+    pb::LiteHtmlHost m_host;
+};
+
+TEST_F(LiteHtmlHostTest, DrawsAColouredRunALineBreakAndAnEmotionImage) {
+    m_folder.WriteFile("Emotion/01.gif", testsupport::MakeGif(20, 20, 0x0000FF, 19));
+    m_host.Move(10, 20, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml("<body style=\"margin:0\"><FONT COLOR=\"#ff0000\">AB</FONT><BR>"
+                              "<img src='Emotion\\01.gif' width=20 height=20 /></body>"),
+              1);
+    const auto& fb = Show();
+    pw::headless::SaveWindowPng(m_frame, "LiteHtmlHostTest_pixels.png");
+
+    // The pane sits at (10, 20) of the frame, white; the frame shows around it.
+    EXPECT_EQ(fb.Pixel(9, 60), kFrame);
+    EXPECT_EQ(fb.Pixel(210, 60), kFrame);
+    EXPECT_EQ(fb.Pixel(150, 60), kWhite);
+    // "AB" in red on the first line: two glyph boxes, x 1..4 and 7..10, y 1..10
+    // (their last column is half covered).
+    for (int x : {1, 3, 7, 9}) EXPECT_EQ(fb.Pixel(10 + x, 20 + 5), kRed) << x;
+    EXPECT_EQ(fb.Pixel(10 + 0, 20 + 5), kWhite);
+    EXPECT_EQ(fb.Pixel(10 + 6, 20 + 5), kWhite);
+    EXPECT_EQ(fb.Pixel(10 + 13, 20 + 5), kWhite);
+    // The image on the second line, 20 x 20 from the left edge, its last
+    // column transparent; nothing of it on the first line.
+    int top = -1;
+    for (int y = 0; y < 100 && top < 0; ++y)
+        if (fb.Pixel(10 + 5, 20 + y) == kBlue) top = y;
+    EXPECT_EQ(top, 12);  // right below the 12-pixel first line
+    EXPECT_EQ(fb.Pixel(10 + 0, 20 + top), kBlue);
+    EXPECT_EQ(fb.Pixel(10 + 18, 20 + top + 19), kBlue);
+    EXPECT_EQ(fb.Pixel(10 + 19, 20 + top + 10), kWhite);
+    EXPECT_EQ(fb.Pixel(10 + 10, 20 + top + 20), kWhite);
+    EXPECT_EQ(m_host.Container().LoadedFiles().size(), 1u);
+}
+
+TEST_F(LiteHtmlHostTest, WheelScrollsThePaneAndScrollToEndReachesTheBottom) {
+    m_host.Move(0, 0, 200, 100);
+    std::string page = "<body style=\"margin:0\">";
+    for (int i = 0; i < 40; ++i) page += "<FONT COLOR=\"#ff0000\">A</FONT><BR>";
+    ASSERT_EQ(m_host.LoadHtml((page + "</body>").c_str()), 1);
+    int width = 0, height = 0;
+    ASSERT_EQ(m_host.GetScrollSize(&width, &height), 1);
+    EXPECT_EQ(height, 40 * 12);
+    EXPECT_EQ(width, 200 - pb::LiteHtmlHost::kScrollBarWidth);
+
+    // One notch down, over the pane: the frame's message goes to the pane.
+    pw::headless::InjectMouse(m_frame, pw::WM_MOUSEWHEEL, 50, 50,
+                              pw::WPARAM(uint16_t(-pw::WHEEL_DELTA)) << 16);
+    Pump();
+    EXPECT_EQ(m_host.ScrollY(), pb::LiteHtmlHost::kWheelStep);
+    // The first line on screen is now line 4 (48 / 12): its glyph starts at y 1.
+    const auto& fb = Show();
+    EXPECT_EQ(fb.Pixel(2, 1), kRed);
+    EXPECT_EQ(fb.Pixel(2, 0), kWhite);
+    // The scroll bar shows at the right edge.
+    EXPECT_NE(fb.Pixel(199, 50), kWhite);
+
+    // Up past the top stops at 0; the far end is the last page of lines.
+    pw::headless::InjectMouse(m_frame, pw::WM_MOUSEWHEEL, 50, 50,
+                              pw::WPARAM(uint16_t(3 * pw::WHEEL_DELTA)) << 16);
+    Pump();
+    EXPECT_EQ(m_host.ScrollY(), 0);
+    EXPECT_EQ(m_host.ScrollTo(0, -1), 1);
+    EXPECT_EQ(m_host.ScrollY(), 40 * 12 - 100);
+
+    // A wheel over the frame beside the pane does not reach it.
+    m_host.ScrollTo(0, 0);
+    pw::headless::InjectMouse(m_frame, pw::WM_MOUSEWHEEL, 300, 50,
+                              pw::WPARAM(uint16_t(-pw::WHEEL_DELTA)) << 16);
+    Pump();
+    EXPECT_EQ(m_host.ScrollY(), 0);
+}
+
+TEST_F(LiteHtmlHostTest, AppendedWritesExtendTheOpenPage) {
+    m_host.Move(0, 0, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml(""), 1);
+    ASSERT_EQ(m_host.WriteHtml("<body style=\"margin:0\">", 0), 1);
+    for (int i = 0; i < 3; ++i) {
+        if (i) m_host.WriteHtml("<BR>", 0);
+        m_host.WriteHtml(
+            i == 1 ? "<FONT COLOR=\"#0000ff\">AA</FONT>" : "<FONT COLOR=\"#ff0000\">AA</FONT>", 0);
+    }
+    const auto& fb = Show();
+    pw::headless::SaveWindowPng(m_frame, "LiteHtmlHostTest_append.png");
+    EXPECT_EQ(fb.Pixel(2, 5), kRed);
+    EXPECT_EQ(fb.Pixel(2, 12 + 5), kBlue);
+    EXPECT_EQ(fb.Pixel(2, 24 + 5), kRed);
+    EXPECT_EQ(fb.Pixel(2, 36 + 5), kWhite);
+}
+
+TEST_F(LiteHtmlHostTest, LinesKeepTheirPlacesAcrossTheTranscriptsBlocks) {
+    m_host.Move(0, 0, 200, 100);
+    m_host.LoadHtml("");
+    m_host.WriteHtml("<html><body style=\"margin:0\">", 0);
+    const int lines = 3 * pb::LiteHtmlHost::kBlockLines + 5;
+    for (int i = 0; i < lines; ++i) {
+        if (i) m_host.WriteHtml("<BR>", 0);
+        if (i == lines - 3)
+            m_host.WriteHtml("<a href=\"FACE:7\">AAAA</a>", 0);
+        else
+            m_host.WriteHtml(
+                i % 2 ? "<FONT COLOR=\"#0000ff\">AA</FONT>" : "<FONT COLOR=\"#ff0000\">AA</FONT>",
+                0);
+    }
+    int width = 0, height = 0;
+    ASSERT_EQ(m_host.GetScrollSize(&width, &height), 1);
+    EXPECT_EQ(height, lines * 12);  // no line lost or added where a block ends
+    for (int first : {0, 30, 31, 32, 33, 63, 64, 65, lines - 9}) {
+        m_host.ScrollTo(0, first * 12);
+        const auto& fb = Show();
+        for (int row = 0; row < 8; ++row) {
+            int line = first + row;
+            if (line == lines - 3) continue;
+            EXPECT_EQ(fb.Pixel(2, row * 12 + 5), line % 2 ? kBlue : kRed) << line;
+            EXPECT_EQ(fb.Pixel(2, row * 12), kWhite) << line;
+        }
+    }
+    // The far end and a link in the last block.
+    m_host.ScrollTo(0, -1);
+    EXPECT_EQ(m_host.ScrollY(), lines * 12 - 100);
+    m_events.asked.clear();
+    Click(5, 100 - 3 * 12 + 5);
+    EXPECT_EQ(m_events.asked, std::vector<std::string>{"FACE:7"});
+}
+
+TEST_F(LiteHtmlHostTest, ALinkClickIsCancelledThroughBeforeNavigate2) {
+    m_host.Move(0, 0, 200, 100);
+    m_host.LoadHtml("<body style=\"margin:0\"><a href=\"FACE:12\">AAAA</a></body>");
+    m_events.asked.clear();
+    Click(5, 5);
+    EXPECT_EQ(m_events.asked, std::vector<std::string>{"FACE:12"});
+    EXPECT_EQ(m_host.Document().url, "about:blank");
+    EXPECT_NE(m_host.Document().html.find("FACE:12"), std::string::npos);
+
+    // Beside the link nothing is asked.
+    Click(150, 50);
+    EXPECT_EQ(m_events.asked.size(), 1u);
+
+    // Accepted, an http address becomes a framed pane with the address; a
+    // click on it opens the user's browser and the pane stays.
+    m_host.LoadHtml("<body style=\"margin:0\"><a href=\"http://example.com/x\">AAAA</a></body>");
+    m_events.cancel = false;
+    Click(5, 5);
+    EXPECT_EQ(m_host.Document().url, "http://example.com/x");
+    EXPECT_EQ(m_host.Document().kind, pb::PageKind::Remote);
+    EXPECT_TRUE(platform::shell::TakeRecordedOpens().empty());
+    Click(20, 20);
+    EXPECT_EQ(platform::shell::TakeRecordedOpens(),
+              std::vector<std::string>{"http://example.com/x"});
+    EXPECT_EQ(m_host.Document().kind, pb::PageKind::Remote);
+}
+
+TEST_F(LiteHtmlHostTest, RightButtonPostsTheContextMenuToTheParent) {
+    m_host.Move(0, 0, 200, 100);
+    m_host.LoadHtml("x");
+    pw::headless::InjectMouse(m_frame, pw::WM_RBUTTONDOWN, 30, 40, pw::MK_RBUTTON);
+    pw::headless::InjectMouse(m_frame, pw::WM_RBUTTONUP, 30, 40, 0);
+    std::vector<pw::MSG> toFrame;
+    pw::MSG msg;
+    while (pw::PeekMessage(&msg, nullptr, 0, 0, pw::PM_REMOVE)) {
+        if (msg.message == pw::WM_CONTEXTMENU) toFrame.push_back(msg);
+        pw::DispatchMessage(&msg);
+    }
+    ASSERT_EQ(toFrame.size(), 1u);
+    EXPECT_EQ(toFrame[0].hwnd, m_frame);
+    EXPECT_EQ(toFrame[0].wParam, 130u);  // screen coordinates: the frame is at (100, 50)
+    EXPECT_EQ(toFrame[0].lParam, 90);
+}
+
+TEST_F(LiteHtmlHostTest, RemoteImagesScriptsAndOutsideFilesLoadAndRunNothing) {
+    m_folder.WriteFile("inside.gif", testsupport::MakeGif(4, 4, 0x0000FF));
+    m_host.Move(0, 0, 200, 100);
+    m_host.LoadHtml("<body style=\"margin:0\">");
+    m_host.WriteHtml(
+        "<FONT COLOR=\"#ff0000\"><img src=\"http://example.com/a.gif\"><img "
+        "src=\"https://example.com/b.gif\"><img src=\"//example.com/c.gif\">"
+        "<script>document.write('<b>AAAA</b>');location='http://example.com/';</script>"
+        "<img src=\"../inside.gif\"><img src=\"/etc/hostname\"><img src=\"x.gif\" "
+        "onerror=\"location='http://example.com/'\"></FONT>",
+        0);
+    const auto& fb = Show();
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 200; x += 3) ASSERT_EQ(fb.Pixel(x, y), kWhite) << x << "," << y;
+    EXPECT_TRUE(m_host.Container().LoadedFiles().empty());
+    EXPECT_EQ(m_events.asked, std::vector<std::string>{"about:blank"});
+    EXPECT_TRUE(platform::shell::TakeRecordedOpens().empty());
+    EXPECT_EQ(m_host.Document().url, "about:blank");
+}
+
+TEST(PageFileTest, OnlyFilesUnderTheFolderAreResolved) {
+    platform::files::TempFolder folder;
+    folder.WriteFile("Emotion/01.gif", "GIF89a");
+    folder.WriteFile("page.html", "<p>x</p>");
+    std::string root = folder.Path();
+    std::string emotion = root + "Emotion/01.gif";
+    struct Case {
+        std::string src;
+        std::string expected;
+    } cases[] = {
+        {"Emotion\\01.gif", emotion},
+        {"emotion/01.GIF", emotion},
+        {root + "Emotion\\01.gif", emotion},
+        {"file://" + root + "Emotion/01.gif", emotion},
+        {"Emotion/../Emotion/01.gif", emotion},
+        {"page.html", root + "page.html"},
+        {"../" + std::string(), ""},
+        {"Emotion/../../x.gif", ""},
+        {"/etc/hostname", ""},
+        {"http://example.com/01.gif", ""},
+        {"https://example.com/01.gif", ""},
+        {"//example.com/01.gif", ""},
+        {"data:image/gif;base64,R0lGOD", ""},
+        {"Emotion/02.gif", ""},
+        {"Emotion", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pb::ResolvePageFile(c.src, root), c.expected) << c.src;
+}
+
+TEST(GifDecodeTest, FirstFrameWithItsTransparentColour) {
+    std::string gif = testsupport::MakeGif(3, 2, 0x112233, 1);
+    auto image = pb::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 3);
+    EXPECT_EQ(image->GetHeight(), 2);
+    EXPECT_EQ(image->Row(1)[0], 0xFF112233u);
+    EXPECT_EQ(image->Row(1)[1], 0u);
+    EXPECT_EQ(image->Row(0)[2], 0xFF112233u);
+    // Anything else, or a cut file, is no image.
+    EXPECT_EQ(pb::DecodeGif(reinterpret_cast<const uint8_t*>("GIF89a"), 6), nullptr);
+    EXPECT_EQ(pb::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size() / 2), nullptr);
+    EXPECT_EQ(pb::DecodeGif(reinterpret_cast<const uint8_t*>("\x89PNG\r\n"), 6), nullptr);
+}
+
+}  // namespace
