@@ -175,10 +175,6 @@ public:
     int GetAutoCloseCountdown() const { return m_nAutoClose; }
     void SetCloseLock(int locked) { m_bCloseLock = locked; }
 
-protected:
-    // The library of the framework panel's item view, null without one.
-    virtual ItemLibrary* FindItemLibrary();
-
 private:
     struct FrameTimer {
         int seconds = 0;
@@ -214,6 +210,8 @@ private:
     void SwitchFrameworkGroup();
     void SetPanelText(const LayoutKeyword& keyword, const char* text);
     int RestartCountdown(uintptr_t timer, int* countdown, int seconds);
+    // The library of the framework panel's item view, null without one.
+    ItemLibrary* FindItemLibrary();
     // The own user's key when the room knows him.
     bool FindOwnKey(int* numId, int* areaId);
     uint32_t NoticeColour();

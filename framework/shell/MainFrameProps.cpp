@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "framework/panels/CfgFramework.h"
+#include "framework/panels/CfgItemView.h"
 #include "framework/panels/ItemLibrary.h"
 #include "framework/shell/MainFrame.h"
 
 ItemLibrary* MainFrame::FindItemLibrary() {
-    // The item view lives in the framework panel, which this frame does not
-    // build yet.
-    return nullptr;
+    auto* view = m_lpFWPanel ? dynamic_cast<CfgItemView*>(m_lpFWPanel->FindItemView()) : nullptr;
+    return view ? &view->GetLibrary() : nullptr;
 }
 
 bool MainFrame::FindOwnKey(int* numId, int* areaId) {

@@ -1,10 +1,15 @@
-// The main frame's props: using and buying with the balance limit and the
-// bytes sent, the props answer ending the retry, use results, attribute and
+// The main frame's props over a layout with the item view: using and buying
+// with the balance limit and the bytes sent, the props answer ending the
+// retry and filling the cases with their icons, use results, attribute and
 // timed-props reports and the use hint, over the memory link.
 #include <gtest/gtest.h>
 
 #include "FrameTestKit.h"
-#include "framework/panels/ItemLibrary.h"
+#include "engine/gfx/Texture.h"
+#include "engine/gui/uiTextCtrl.h"
+#include "framework/panels/CfgFramework.h"
+#include "framework/panels/CfgItemView.h"
+#include "framework/panels/LayoutKeywords.h"
 #include "platform/window/Clock.h"
 #include "tests/support/LogCapture.h"
 
@@ -37,19 +42,39 @@ public:
     }
 };
 
-// A frame whose item view is the test's library.
-class PropsFrame : public MainFrame {
-public:
-    using MainFrame::MainFrame;
-    ItemLibrary* library = nullptr;
-    ItemLibrary* FindItemLibrary() override { return library; }
-};
+constexpr int kViewTop = 200, kCaseLeft = 24, kCaseTop = 30, kCaseStep = 40;
 
-class ViewListener : public ItemLibrary::Listener {
-public:
-    std::vector<uint32_t> balances;
-    void OnDataChanged(const PlayerPropsData& data) override { balances.push_back(data.value2); }
-};
+uint32_t IconColour(int id) {
+    return 0x203040u * static_cast<uint32_t>(id % 5 + 1) ^ 0x00C000u;
+}
+
+// The framework panel: the table above, the item view with four cases below.
+std::string Layout(bool itemView) {
+    std::string script = R"(<Layout><GUI Type="CfgFramework" ID="0" Caption="框架">
+  <GUI Type="GameArea" ID="10" Caption="游戏区" Offset="0,0" Size="400,200"/>
+)";
+    if (itemView) {
+        script +=
+            R"(  <GUI Type="CfgItemView" ID="530" Keyword="KW_ITEM_VIEW" Caption="道具" Offset="0,200" Size="400,100">
+    <GUI Type="TextCtrl" ID="534" Keyword="KW_ITEM_VIEW_TEXT" Caption="元宝" Offset="4,4" Size="100,24"/>
+    <GUI Type="Button" ID="531" Keyword="KW_ITEM_VIEW_BTN_PREV" Caption="前" Res="Test.Button" Offset="0,40"/>
+)";
+        for (int i = 0; i < 4; ++i) {
+            script += guitest::Format(
+                R"(    <GUI Type="CfgItemCase" ID="%d" Caption="格" Offset="%d,%d" Size="36,50">
+      <GUI Type="Gui" ID="535" Keyword="KW_ITEM_CASE_IMG" Caption="图" Offset="2,2" Size="32,32"/>
+      <GUI Type="TextCtrl" ID="536" Keyword="KW_ITEM_CASE_COUNT" Caption="数" Offset="2,36" Size="30,12"/>
+    </GUI>
+)",
+                537 + i, kCaseLeft + i * kCaseStep, kCaseTop);
+        }
+        script +=
+            R"(    <GUI Type="Button" ID="532" Keyword="KW_ITEM_VIEW_BTN_NEXT" Caption="后" Res="Test.Button" Offset="370,40"/>
+  </GUI>
+)";
+    }
+    return script + "</GUI></Layout>";
+}
 
 void PutU32(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -88,6 +113,12 @@ class MainFramePropsTest : public FrameFixture {
 protected:
     void SetUp() override {
         FrameFixture::SetUp();
+        AddFrames("Test.Button", 4, 22, 20);
+        AddFrames("Framework.EmotionAll", 16, 24, 24);
+        AddFrames("Framework.EmotionBack", 9, 8, 8);
+        AddFrames("Framework.EmotionSelect", 1, 24, 24);
+        AddFrames("Framework.BackItemList", 9, 8, 8);
+        folder.WriteFile("FConfigNormal.xml", Layout(WithItemView()));
         folder.WriteFile("Props.zip", R"(<props>
   <propslist>
     <props id="50" name="玫瑰" propsid="50" price="30"/>
@@ -99,19 +130,43 @@ protected:
     <props id="50" name="玫瑰花"/>
   </propses>
 </props>)");
-        ASSERT_TRUE(library.Load((folder / "Props.zip").c_str()));
+        folder.MakeFolder("Res");
+        folder.MakeFolder("Res/Items");
+        for (int id : {50, 51, 52, 53, 153}) {
+            Texture icon(32, 32, 0xFF000000u | IconColour(id));
+            ASSERT_TRUE(
+                icon.SavePng((folder / ("Res/Items/" + std::to_string(id) + ".png")).c_str()));
+        }
         WriteRecord("k", frametest::TestRecord());
         SetArgs({"client", "k"});
-        props = new PropsFrame(TestSettings(), &MemoryLink::Create, &propsModule);
-        frame = props;
+        frame = new MainFrame(TestSettings(), &MemoryLink::Create, &propsModule);
         ASSERT_EQ(1, frame->Create("游戏客户端主框架", 400, 300, nullptr, 0));
         ASSERT_EQ(1, root.AppendChild(frame, 0, 0));
         link = MemoryLink::LastCreated();
-        props->library = &library;
         Connect();
         game().calls.clear();
     }
+    virtual bool WithItemView() const { return true; }
+
     RecordingGame& game() { return *propsModule.game; }
+    CfgItemView* View() {
+        return dynamic_cast<CfgItemView*>(frame->GetFrameworkPanel()->FindItemView());
+    }
+    ItemLibrary& Library() { return View()->GetLibrary(); }
+    // "item:count" of every case, "-" for an empty one, then the text.
+    std::string Shown() {
+        std::string out;
+        for (int i = 0; i < View()->GetCaseCount(); ++i) {
+            CfgItemCase* c = View()->GetCase(i);
+            auto* count = dynamic_cast<uiTextCtrl*>(
+                c->FindChild(kKeywordSearch, CT_TEXTCTRL, 536, "KW_ITEM_CASE_COUNT", ""));
+            out += c->GetItemId() ? std::to_string(c->GetItemId()) + ":" + count->GetText() : "-";
+            out += " ";
+        }
+        auto* text = dynamic_cast<uiTextCtrl*>(
+            View()->FindChild(kKeywordSearch, CT_TEXTCTRL, 534, "KW_ITEM_VIEW_TEXT", ""));
+        return out + (text->GetText() ? text->GetText() : "");
+    }
     void ServerSends(uint16_t id, const Bytes& body) {
         link->Inject(RawFrame(id, body, kDefaultKey, kIv));
         PumpLinks(0);
@@ -128,9 +183,11 @@ protected:
 
     testsupport::LogCapture logCapture{"MainFramePropsTest"};
     PropsModule propsModule;
-    PropsFrame* props = nullptr;
-    ViewListener listener;
-    ItemLibrary library{&listener};
+};
+
+class MainFrameWithoutItemViewTest : public MainFramePropsTest {
+protected:
+    bool WithItemView() const override { return false; }
 };
 
 TEST_F(MainFramePropsTest, UsePropLimitsABuyToTheBalance) {
@@ -177,7 +234,7 @@ TEST_F(MainFramePropsTest, UsePropLimitsABuyToTheBalance) {
     }
 }
 
-TEST_F(MainFramePropsTest, UsePropSendsTheCallersTextAndNeedsAnItemView) {
+TEST_F(MainFramePropsTest, UsePropSendsTheCallersText) {
     Own(100, {});
     Sent();
     EXPECT_EQ(1, frame->UseProp(50, 1, 3, 4, "to=me"));
@@ -189,95 +246,109 @@ TEST_F(MainFramePropsTest, UsePropSendsTheCallersTextAndNeedsAnItemView) {
     sent = SentBodies(CMDT_REQUSEPROPS);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(ToHex(UseBytes(50, 1, "areaid=3;numid=4;", 50)), ToHex(sent[0]));
-
-    props->library = nullptr;
-    EXPECT_EQ(0, frame->UseProp(50, 1, 3, 4, nullptr));
-    EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(MainFramePropsTest, AnswerEndsTheRetryOnlyWithAnItemView) {
+TEST_F(MainFramePropsTest, AnswerFillsTheCasesWithIconsAndEndsTheRetry) {
     platform::window::ManualClock clock{5000000};
     platform::window::ScopedClock scoped{clock};
     frame->RequestPropsData();
     EXPECT_EQ(1u, SentBodies(CMDT_REQPLAYERPROPSDATA).size());
 
-    // Without an item view the answer is not taken in.
-    props->library = nullptr;
-    Own(100, {{50, 2}});
-    clock.Advance(30000);
-    frame->Update(0);
-    EXPECT_EQ(1u, SentBodies(CMDT_REQPLAYERPROPSDATA).size());
-    EXPECT_TRUE(listener.balances.empty());
-
-    props->library = &library;
     logCapture.Take();
-    Own(100, {{50, 2}});
-    EXPECT_EQ(std::vector<uint32_t>{100}, listener.balances);
-    EXPECT_EQ(2, library.GetItemCount(50));
+    Own(100, {{52, 2}, {50, 7}, {153, 1}});
+    EXPECT_EQ("52:2 50:7 153:1 - 元宝：100\n魅力：5  ", Shown());
     EXPECT_EQ(std::vector<std::string>{"元宝:"}, logCapture.Take());
     clock.Advance(60000);
     frame->Update(0);
     EXPECT_TRUE(SentBodies(CMDT_REQPLAYERPROPSDATA).empty());
+
+    Frame();
+    Texture picture(400, 300, 0);
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) picture.Row(y)[x] = sink.Pixel(x, y) | 0xFF000000u;
+    }
+    EXPECT_TRUE(picture.SavePng("MainFramePropsTest.png"));
+    for (int i = 0; i < 3; ++i) {
+        const int x = kCaseLeft + i * kCaseStep + 2, y = kViewTop + kCaseTop + 2;
+        const int id = i == 0 ? 52 : i == 1 ? 50 : 153;
+        EXPECT_EQ(IconColour(id), PixelAt(x + 4, y + 4)) << i;
+        EXPECT_EQ(IconColour(id), PixelAt(x + 31, y + 20)) << i;
+    }
+    EXPECT_NE(IconColour(52), PixelAt(kCaseLeft + 3 * kCaseStep + 6, kViewTop + kCaseTop + 6));
+
+    // A prop used from the view goes out with its catalogue key and item id.
+    EXPECT_EQ(1, frame->UseProp(53, 1, 7, 12, nullptr));
+    std::vector<Bytes> sent = SentBodies(CMDT_REQUSEPROPS);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(ToHex(UseBytes(53, 1, "areaid=7;numid=12;", 153)), ToHex(sent[0]));
+}
+
+TEST_F(MainFrameWithoutItemViewTest, AnswerIsNotTakenInAndNothingIsUsed) {
+    platform::window::ManualClock clock{5000000};
+    platform::window::ScopedClock scoped{clock};
+    ASSERT_EQ(nullptr, frame->GetFrameworkPanel()->FindItemView());
+    frame->RequestPropsData();
+    Own(100, {{50, 2}});
+    clock.Advance(30000);
+    frame->Update(0);
+    EXPECT_EQ(2u, SentBodies(CMDT_REQPLAYERPROPSDATA).size());  // asked again
+
+    EXPECT_EQ(0, frame->UseProp(50, 1, 3, 4, nullptr));
+    Bytes used{0};
+    for (uint32_t v : {50u, 1u, 30u}) PutU32(used, v);
+    used.push_back(0);
+    ServerSends(CMDT_RESPUSEPROPS, used);
+    EXPECT_TRUE(game().Take("OnAddChatLine").empty());
+    EXPECT_TRUE(SentBodies(CMDT_REQUSEPROPS).empty());
+}
+
+Bytes UseResult(uint8_t code, uint32_t item, uint32_t count, uint32_t cost) {
+    Bytes b{code};
+    for (uint32_t v : {item, count, cost}) PutU32(b, v);
+    b.push_back(0);
+    return b;
 }
 
 TEST_F(MainFramePropsTest, UseResultShowsTheNameAndTakesOffTheCost) {
     frame->AddOrUpdateUser(12, 7, nullptr, nullptr);  // the own user is in the room
     Own(100, {{50, 3}});
-    listener.balances.clear();
 
-    auto result = [](uint8_t code, uint32_t item, uint32_t count, uint32_t cost) {
-        Bytes b{code};
-        PutU32(b, item);
-        PutU32(b, count);
-        PutU32(b, cost);
-        b.push_back(0);
-        return b;
-    };
-    ServerSends(CMDT_RESPUSEPROPS, result(1, 50, 1, 30));  // failed: nothing
+    ServerSends(CMDT_RESPUSEPROPS, UseResult(1, 50, 1, 30));  // failed: nothing
     EXPECT_TRUE(game().Take("OnAddChatLine").empty());
-    EXPECT_TRUE(listener.balances.empty());
+    EXPECT_EQ("50:3 - - - 元宝：100\n魅力：5  ", Shown());
 
-    ServerSends(CMDT_RESPUSEPROPS, result(0, 50, 1, 30));
+    ServerSends(CMDT_RESPUSEPROPS, UseResult(0, 50, 1, 30));
     EXPECT_EQ(std::vector<std::string>{"OnAddChatLine(FFD45399,成功使用道具:玫瑰花)"},
               game().Take("OnAddChatLine"));
-    EXPECT_EQ(std::vector<uint32_t>{70}, listener.balances);  // from the store
-    EXPECT_EQ(2, library.GetItemCount(50));
+    EXPECT_EQ("50:2 - - - 元宝：70\n魅力：5  ", Shown());  // from the store
 
     // An item the catalogue does not name shows by its number; a cost above
     // the balance leaves 0.
-    ServerSends(CMDT_RESPUSEPROPS, result(0, 77, 1, 500));
+    ServerSends(CMDT_RESPUSEPROPS, UseResult(0, 77, 1, 500));
     EXPECT_EQ(std::vector<std::string>{"OnAddChatLine(FFD45399,成功使用道具:77)"},
               game().Take("OnAddChatLine"));
-    EXPECT_EQ(0u, library.GetPropsData().value2);
+    EXPECT_EQ("50:2 - - - 元宝：0\n魅力：5  ", Shown());
 }
 
 TEST_F(MainFramePropsTest, UseResultWithoutTheOwnUserOnlyShowsTheLine) {
     Own(100, {{50, 3}});
-    listener.balances.clear();
-    Bytes b{0};
-    PutU32(b, 50);
-    PutU32(b, 1);
-    PutU32(b, 30);
-    b.push_back(0);
-    ServerSends(CMDT_RESPUSEPROPS, b);
+    ServerSends(CMDT_RESPUSEPROPS, UseResult(0, 50, 1, 30));
     EXPECT_EQ(1u, game().Take("OnAddChatLine").size());
-    EXPECT_TRUE(listener.balances.empty());
-    EXPECT_EQ(100u, library.GetPropsData().value2);
+    EXPECT_EQ("50:3 - - - 元宝：100\n魅力：5  ", Shown());
 }
 
 TEST_F(MainFramePropsTest, ReportsReachTheStoreAndTheOwnView) {
     frame->AddOrUpdateUser(12, 7, nullptr, nullptr);
     Own(100, {{50, 3}});
-    listener.balances.clear();
 
     Bytes attr;
     for (uint32_t v : {12u, 7u, 300u, 4u}) PutU32(attr, v);  // numId, areaId, charm, value
     attr.push_back(1);
     PutU32(attr, 9);
     ServerSends(CMDT_RPTATTUPDATE, attr);
-    EXPECT_EQ(std::vector<uint32_t>{100}, listener.balances);
-    EXPECT_EQ(300u, library.GetPropsData().value3);
-    EXPECT_EQ(3, library.GetItemCount(50));
+    EXPECT_EQ("50:3 - - - 元宝：100\n魅力：300  ", Shown());
+    EXPECT_EQ(4u, Library().GetPropsData().value4);
+    EXPECT_EQ(1, Library().GetPropsData().firstCount);
 
     Bytes timed;
     for (uint32_t v : {12u, 7u}) PutU32(timed, v);
@@ -285,17 +356,15 @@ TEST_F(MainFramePropsTest, ReportsReachTheStoreAndTheOwnView) {
     PutU32(timed, 8);
     PutU32(timed, 9);
     ServerSends(CMDT_OTHERTIMEPROPS, timed);
-    EXPECT_EQ(2u, listener.balances.size());
-    EXPECT_EQ(1, library.GetPropsData().thirdCount);
-    EXPECT_EQ(8u, library.GetPropsData().thirdIds[0]);
+    EXPECT_EQ(1, Library().GetPropsData().thirdCount);
+    EXPECT_EQ(8u, Library().GetPropsData().thirdIds[0]);
 
     // Another user's report goes into the store only.
     Bytes other;
     for (uint32_t v : {5u, 6u, 1u, 1u}) PutU32(other, v);
     other.push_back(0);
     ServerSends(CMDT_RPTATTUPDATE, other);
-    EXPECT_EQ(300u, library.GetPropsData().value3);
-    EXPECT_EQ(3u, listener.balances.size());  // the own entry is shown again
+    EXPECT_EQ("50:3 - - - 元宝：100\n魅力：300  ", Shown());
 }
 
 TEST_F(MainFramePropsTest, UseHintGoesToTheGame) {
