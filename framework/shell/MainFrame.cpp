@@ -266,6 +266,8 @@ void MainFrame::OnParentSize(int width, int height) {
 }
 
 int MainFrame::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
+    if (code == UIN_NOTICE_CLICK && sender && sender == m_pItemList)
+        OnGiftNoticeClick(wParam, lParam);
     return 0;
 }
 

@@ -210,6 +210,9 @@ private:
     void SwitchFrameworkGroup();
     void SetPanelText(const LayoutKeyword& keyword, const char* text);
     int RestartCountdown(uintptr_t timer, int* countdown, int seconds);
+    // A confirmed gift notice: the gift code and, behind lParam, the
+    // receiver's UserKey.
+    void OnGiftNoticeClick(WPARAM code, LPARAM key);
     // The library of the framework panel's item view, null without one.
     ItemLibrary* FindItemLibrary();
     // The own user's key when the room knows him.

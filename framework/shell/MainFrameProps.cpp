@@ -2,6 +2,7 @@
 // timed-props reports, and using or buying items.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "framework/panels/CfgFramework.h"
@@ -12,6 +13,15 @@
 ItemLibrary* MainFrame::FindItemLibrary() {
     auto* view = m_lpFWPanel ? dynamic_cast<CfgItemView*>(m_lpFWPanel->FindItemView()) : nullptr;
     return view ? &view->GetLibrary() : nullptr;
+}
+
+void MainFrame::OnGiftNoticeClick(WPARAM code, LPARAM key) {
+    if (!key) return;
+    UserKey receiver;
+    std::memcpy(&receiver, reinterpret_cast<const void*>(key), sizeof receiver);
+    const int numId = static_cast<int>(receiver.numId), areaId = static_cast<int>(receiver.areaId);
+    UserInfo* user = nullptr;
+    if (FindUser(numId, areaId, &user)) UseProp(static_cast<int>(code), 1, areaId, numId, nullptr);
 }
 
 bool MainFrame::FindOwnKey(int* numId, int* areaId) {

@@ -9,6 +9,7 @@
 #include "engine/gui/uiTextCtrl.h"
 #include "framework/panels/CfgFramework.h"
 #include "framework/panels/CfgItemView.h"
+#include "framework/panels/ItemList.h"
 #include "framework/panels/LayoutKeywords.h"
 #include "platform/window/Clock.h"
 #include "tests/support/LogCapture.h"
@@ -365,6 +366,22 @@ TEST_F(MainFramePropsTest, ReportsReachTheStoreAndTheOwnView) {
     other.push_back(0);
     ServerSends(CMDT_RPTATTUPDATE, other);
     EXPECT_EQ("50:3 - - - 元宝：100\n魅力：300  ", Shown());
+}
+
+TEST_F(MainFramePropsTest, ConfirmedGiftNoticeUsesThePropOnAKnownUser) {
+    Own(100, {});
+    frame->AddOrUpdateUser(30, 8, nullptr, nullptr);
+    Sent();
+    UserKey known{30, 8}, stranger{31, 8};
+    frame->OnNotify(frame->GetItemList(), UIN_NOTICE_CLICK, 50, reinterpret_cast<LPARAM>(&known));
+    std::vector<Bytes> sent = SentBodies(CMDT_REQUSEPROPS);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(ToHex(UseBytes(50, 1, "areaid=8;numid=30;", 50)), ToHex(sent[0]));
+
+    frame->OnNotify(frame->GetItemList(), UIN_NOTICE_CLICK, 50,
+                    reinterpret_cast<LPARAM>(&stranger));
+    frame->OnNotify(View(), UIN_NOTICE_CLICK, 50, reinterpret_cast<LPARAM>(&known));
+    EXPECT_TRUE(SentBodies(CMDT_REQUSEPROPS).empty());
 }
 
 TEST_F(MainFramePropsTest, UseHintGoesToTheGame) {
