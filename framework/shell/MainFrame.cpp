@@ -15,9 +15,11 @@
 #include "engine/core/Environment.h"
 #include "engine/core/GbkText.h"
 #include "engine/core/Log.h"
-#include "framework/base/GameModule.h"
+#include "engine/gui/uiTextCtrl.h"
 #include "framework/base/FrameAccess.h"
+#include "framework/base/GameModule.h"
 #include "framework/base/LayoutConfig.h"
+#include "framework/base/UserTitles.h"
 #include "framework/panels/CfgFramework.h"
 #include "framework/panels/CfgTitleBar.h"
 #include "framework/panels/HtmlView.h"
@@ -25,8 +27,6 @@
 #include "framework/panels/LayoutKeywords.h"
 #include "framework/panels/Number.h"
 #include "framework/panels/UserList.h"
-#include "engine/gui/uiTextCtrl.h"
-#include "framework/base/UserTitles.h"
 #include "framework/shell/CommandLine.h"
 #include "framework/shell/FrameworkMessages.h"
 #include "framework/shell/FrameworkRunner.h"
@@ -660,13 +660,15 @@ void MainFrame::SetPanelText(const LayoutKeyword& keyword, const char* text) {
     if (control) static_cast<uiTextCtrl*>(control)->SetText(text, 0);
 }
 
-void MainFrame::SetSelfName(const char* text) { SetPanelText(KW_SELF_NAME, text); }
+void MainFrame::SetSelfName(const char* text) {
+    SetPanelText(KW_SELF_NAME, text);
+}
 
 void MainFrame::SetRank(uint32_t rank, uint32_t total) {
     if (!m_lpFWPanel) return;
     for (auto [keyword, value] : {std::pair{KW_SELF_RANK, rank}, {KW_TOTAL_NUM, total}}) {
-        GUI* control = m_lpFWPanel->FindChild(kKeywordSearch, keyword.type, keyword.id,
-                                              keyword.keyword, "");
+        GUI* control =
+            m_lpFWPanel->FindChild(kKeywordSearch, keyword.type, keyword.id, keyword.keyword, "");
         if (!control) continue;
         static_cast<Number*>(control)->SetValue(static_cast<int>(value), 0, 0);
         control->Show(1);
@@ -718,8 +720,8 @@ void MainFrame::SwitchFrameworkGroup() {
     }
     if (UserList* list = FindUserList()) {
         for (const auto& [key, user] : m_users)
-            list->FillRow(UserKey{static_cast<uint32_t>(key.first), static_cast<uint32_t>(key.second)},
-                          user);
+            list->FillRow(
+                UserKey{static_cast<uint32_t>(key.first), static_cast<uint32_t>(key.second)}, user);
     }
     if (UserList* match = FindUserListMatch()) {
         for (const PlayerRecord& p : m_players) match->FillMatchRow(UserKey{p.numId, p.areaId}, &p);

@@ -50,31 +50,26 @@ uint32_t IconColour(int id) {
 }
 
 // The framework panel: the table above, the item view with four cases below.
-std::string Layout(bool itemView) {
+std::string ItemViewLayout() {
     std::string script = R"(<Layout><GUI Type="CfgFramework" ID="0" Caption="框架">
   <GUI Type="GameArea" ID="10" Caption="游戏区" Offset="0,0" Size="400,200"/>
-)";
-    if (itemView) {
-        script +=
-            R"(  <GUI Type="CfgItemView" ID="530" Keyword="KW_ITEM_VIEW" Caption="道具" Offset="0,200" Size="400,100">
+  <GUI Type="CfgItemView" ID="530" Keyword="KW_ITEM_VIEW" Caption="道具" Offset="0,200" Size="400,100">
     <GUI Type="TextCtrl" ID="534" Keyword="KW_ITEM_VIEW_TEXT" Caption="元宝" Offset="4,4" Size="100,24"/>
     <GUI Type="Button" ID="531" Keyword="KW_ITEM_VIEW_BTN_PREV" Caption="前" Res="Test.Button" Offset="0,40"/>
 )";
-        for (int i = 0; i < 4; ++i) {
-            script += guitest::Format(
-                R"(    <GUI Type="CfgItemCase" ID="%d" Caption="格" Offset="%d,%d" Size="36,50">
+    for (int i = 0; i < 4; ++i) {
+        script += guitest::Format(
+            R"(    <GUI Type="CfgItemCase" ID="%d" Caption="格" Offset="%d,%d" Size="36,50">
       <GUI Type="Gui" ID="535" Keyword="KW_ITEM_CASE_IMG" Caption="图" Offset="2,2" Size="32,32"/>
       <GUI Type="TextCtrl" ID="536" Keyword="KW_ITEM_CASE_COUNT" Caption="数" Offset="2,36" Size="30,12"/>
     </GUI>
 )",
-                537 + i, kCaseLeft + i * kCaseStep, kCaseTop);
-        }
-        script +=
-            R"(    <GUI Type="Button" ID="532" Keyword="KW_ITEM_VIEW_BTN_NEXT" Caption="后" Res="Test.Button" Offset="370,40"/>
-  </GUI>
-)";
+            537 + i, kCaseLeft + i * kCaseStep, kCaseTop);
     }
-    return script + "</GUI></Layout>";
+    return script +
+           R"(    <GUI Type="Button" ID="532" Keyword="KW_ITEM_VIEW_BTN_NEXT" Caption="后" Res="Test.Button" Offset="370,40"/>
+  </GUI>
+</GUI></Layout>)";
 }
 
 void PutU32(Bytes& b, uint32_t v) {
@@ -114,12 +109,8 @@ class MainFramePropsTest : public FrameFixture {
 protected:
     void SetUp() override {
         FrameFixture::SetUp();
-        AddFrames("Test.Button", 4, 22, 20);
-        AddFrames("Framework.EmotionAll", 16, 24, 24);
-        AddFrames("Framework.EmotionBack", 9, 8, 8);
-        AddFrames("Framework.EmotionSelect", 1, 24, 24);
-        AddFrames("Framework.BackItemList", 9, 8, 8);
-        folder.WriteFile("FConfigNormal.xml", Layout(WithItemView()));
+        // Without an item view the kit's own layout stays.
+        if (WithItemView()) folder.WriteFile("FConfigNormal.xml", ItemViewLayout());
         folder.WriteFile("Props.zip", R"(<props>
   <propslist>
     <props id="50" name="玫瑰" propsid="50" price="30"/>
