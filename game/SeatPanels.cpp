@@ -8,35 +8,14 @@
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiStyleCtrl.h"
 #include "engine/gui/uiTextCtrl.h"
+#include "game/GameWidgets.h"
 #include "platform/window/WindowManager.h"
 
 namespace pw = platform::window;
+using gamewidgets::AddAnimated;
+using gamewidgets::AddText;
 
 namespace {
-
-// Creates a widget on an animation, at the animation's size, and appends it;
-// the widget is deleted and null returned when either step fails.
-template <typename W>
-W* AddAnimated(GUI* parent, W* widget, const char* name, const char* animation, int x, int y) {
-    if (!widget) return nullptr;
-    if (!widget->FromAnimation(name, animation, 0, 0, parent, 0) ||
-        !parent->AppendChild(widget, x, y)) {
-        delete widget;
-        return nullptr;
-    }
-    return widget;
-}
-
-uiTextCtrl* AddText(GUI* parent, const char* name, int w, int h, int x, int y, uint32_t colour) {
-    auto* text = new (std::nothrow) uiTextCtrl;
-    if (!text) return nullptr;
-    if (!text->Create(name, w, h, parent, 0) || !parent->AppendChild(text, x, y)) {
-        delete text;
-        return nullptr;
-    }
-    text->SetColor(colour);
-    return text;
-}
 
 // A digit number on the animation, made 1 x 1 and appended at (0, 0).
 DigitNumber* AddDigits(GUI* parent, const char* animation) {

@@ -606,16 +606,45 @@ int MainFrame::SetFrameworkGroup(int group) {
 }
 
 GUI* MainFrame::FindPanelControl(std::string keyword, int id, std::string type) {
-    return nullptr;
+    return m_lpFWPanel ? m_lpFWPanel->FindControl(keyword.c_str(), id, type.c_str()) : nullptr;
 }
 int MainFrame::SetControlUrl(int id, std::string keyword, std::string url) {
-    return 0;
+    auto* config = dynamic_cast<HtmlViewConfig*>(FindControlConfigByKeyword(
+        MATCH_TYPE | MATCH_ID | MATCH_KEYWORD, CT_HTMLVIEW, id, keyword.c_str(), ""));
+    auto* view = static_cast<HtmlView*>(FindPanelControl(keyword, id, "HtmlView"));
+    if (!config || !view) return 0;
+    config->m_strURL = url;
+    view->Navigate(url.c_str());
+    return 1;
 }
 int MainFrame::SendGift(int type, int numId, int areaId) {
-    return 0;
+    uiVideoPanel* entry = FindSeatEntry(numId, areaId);
+    if (!entry) return 0;
+    if (m_pGameArea && m_pGameArea->OnGift(type, numId, areaId)) return 0;
+    if (type == 1) {
+        entry->OpenCamera();
+        return 1;
+    }
+    if (type == 2) {
+        entry->CloseCamera();
+        return 1;
+    }
+    if (type != 3 && type != 4) return 0;
+    UserInfo* user = nullptr;
+    if (!FindUser(numId, areaId, &user) || !m_pItemList) return 1;
+    char text[256];
+    std::snprintf(text, sizeof text, type == 3 ? "给%s送玫瑰1朵." : "给%s送钻石1颗.",
+                  std::string(user->GetName(), strnlen(user->GetName(), 64)).c_str());
+    m_pItemList->SetPos(0, 0);
+    m_pItemList->SetSize(GetWidth(), GetHeight());
+    m_pItemList->Show(1);
+    m_pItemList->BringToFront();
+    m_pItemList->ShowNotice(text, type == 3 ? 50 : 51, numId, areaId);
+    return 1;
 }
 int MainFrame::IsMaximized() {
-    return 0;
+    CfgTitleBar* titleBar = m_lpFWPanel ? m_lpFWPanel->FindTitleBar() : nullptr;
+    return titleBar ? titleBar->IsMaximized() : 0;
 }
 int MainFrame::GetTableOption() {
     return m_nTableOption;

@@ -109,6 +109,11 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 const HWND HWND_TOP = nullptr;
+// A top-level window in front of every window that is not topmost, and back.
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
+// Extended style of a window that stays on top (GetWindowExStyle).
+constexpr UINT WS_EX_TOPMOST = 0x00000008;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;

@@ -34,6 +34,7 @@ struct Window {
     bool visible = false;
     bool minimized = false;
     bool maximized = false;
+    bool topmost = false;
     bool paintDue = false;
     bool destroying = false;
     bool messageOnly = false;  // HWND_MESSAGE: no native window, never shown
@@ -171,6 +172,10 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
         g_windows.erase(Key(hwnd));
         return nullptr;
     }
+    if ((exStyle & WS_EX_TOPMOST) && !parent && !messageOnly) {
+        w.topmost = true;
+        ActiveWindowSystem().SetNativeTopmost(hwnd, true);
+    }
     internal::QueueWindowCreated(hwnd);
     internal::ChildWindowCreated(hwnd);
     CREATESTRUCT cs{param, parent, x, y, width, height, style, caption, className};
@@ -260,8 +265,15 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         rect.right = rect.left + std::max(width, 0), rect.bottom = rect.top + std::max(height, 0);
     if (flags & SWP_SHOWWINDOW) SetVisible(hwnd, true);
     if (flags & SWP_HIDEWINDOW) SetVisible(hwnd, false);
-    // HWND_TOP is the only place in the z-order the program asks for.
+    // Shown windows may have run handlers: the window is looked up again.
     Window* placed = Find(hwnd);
+    if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) &&
+        placed && !placed->parent && !placed->messageOnly) {
+        placed->topmost = insertAfter == HWND_TOPMOST;
+        ActiveWindowSystem().SetNativeTopmost(hwnd, placed->topmost);
+        ActiveWindowSystem().RaiseNative(hwnd);
+    }
+    // HWND_TOP is the only other place in the z-order the program asks for.
     if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && placed && !placed->messageOnly) {
         if (placed->parent)
             internal::ChildWindowRaised(hwnd);
@@ -313,6 +325,11 @@ bool ScreenToClient(HWND hwnd, POINT* point) {
 HWND GetParent(HWND hwnd) {
     Window* w = Find(hwnd);
     return w ? w->parent : nullptr;
+}
+
+UINT GetWindowExStyle(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w && w->topmost ? WS_EX_TOPMOST : 0;
 }
 
 UINT GetWindowStyle(HWND hwnd) {

@@ -44,6 +44,8 @@ bool IsWindow(HWND hwnd);
 bool ShowWindow(HWND hwnd, int command);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);
+// insertAfter: HWND_TOP raises the window; HWND_TOPMOST and HWND_NOTOPMOST
+// make a top-level window stay on top or no longer (and raise it).
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 bool AdjustWindowRect(RECT* rect, UINT style, bool menu);
 bool GetClientRect(HWND hwnd, RECT* rect);
@@ -52,6 +54,8 @@ bool ClientToScreen(HWND hwnd, POINT* point);
 bool ScreenToClient(HWND hwnd, POINT* point);
 HWND GetParent(HWND hwnd);
 UINT GetWindowStyle(HWND hwnd);
+// WS_EX_TOPMOST while the window stays on top; 0 otherwise and for no window.
+UINT GetWindowExStyle(HWND hwnd);
 bool SetWindowText(HWND hwnd, const char* caption);
 std::string GetWindowText(HWND hwnd);
 // The window's class record (style, procedure, cursor); false for no window.

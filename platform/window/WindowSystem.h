@@ -46,6 +46,8 @@ public:
     virtual void PlaceNative(HWND hwnd, const RECT& rect) = 0;
     // Brings a top-level window in front of the others.
     virtual void RaiseNative(HWND hwnd) = 0;
+    // Keeps a top-level window above the others (or no longer).
+    virtual void SetNativeTopmost(HWND hwnd, bool topmost) = 0;
     virtual void SetNativeCaption(HWND hwnd, const std::string& gbk) = 0;
     // Where the window's back buffer is presented; null for a window without
     // one (a child window on the desktop). Stays the same while the window lives.

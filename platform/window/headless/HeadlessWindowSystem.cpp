@@ -77,6 +77,9 @@ public:
         std::erase(order, hwnd);
         order.push_back(hwnd);
     }
+    void SetNativeTopmost(HWND hwnd, bool topmost) override {
+        windows[hwnd].state.topmost = topmost;
+    }
     void PlaceNative(HWND hwnd, const RECT& rect) override {
         HeadlessWindow& w = windows[hwnd];
         w.state.rect = rect;

@@ -45,6 +45,7 @@ struct NativeState {
     RECT rect;
     std::string caption;
     RECT imeArea;  // screen coordinates, as last placed
+    bool topmost = false;
     HICON icon = nullptr;
 };
 NativeState GetNativeState(HWND hwnd);

@@ -154,6 +154,10 @@ public:
     void RaiseNative(HWND hwnd) override {
         if (SDL_Window* w = Window(hwnd)) SDL_RaiseWindow(w);
     }
+    void SetNativeTopmost(HWND hwnd, bool topmost) override {
+        if (SDL_Window* w = Window(hwnd))
+            SDL_SetWindowAlwaysOnTop(w, topmost ? SDL_TRUE : SDL_FALSE);
+    }
     void SetNativeCaption(HWND hwnd, const std::string& gbk) override {
         if (SDL_Window* w = Window(hwnd)) SDL_SetWindowTitle(w, text::GbkToUtf8(gbk).c_str());
     }
