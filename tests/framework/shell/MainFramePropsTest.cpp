@@ -13,6 +13,7 @@
 #include "framework/panels/LayoutKeywords.h"
 #include "platform/window/Clock.h"
 #include "tests/support/LogCapture.h"
+#include "tests/tools/table-server/RawTable.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ protected:
         if (WithItemView()) folder.WriteFile("FConfigNormal.xml", ItemViewLayout());
         folder.WriteFile("Props.zip", R"(<props>
   <propslist>
+    <props id="1" name="小喇叭" propsid="1" price="10"/>
+    <props id="2" name="红包" propsid="2" price="10"/>
     <props id="50" name="玫瑰" propsid="50" price="30"/>
     <props id="51" name="钻石" propsid="51" price="2000000000"/>
     <props id="52" name="喇叭" propsid="52" price="0"/>
@@ -124,21 +127,27 @@ protected:
 </props>)");
         folder.MakeFolder("Res");
         folder.MakeFolder("Res/Items");
-        for (int id : {50, 51, 52, 53, 153}) {
+        for (int id : IconIds()) {
             Texture icon(32, 32, 0xFF000000u | IconColour(id));
             ASSERT_TRUE(
                 icon.SavePng((folder / ("Res/Items/" + std::to_string(id) + ".png")).c_str()));
         }
-        WriteRecord("k", frametest::TestRecord());
+        WriteRecord("k", StartupRecord());
         SetArgs({"client", "k"});
-        frame = new MainFrame(TestSettings(), &MemoryLink::Create, &propsModule);
+        frame = new MainFrame(TestSettings(), Link(), &propsModule);
         ASSERT_EQ(1, frame->Create("游戏客户端主框架", 400, 300, nullptr, 0));
         ASSERT_EQ(1, root.AppendChild(frame, 0, 0));
-        link = MemoryLink::LastCreated();
-        Connect();
+        ConnectLink();
         game().calls.clear();
     }
     virtual bool WithItemView() const { return true; }
+    virtual RXNInterfaceFn Link() const { return &MemoryLink::Create; }
+    virtual std::string StartupRecord() const { return frametest::TestRecord(); }
+    virtual std::vector<int> IconIds() const { return {50, 51, 52, 53, 153}; }
+    virtual void ConnectLink() {
+        link = MemoryLink::LastCreated();
+        Connect();
+    }
 
     RecordingGame& game() { return *propsModule.game; }
     CfgItemView* View() {
@@ -384,6 +393,49 @@ TEST_F(MainFramePropsTest, UseHintGoesToTheGame) {
     ServerSends(CMDT_HINTUSEPROPS, hint);
     EXPECT_EQ(std::vector<std::string>{"OnHintUseProps(1,2,3,4,5,6,hi)"},
               game().Take("OnHintUseProps"));
+}
+
+// The client against the table server on loopback: the room's props answer
+// fills the item view, and a prop used from it reaches the server.
+class MainFramePropsLoopbackTest : public MainFramePropsTest {
+protected:
+    void SetUp() override {
+        server = std::make_unique<ServerProcess>(std::vector<std::string>{
+            "--port", "0", "--seat", "7:12:alice", "--settings", settings.Path(), "--room"});
+        port = server->Port();
+        ASSERT_GT(port, 0);
+        MainFramePropsTest::SetUp();
+    }
+    RXNInterfaceFn Link() const override { return &RXNInterface; }
+    std::string StartupRecord() const override {
+        return frametest::TestRecord("127.0.0.1", std::to_string(port).c_str());
+    }
+    void ConnectLink() override {}
+    std::vector<int> IconIds() const override { return {1, 2}; }
+
+    TempFile settings{TestSettingsText()};
+    std::unique_ptr<ServerProcess> server;
+    int port = -1;
+};
+
+TEST_F(MainFramePropsLoopbackTest, RoomPropsFillTheViewAndAUseReachesTheServer) {
+    const long long end = MonotonicMs() + 5000;
+    while (MonotonicMs() < end && View()->GetCase(0)->GetItemId() == 0) {
+        PumpLinks(10);
+        frame->Update(0);
+    }
+    EXPECT_EQ("1:5 2:1 - - 元宝：1000\n魅力：20  ", Shown());
+    Frame();
+    for (int i = 0; i < 2; ++i) {
+        const int x = kCaseLeft + i * kCaseStep + 2, y = kViewTop + kCaseTop + 2;
+        EXPECT_EQ(IconColour(1 + i), PixelAt(x + 4, y + 4)) << i;
+        EXPECT_EQ(IconColour(1 + i), PixelAt(x + 31, y + 31)) << i;
+    }
+
+    ASSERT_EQ(1, frame->UseProp(1, 2, 7, 12, nullptr));
+    std::string expected = ToHex(UseBytes(1, 2, "areaid=7;numid=12;", 1));
+    expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+    EXPECT_NE("", server->WaitLine("client 1 recv 11052 " + expected, [] { PumpLinks(10); }));
 }
 
 }  // namespace
