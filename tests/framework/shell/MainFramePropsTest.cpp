@@ -4,6 +4,8 @@
 // timed-props reports and the use hint, over the memory link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FrameTestKit.h"
 #include "engine/gfx/Texture.h"
 #include "engine/gui/uiTextCtrl.h"
@@ -112,7 +114,8 @@ protected:
         FrameFixture::SetUp();
         // Without an item view the kit's own layout stays.
         if (WithItemView()) folder.WriteFile("FConfigNormal.xml", ItemViewLayout());
-        folder.WriteFile("Props.zip", R"(<props>
+        if (WithCatalogue())
+            folder.WriteFile("Props.zip", R"(<props>
   <propslist>
     <props id="1" name="小喇叭" propsid="1" price="10"/>
     <props id="2" name="红包" propsid="2" price="10"/>
@@ -141,6 +144,7 @@ protected:
         game().calls.clear();
     }
     virtual bool WithItemView() const { return true; }
+    virtual bool WithCatalogue() const { return true; }
     virtual RXNInterfaceFn Link() const { return &MemoryLink::Create; }
     virtual std::string StartupRecord() const { return frametest::TestRecord(); }
     virtual std::vector<int> IconIds() const { return {50, 51, 52, 53, 153}; }
@@ -308,6 +312,24 @@ Bytes UseResult(uint8_t code, uint32_t item, uint32_t count, uint32_t cost) {
     for (uint32_t v : {item, count, cost}) PutU32(b, v);
     b.push_back(0);
     return b;
+}
+
+class MainFrameWithoutCatalogueTest : public MainFramePropsTest {
+protected:
+    bool WithCatalogue() const override { return false; }
+};
+
+TEST_F(MainFrameWithoutCatalogueTest, ViewWorksButNoPropIsUsedOrNamed) {
+    const std::vector<std::string> lines = logCapture.Take();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "Can't init item library!"));
+    Own(100, {{50, 2}});
+    EXPECT_EQ("50:2 - - - 元宝：100\n魅力：5  ", Shown());
+    Sent();
+    EXPECT_EQ(0, frame->UseProp(50, 1, 7, 12, nullptr));
+    EXPECT_TRUE(SentBodies(CMDT_REQUSEPROPS).empty());
+    ServerSends(CMDT_RESPUSEPROPS, UseResult(0, 50, 1, 30));
+    EXPECT_EQ(std::vector<std::string>{"OnAddChatLine(FFD45399,成功使用道具:50)"},
+              game().Take("OnAddChatLine"));
 }
 
 TEST_F(MainFramePropsTest, UseResultShowsTheNameAndTakesOffTheCost) {
