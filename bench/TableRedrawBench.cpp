@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "RecordingReporter.h"
 #include "engine/gfx/Painter.h"
@@ -61,7 +62,12 @@ int main(int argc, char** argv) {
         }
         if (module.seen.frames > 30 * 120) platform::window::PostQuitMessage(1);
     };
+    // The table saves its options as it ends, the screen size among them:
+    // the data folder keeps the settings it had.
+    const std::string config = e2e::DataFolder() + "Config.ini";
+    const std::string settings = e2e::ReadFile(config);
     e2e::RunClient("bench-redraw", module);
+    std::ofstream(config, std::ios::binary) << settings;
     std::remove(record.c_str());
     if (!ran) {
         std::fprintf(stderr, "the client did not sit down at the table\n");
