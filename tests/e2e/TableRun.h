@@ -26,13 +26,18 @@ struct ChatLine {
     std::string text;
 };
 
+struct GameMessage {
+    uint16_t id;
+    int length;
+};
+
 class ProbedTable;
 
 // What the run saw; it outlives the table, which the framework deletes.
 struct Observed {
     std::function<void(ProbedTable&)> probe;
     std::vector<ChatLine> chat;
-    std::vector<uint16_t> gameMessages;
+    std::vector<GameMessage> gameMessages;
     int frames = 0;
 };
 
@@ -50,7 +55,7 @@ public:
         return GameArea::OnAddChatLine(colour, text);
     }
     int OnGameMessage(uint16_t id, const void* data, int length) override {
-        m_seen.gameMessages.push_back(id);
+        m_seen.gameMessages.push_back({id, length});
         return GameArea::OnGameMessage(id, data, length);
     }
 
