@@ -353,6 +353,7 @@ bool GameArea::BuildTableWidgets() {
 
 int GameArea::Update(float dt) {
     DispatchQueued();
+    StepDealing();
     return GUI::Update(dt);
 }
 
@@ -370,10 +371,7 @@ int GameArea::OnDraw(int x, int y, int width, int height) {
 // ---- game hooks the table's handlers take over ----
 
 int GameArea::OnGameMessage(uint16_t id, const void* data, int length) {
-    return DispatchGameMessage(id, data, length);
-}
-
-int GameArea::DispatchGameMessage(uint16_t id, const void* data, int length) {
+    DispatchGameMessage(id, data, static_cast<uint16_t>(length));
     return 0;
 }
 
@@ -402,10 +400,6 @@ int GameArea::OnUserReady(int numId, int areaId, int x) {
 }
 
 int GameArea::OnUserEvent10(int numId, int areaId, int y, int x) {
-    return 0;
-}
-
-int GameArea::OnTimer(int id, int secondsLeft) {
     return 0;
 }
 
@@ -491,10 +485,6 @@ void GameArea::ShowActionButtons(int showBits, int enableBits) {
 void GameArea::ShowQuickSelect(int on) {
     for (uiButton* button : m_pQuickSelect)
         if (button) button->Show(on);
-}
-
-void GameArea::ClearResult() {
-    if (m_pEndPanel) m_pEndPanel->HidePanel();
 }
 
 void GameArea::ResetTable() {

@@ -44,6 +44,7 @@ struct NativeState {
     std::string caption;
     RECT imeArea;  // screen coordinates, as last placed
     bool topmost = false;
+    int flashes = 0;  // attention requests (FlashWindow)
 };
 NativeState GetNativeState(HWND hwnd);
 // The window's framebuffer and the rectangles presented to it since it was

@@ -147,6 +147,12 @@ public:
         if (SDL_Window* w = Window(hwnd))
             SDL_SetWindowAlwaysOnTop(w, topmost ? SDL_TRUE : SDL_FALSE);
     }
+    bool FlashNative(HWND hwnd) override {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+        if (SDL_Window* w = Window(hwnd)) return SDL_FlashWindow(w, SDL_FLASH_UNTIL_FOCUSED) == 0;
+#endif
+        return false;
+    }
     void SetNativeCaption(HWND hwnd, const std::string& gbk) override {
         if (SDL_Window* w = Window(hwnd)) SDL_SetWindowTitle(w, text::GbkToUtf8(gbk).c_str());
     }
@@ -208,7 +214,9 @@ public:
         if (c) SDL_SetCursor(c);
         SDL_ShowCursor(SDL_ENABLE);
     }
-    void CaptureMouse(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+    void CaptureMouse(bool on) override {
+        SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    }
 
     bool SetClipboard(std::string_view gbk) override {
         return SDL_SetClipboardText(text::GbkToUtf8(gbk).c_str()) == 0;
@@ -252,24 +260,44 @@ private:
         auto it = m_windows.find(hwnd);
         return it != m_windows.end() && it->second.doubleClicks;
     }
-    HWND Focus() override { return GetFocus(); }
-    HWND Capture() override { return GetCapture(); }
-    HWND Parent(HWND hwnd) override { return GetParent(hwnd); }
+    HWND Focus() override {
+        return GetFocus();
+    }
+    HWND Capture() override {
+        return GetCapture();
+    }
+    HWND Parent(HWND hwnd) override {
+        return GetParent(hwnd);
+    }
     POINT MapPoint(HWND from, HWND to, POINT point) override {
         ClientToScreen(from, &point);
         ScreenToClient(to, &point);
         return point;
     }
-    Uint16 Modifiers() override { return static_cast<Uint16>(SDL_GetModState()); }
-    bool SystemMoveActive() override { return IsSystemMoveActive(); }
+    Uint16 Modifiers() override {
+        return static_cast<Uint16>(SDL_GetModState());
+    }
+    bool SystemMoveActive() override {
+        return IsSystemMoveActive();
+    }
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         PostMessage(hwnd, message, wParam, lParam);
     }
-    void Invalidate(HWND hwnd) override { InvalidateWindow(hwnd); }
-    void Moved(HWND hwnd, int x, int y) override { NativeMoved(hwnd, x, y); }
-    void Resized(HWND hwnd, int width, int height) override { NativeResized(hwnd, width, height); }
-    void Shown(HWND hwnd, NativeShow show) override { NativeShown(hwnd, show); }
-    void Focused(HWND hwnd, bool gained) override { NativeFocus(hwnd, gained); }
+    void Invalidate(HWND hwnd) override {
+        InvalidateWindow(hwnd);
+    }
+    void Moved(HWND hwnd, int x, int y) override {
+        NativeMoved(hwnd, x, y);
+    }
+    void Resized(HWND hwnd, int width, int height) override {
+        NativeResized(hwnd, width, height);
+    }
+    void Shown(HWND hwnd, NativeShow show) override {
+        NativeShown(hwnd, show);
+    }
+    void Focused(HWND hwnd, bool gained) override {
+        NativeFocus(hwnd, gained);
+    }
 
     VideoSubsystem m_video;
     CursorPtr m_arrow;
