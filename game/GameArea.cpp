@@ -31,6 +31,7 @@ using gamewidgets::AddSized;
 namespace {
 
 FrameInterface* g_frame = nullptr;
+FrameInterfaceSource g_frameSource = GetFrameInterface;
 
 constexpr const char* kConfigFile = "Config.ini";
 constexpr const char* kSection = "GAME";
@@ -39,6 +40,10 @@ constexpr const char* kSection = "GAME";
 
 FrameInterface* GetTableFrame() {
     return g_frame;
+}
+
+void SetFrameInterfaceSource(FrameInterfaceSource source) {
+    g_frameSource = source ? source : GetFrameInterface;
 }
 
 // ---- GameMessageQueue ----
@@ -129,7 +134,7 @@ GameArea::~GameArea() {
 
 int GameArea::OnCreate(int width, int height) {
     FrameInterface* frame = nullptr;
-    if (GetFrameInterface(&frame) != 0 || !frame) return 0;
+    if (g_frameSource(&frame) != 0 || !frame) return 0;
     g_frame = frame;
     SetRole(UI_ROLE_FOCUS);
     if (!BuildTableWidgets()) return 0;

@@ -81,6 +81,10 @@ private:
 
 // The frame interface the table fetched when it was created; null before.
 FrameInterface* GetTableFrame();
+// Where the table fetches it: the framework's GetFrameInterface (0 and the
+// frame on success), or a test's own frame.
+using FrameInterfaceSource = int (*)(FrameInterface** out);
+void SetFrameInterfaceSource(FrameInterfaceSource source);
 
 // The table's options in Config.ini [GAME]: read from and written to the
 // file in the working folder.

@@ -65,6 +65,13 @@ protected:
                 FakeLibrary::Frame(guitest::SolidTexture(w, h, FrameColour(i)), w, h));
         library.animations[name] = a;
     }
+    // A panel made 1 x 1 for the owner and attached to it at (x, y).
+    template <typename W>
+    W* Attach(W* panel, int x = 0, int y = 0) {
+        EXPECT_EQ(1, panel->Create("panel", 1, 1, owner, 0));
+        EXPECT_EQ(1, owner->AppendChild(panel, x, y));
+        return panel;
+    }
     static uint32_t FrameColour(int i) { return 0x100000u * (i % 16) + 0x40u * (i / 16) + 0x0808; }
 
     NotifyRecorder* owner = nullptr;

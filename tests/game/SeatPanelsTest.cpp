@@ -32,12 +32,6 @@ protected:
                                  static_cast<uint32_t>(wav.size())));
         audio::TakeRecordedPlaybacks();
     }
-    template <typename W>
-    W* Attach(W* panel, int x = 0, int y = 0) {
-        EXPECT_EQ(1, panel->Create("panel", 1, 1, owner, 0));
-        EXPECT_EQ(1, owner->AppendChild(panel, x, y));
-        return panel;
-    }
     // The frames the children of a widget show, "10" for the minus sign.
     static std::string Frames(GUI* w) {
         std::string out;

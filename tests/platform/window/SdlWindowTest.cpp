@@ -133,6 +133,15 @@ protected:
 
 XvfbServer* SdlWindow::s_server = nullptr;
 
+TEST_F(SdlWindow, TopmostReachesTheNativeWindow) {
+    ASSERT_TRUE(SetWindowPos(m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    PumpFor(50);
+    EXPECT_NE(0u, SDL_GetWindowFlags(m_window) & SDL_WINDOW_ALWAYS_ON_TOP);
+    ASSERT_TRUE(SetWindowPos(m_hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    PumpFor(50);
+    EXPECT_EQ(0u, SDL_GetWindowFlags(m_window) & SDL_WINDOW_ALWAYS_ON_TOP);
+}
+
 TEST_F(SdlWindow, PresentedPixelsReachTheXServer) {
     constexpr int kWidth = 320, kHeight = 200;
     std::vector<uint32_t> pixels(kWidth * kHeight);

@@ -306,6 +306,36 @@ TEST_F(WindowLayer, SetWindowPosBringsTheWindowToTheTopUnlessToldNotTo) {
     EXPECT_EQ(WindowFromPoint(overlap), upper);
 }
 
+TEST_F(WindowLayer, TopmostIsKeptUntilNoTopmostAndOnlyForTopLevelWindows) {
+    HWND top = Make();
+    HWND child = Make(0, 0, 10, 10, top);
+    auto topmost = [](HWND hwnd) {
+        const bool layer = (GetWindowExStyle(hwnd) & WS_EX_TOPMOST) != 0;
+        EXPECT_EQ(layer, headless::GetNativeState(hwnd).topmost);
+        return layer;
+    };
+    EXPECT_FALSE(topmost(top));
+    ASSERT_TRUE(SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_TRUE(topmost(top));
+    // Raising, moving and an order change that is not asked for keep it.
+    ASSERT_TRUE(SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    ASSERT_TRUE(SetWindowPos(top, HWND_NOTOPMOST, 7, 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_TRUE(topmost(top));
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(top, &rect));
+    EXPECT_EQ(7, rect.left);
+    ASSERT_TRUE(SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_FALSE(topmost(top));
+    // A child window stays in its parent's order.
+    ASSERT_TRUE(SetWindowPos(child, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_FALSE(topmost(child));
+    // Made topmost from the start.
+    HWND made = CreateWindowEx(WS_EX_TOPMOST, "Recorder", "on top", WS_POPUP, 0, 0, 10, 10, nullptr,
+                               nullptr);
+    EXPECT_TRUE(topmost(made));
+    EXPECT_EQ(0u, GetWindowExStyle(nullptr));
+}
+
 TEST_F(WindowLayer, CaptionDragMovesTheWindowWithTheCursorUntilRelease) {
     HWND hwnd = Make(100, 100, 200, 100);
     ShowWindow(hwnd, SW_SHOW);
