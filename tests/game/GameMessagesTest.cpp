@@ -6,38 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "PayloadKit.h"
 #include "game/GameMessages.h"
 
 namespace {
 
-// A payload built at given offsets, little-endian.
-struct Payload {
-    explicit Payload(size_t size) : bytes(size, 0) {}
-    Payload& I32(size_t offset, int32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-        return *this;
-    }
-    Payload& I64(size_t offset, int64_t v) {
-        for (int i = 0; i < 8; ++i)
-            bytes[offset + i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
-        return *this;
-    }
-    Payload& U16(size_t offset, uint16_t v) {
-        bytes[offset] = static_cast<uint8_t>(v);
-        bytes[offset + 1] = static_cast<uint8_t>(v >> 8);
-        return *this;
-    }
-    Payload& U8(size_t offset, uint8_t v) {
-        bytes[offset] = v;
-        return *this;
-    }
-    Payload& Text(size_t offset, const char* text) {
-        std::memcpy(&bytes[offset], text, std::strlen(text));
-        return *this;
-    }
-    const void* data() const { return bytes.data(); }
-    std::vector<uint8_t> bytes;
-};
+using gametest::Payload;
 
 template <size_t N>
 std::vector<uint8_t> Bytes(const std::array<uint8_t, N>& a) {
