@@ -11,6 +11,7 @@
 #include "game/Dialogs.h"
 #include "game/GameArea.h"
 #include "game/GameMessages.h"
+#include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
@@ -291,6 +292,8 @@ int GameArea::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
             } else if (sender == m_pPrizeEggPlayAni) {
                 m_pPrizeEggPlayAni->Show(0);
                 if (m_pPrizeView) m_pPrizeView->Show(1);
+                auto* view = dynamic_cast<HtmlViewPanel*>(m_pPrizeView);
+                if (view && !m_strPrizeUrl.empty()) view->Navigate(m_strPrizeUrl.c_str());
             } else {
                 for (int s = 0; s < kSeatCount; ++s)
                     for (GUI* ani :

@@ -215,6 +215,7 @@ int GameArea::OnRoundInfo(const void* data, int length) {
     m_bLeavePenalty = m.penalty;
     m_nBaseScore = m.baseScore;
     m_pBaseScoreDigits->SetNumber(&m_nBaseScore, 1);
+    m_pBaseScoreDigits->Show(1);
     m_nTurnSeat =
         static_cast<uint8_t>(IsSeat(m.turnSeat) ? ServerToLocal(m.turnSeat) : SEAT_NOBODY);
     if (m_nPhase == 1 && IsSelfPlayer() && GetTableFrame()) {

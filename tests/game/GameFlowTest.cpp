@@ -76,7 +76,7 @@ public:
 };
 
 const char* const kEffectNames[] = {"sound.snd_clock", "sound.snd_pass", "sound.snd_cards",
-                               "sound.snd_start", "sound.snd_over", "sound.snd_selected"};
+                                    "sound.snd_start", "sound.snd_over", "sound.snd_selected"};
 
 class GameFlowTest : public tabletest::TableFixture {
 protected:
@@ -100,16 +100,16 @@ protected:
     }
     // The own user at server seat `own`, a player at every other seat; the
     // table in a frame of 800 x 600.
-    GameArea* Seat(int own, int16_t status = 3) {
+    GameArea* Seat(int own, int16_t status = 3, int w = 800, int h = 600) {
         wire.self[0] = 100 + own;
         wire.self[1] = 7;
         for (int s = 0; s < 4; ++s)
             wire.AddUser(100 + s, 7, static_cast<int16_t>(s), s == own ? status : 3);
-        wire.Create("frame", 800, 600, nullptr, 0);
+        wire.Create("frame", w, h, nullptr, 0);
         EXPECT_EQ(1, root.AppendChild(&wire, 0, 0));
         table = new GameArea;
         wire.game = table;
-        EXPECT_EQ(1, table->Create("GameArea", 800, 600, &wire, 0));
+        EXPECT_EQ(1, table->Create("GameArea", w, h, &wire, 0));
         EXPECT_EQ(1, wire.AppendChild(table, 0, 0));
         return table;
     }
