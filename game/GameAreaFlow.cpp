@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/gui/uiButton.h"
 #include "framework/net/UserInfo.h"
@@ -46,6 +48,13 @@ void Chat(uint32_t colour, const char* text) {
 
 void SetTimer(int id, int seconds) {
     if (FrameInterface* frame = GetTableFrame()) frame->SetTimer(id, seconds);
+}
+
+// A user's name from its 64-byte field, terminated or not.
+std::string NameOf(const UserInfo* user) {
+    if (!user) return {};
+    const char* name = user->GetName();
+    return std::string(name, strnlen(name, 64));
 }
 
 using Handler = int (GameArea::*)(const void*, int);
@@ -572,8 +581,7 @@ int GameArea::OnGameOver(const void* data, int length) {
     const char* namePointers[EndPanel::kRows];
     EndResultRow rows[EndPanel::kRows];
     for (int i = 0; i < EndPanel::kRows; ++i) {
-        UserInfo* user = UserAtServerSeat(i);
-        names[i] = user ? user->GetName() : "";
+        names[i] = NameOf(UserAtServerSeat(i));
         namePointers[i] = names[i].c_str();
         rows[i] = {m.place[i], m.captured[i], m.bonus[i], m.score[i]};
         char line[96];
@@ -666,7 +674,7 @@ int GameArea::OnTimer(int id, int secondsLeft) {
                     char line[160];
                     std::snprintf(line, sizeof line,
                                   "【系统提示】%s 在规定时间内未开始游戏，自动退出！",
-                                  late->GetName());
+                                  NameOf(late).c_str());
                     Chat(kNoticeColour, line);
                 }
             }
