@@ -812,4 +812,38 @@ TEST_F(GameFlowTest, SeatValuesOutsideTheTableAreNobody) {
     EXPECT_EQ(SEAT_NOBODY, table->m_nLastPlaySeat);
 }
 
+TEST_F(GameFlowTest, PressesThroughTheWindowPlayAndPass) {
+    Seat(0, 3, 400, 300);
+    Phase(2);
+    Hand({Id(5, 1), Id(8, 2), Id(11, 3)});
+    PlayToBeat(3, {Id(3, 1)});
+    Turn(0);
+    Frame();
+    CardArea* own = table->m_pHandArea[SEAT_OWN];
+    auto at = [](GUI* w) { return std::pair<int, int>{w->GetAbsX() + 3, w->GetAbsY() + 3}; };
+    // A right press on a card with nothing raised passes.
+    auto [cx, cy] = at(own->GetSprite(0));
+    Mouse(pw::WM_MOUSEMOVE, cx, cy);
+    Mouse(pw::WM_RBUTTONDOWN, cx, cy, pw::MK_RBUTTON);
+    Mouse(pw::WM_RBUTTONUP, cx, cy);
+    ASSERT_EQ(1u, wire.sent.size());
+    EXPECT_EQ(Pass(0), wire.sent[0].bytes);
+    EXPECT_FALSE(table->m_pPassButton->IsVisible());
+
+    // The next turn: a click raises the 8, the play button plays it.
+    wire.sent.clear();
+    Turn(0);
+    Frame();
+    auto [ex, ey] = at(own->GetSprite(1));
+    Click(ex, ey);
+    EXPECT_EQ(std::to_string(Id(8, 2)), Raised());
+    EXPECT_TRUE(table->m_pPlayButton->IsEnabled());
+    Frame();
+    auto [px, py] = at(table->m_pPlayButton);
+    Click(px, py);
+    ASSERT_EQ(1u, wire.sent.size());
+    EXPECT_EQ(1, wire.sent[0].bytes[1]);
+    EXPECT_EQ(Id(8, 2), wire.sent[0].bytes[5]);
+}
+
 }  // namespace
