@@ -14,4 +14,7 @@ for part in "$client:the game client (game/)" "$server:the local table server (t
     exit 1
   fi
 done
-exec "$launcher" "$client" "$server"
+# The player takes the first seat; three robots play the others, and the
+# table announces a media room so the seats show the local room's video.
+exec "$launcher" "$client" "$server" --game --media 127.0.0.1:8906:1 \
+  --seat 1:1002:robot1 --seat 1:1003:robot2 --seat 1:1004:robot3

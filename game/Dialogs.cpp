@@ -5,7 +5,7 @@
 #include <deque>
 #include <new>
 
-#include "engine/core/Log.h"
+#include "engine/core/GbkText.h"
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiStyleCtrl.h"
 #include "engine/gui/uiTextCtrl.h"
@@ -319,9 +319,15 @@ RequestDialog* OpenRequestDialog(GUI* owner, const char* requesterName, uintptr_
         }
     }
     dialog->SetOwner(owner);
+    // At most 31 bytes, never half a character.
     std::memset(dialog->m_szRequester, 0, sizeof dialog->m_szRequester);
-    if (requesterName)
-        std::strncpy(dialog->m_szRequester, requesterName, sizeof dialog->m_szRequester - 1);
+    size_t n = 0;
+    while (requesterName && requesterName[n]) {
+        const size_t size = static_cast<size_t>(GbkCharSize(requesterName + n));
+        if (n + size > sizeof dialog->m_szRequester - 1) break;
+        n += size;
+    }
+    if (n) std::memcpy(dialog->m_szRequester, requesterName, n);
     dialog->m_keyA = keyA;
     dialog->m_keyB = keyB;
     g_openRequests.push_back(dialog);

@@ -1,6 +1,9 @@
 #include "game/GameArea.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "engine/core/Environment.h"
@@ -16,6 +19,7 @@
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
 #include "game/GameWidgets.h"
+#include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
@@ -274,6 +278,9 @@ bool GameArea::BuildTableWidgets() {
             return false;
         }
         *back = image;
+        // The back is an opaque picture made after the digits: the digits
+        // go in front of it, or the score would never show.
+        (*digits)->BringToFront();
         return true;
     };
     if (!addScore(&m_pRoundScoreDigits, &m_pRoundScoreBack, "当前轮分背景")) return false;
@@ -321,6 +328,11 @@ bool GameArea::BuildTableWidgets() {
         AddAnimated(this, new (std::nothrow) GUI, "砸金蛋后动画", "game.aniluckyplay", 0, 0);
     if (!m_pPrizeEggPlayAni) return false;
     m_pPrizeEggPlayAni->Show(0);
+    m_pPrizeView =
+        AddAnimated(this, new (std::nothrow) HtmlViewPanel, "中奖框", "game.htmlviewback", 0, 0);
+    if (!m_pPrizeView) return false;
+    m_pPrizeView->SetDraggable(1);
+    m_pPrizeView->Show(0);
     m_pTrusteeOverlay = AddSized(this, new (std::nothrow) GUI, "托管", 1, 1, 0, 0, this);
     if (!m_pTrusteeOverlay) return false;
     m_pTrusteeOverlay->Show(0);
@@ -377,6 +389,12 @@ int GameArea::OnDraw(int x, int y, int width, int height) {
 
 int GameArea::OnGameMessage(uint16_t id, const void* data, int length) {
     DispatchGameMessage(id, data, static_cast<uint16_t>(length));
+    return 0;
+}
+
+int GameArea::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
+    // A queued message waits for the animation or the card in flight.
+    if (code == UIN_CONTENT_END || code == CARDN_SPRITE_DONE) SetPaused(false);
     return 0;
 }
 
@@ -503,7 +521,7 @@ void GameArea::ResetTable() {
         w->Show(0);
     ShowQuickSelect(0);
     m_pPrizeEggAni->StopContent();
-    if (m_pPrizeView) m_pPrizeView->Show(0);
+    m_pPrizeView->Show(0);
 }
 
 void GameArea::ResetSeat(int s) {
@@ -525,7 +543,11 @@ void GameArea::ResetSeat(int s) {
 
 void GameArea::LoadOptions() {
     TableOptions options;
-    if (ReadTableOptions(GetFullPath(kConfigFile), &options)) {
+    const std::string path = GetFullPath(kConfigFile);
+    m_bOptionsWritable = !platform::files::IsRegularFile(path.c_str()) &&
+                         !platform::files::IsDirectory(path.c_str());
+    if (ReadTableOptions(path.c_str(), &options)) {
+        m_bOptionsWritable = true;
         m_nSound = options.sound;
         m_nNoAnimation = options.noAnimation;
         m_nTopmost = options.topmost;
@@ -537,6 +559,7 @@ void GameArea::LoadOptions() {
 }
 
 void GameArea::SaveOptions() {
+    if (!m_bOptionsWritable) return;
     m_nMaximized = GetSizeClass() != 0 ? 1 : 0;
     TableOptions options{m_nSound, m_nNoAnimation, m_nTopmost, m_nFlash, m_nMaximized};
     WriteTableOptions(GetFullPath(kConfigFile), options);

@@ -21,6 +21,7 @@ class ClockPanel;
 class DigitNumber;
 class EndPanel;
 class HeadPortraitPanel;
+class HtmlViewPanel;
 class MatchHintContainer;
 class MessageBoxPanel;
 class QuipBubble;
@@ -304,7 +305,7 @@ public:
     RewardBox* m_pRewardBox = nullptr;
     GUI* m_pPrizeEggAni = nullptr;
     GUI* m_pPrizeEggPlayAni = nullptr;
-    GUI* m_pPrizeView = nullptr;  // the prize page, once the HTML view panel exists
+    HtmlViewPanel* m_pPrizeView = nullptr;
     GUI* m_pTrusteeOverlay = nullptr;
     uiButton* m_pQuickSelect[5] = {};
     TrusteePanel* m_pTrusteePanel = nullptr;
@@ -315,12 +316,18 @@ public:
     QuipBubble* m_pQuipBubble = nullptr;
     ToolMenu* m_pToolMenu = nullptr;
 
+    int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override;
+
 private:
     enum QuickSelect { kSingles, kPairs, kTriples, kBombs, kDraviks };
     void QuickSelectGroups(QuickSelect which);
     bool BuildSeatPanels(int seat);
     bool BuildCardAreas(int seat);
     bool BuildTableWidgets();
+    // The options may be written back: they were read from Config.ini, or
+    // there was none. A table that never loaded them (never created, or a
+    // file it could not read) leaves the file as it is.
+    bool m_bOptionsWritable = false;
 };
 
 // Config.ini [GAME]: the five options into `options` when the file loads

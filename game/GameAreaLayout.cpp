@@ -4,9 +4,11 @@
 
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiTextCtrl.h"
+#include "framework/net/UserInfo.h"
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
 #include "game/GameArea.h"
+#include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 
@@ -41,8 +43,9 @@ void GameArea::OnSize(int w, int h) {
 
     if (frame && frame->IsVideoEnabled()) {
         for (int s = 0; s < kSeatCount; ++s) {
-            if (UserAtLocalSeat(s) && wide) {
-                m_pPortrait[s]->SetGenderFrame(false);
+            UserInfo* user = UserAtLocalSeat(s);
+            if (user && wide) {
+                m_pPortrait[s]->SetGenderFrame(user->GetGender() == '0');
                 m_pPortrait[s]->Show(1);
             } else {
                 m_pPortrait[s]->Show(0);
@@ -55,12 +58,11 @@ void GameArea::OnSize(int w, int h) {
         box->CenterIn(this, 0, 0);
     m_pPrizeEggAni->CenterIn(this, 0, -50);
     m_pPrizeEggPlayAni->CenterIn(this, 0, -50);
-    m_pTrusteeOverlay->CenterIn(this, 0, 0);
+    // Sized before it is centred, so it covers the table from the first layout.
     m_pTrusteeOverlay->SetSize(w, h);
-    if (m_pPrizeView) {
-        m_pPrizeView->SetSize(400, 300);
-        m_pPrizeView->CenterIn(this, 0, 0);
-    }
+    m_pTrusteeOverlay->CenterIn(this, 0, 0);
+    m_pPrizeView->SetSize(400, 300);
+    m_pPrizeView->CenterIn(this, 0, 0);
 
     ApplyCardStyles();
     for (int s = 0; s < kSeatCount; ++s) LayoutSeat(w, h, s);

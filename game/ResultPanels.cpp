@@ -41,6 +41,30 @@ GUI* AddBack(GUI* panel, const char* animation) {
 
 // ---- EndPanel ----
 
+namespace {
+
+constexpr int kScoreX = 315;
+constexpr int kScoreW = 64;
+constexpr int kScoreH = 16;
+
+// The score centred in its 64-pixel box; a number too wide for the box
+// (scores are 64-bit) widens it to the left, so it is shown whole.
+void FitScore(uiTextCtrl* cell, int64_t score) {
+    cell->SetAutoSize(1);
+    cell->SetTextF("%" PRId64, score);
+    const int width = cell->GetWidth();
+    cell->SetAutoSize(0);
+    if (width <= kScoreW) {
+        cell->SetSize(kScoreW, kScoreH);
+        cell->SetPos(kScoreX, cell->GetY());
+    } else {
+        cell->SetSize(width, kScoreH);
+        cell->SetPos(kScoreX + kScoreW - width, cell->GetY());
+    }
+}
+
+}  // namespace
+
 EndPanel::EndPanel() {
     m_font = CreateXFontByName("宋体", 16, XFONT_BOLD, 0);
 }
@@ -58,7 +82,7 @@ int EndPanel::OnCreate(int width, int height) {
                                              {"名次", 132, 1, 1},
                                              {"抓分", 195, 1, 1},
                                              {"报喜分", 267, 1, 1},
-                                             {"得分", 315, 64, 16}};
+                                             {"得分", kScoreX, kScoreW, kScoreH}};
     for (int row = 0; row < kRows; ++row) {
         const int y = 64 + 33 * row;
         for (int c = 0; c < kColumns; ++c) {
@@ -68,7 +92,7 @@ int EndPanel::OnCreate(int width, int height) {
             m_cells[row][c] = cell;
         }
         m_cells[row][kScore]->SetAutoSize(0);
-        m_cells[row][kScore]->SetSize(64, 16);
+        m_cells[row][kScore]->SetSize(kScoreW, kScoreH);
         m_cells[row][kScore]->SetAlign(0, 0);
     }
     SetDraggable(1);
@@ -82,7 +106,7 @@ void EndPanel::SetResults(const char* const names[kRows], const EndResultRow row
         m_cells[i][kPlace]->SetTextF("%d", rows[i].place);
         m_cells[i][kCaptured]->SetTextF("%d", rows[i].captured);
         m_cells[i][kBonus]->SetTextF("%d", rows[i].bonus);
-        m_cells[i][kScore]->SetTextF("%" PRId64, rows[i].score);
+        FitScore(m_cells[i][kScore], rows[i].score);
     }
 }
 

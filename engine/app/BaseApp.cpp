@@ -36,8 +36,9 @@ int BaseApp::Initialize(InstanceHandle instance, EngineInitInfo* info, const cha
     if (!banner || !*banner) banner = "PELK'S GAME ENGINE.";
     if (!EngineStartup(ENGINE_VERSION, instance, info, banner)) return 0;
     // Link reports are made on the main thread, from inside every pump of its
-    // messages (the frame loop, the loading loop, nested waits).
-    if (!m_linkPoll) m_linkPoll = pw::AddPollSource([] { PumpLinks(0); });
+    // messages (the frame loop, the loading loop, nested waits); the sockets
+    // end the frame loop's wait between frames.
+    if (!m_linkPoll) m_linkPoll = pw::AddPollSource([] { PumpLinks(0); }, LinkWaitDescriptors);
     if (!LoadImeModule()) WriteLog(LOG_INFO, "Can't load input method module!");
     if (!GetResourceManager()) {
         WriteLog(LOG_INFO, "Can't create resource manager!");

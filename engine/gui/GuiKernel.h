@@ -72,6 +72,11 @@ public:
     // destruction; 0 without a window or while running already. Frames per
     // second: 0 gives 30, above 1000 (or negative) 1000.
     int Run(int mode, uint32_t clearColour, int framesPerSecond, int sleep);
+    // Between frames the loop of a top-level window waits for the next frame
+    // or the next message, whichever comes first (WaitMessage). With polling
+    // asked for (SetPolling(1)) it naps `sleep` ms between tests of the frame
+    // timer instead. Returns the previous setting.
+    int SetPolling(int polling);
     int FrameLoop();
     void InvalidateChildWindows();
     int IsRunning() const { return m_running; }
@@ -160,6 +165,7 @@ private:
     uint32_t m_clearColour = 0;
     int m_framesPerSecond = 0;
     int m_sleep = 0;
+    int m_polling = 0;
     int m_running = 0;
     int m_suspended = 0;  // a resize redraw runs; the frame loop does not draw meanwhile
     int m_inScene = 0;    // a frame is being drawn; a resize then redraws after it

@@ -6,9 +6,11 @@
 // Everything runs on the thread that made the window. The loop on a thread
 // of its own (run mode 1) is not offered: any mode runs the loop on the
 // calling thread, so widgets never need a lock of their own.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/gfx/Painter.h"
@@ -331,6 +333,10 @@ int GuiKernel::Run(int mode, uint32_t clearColour, int framesPerSecond, int slee
     return 1;
 }
 
+int GuiKernel::SetPolling(int polling) {
+    return std::exchange(m_polling, polling ? 1 : 0);
+}
+
 int GuiKernel::FrameLoop() {
     const float period = 1000.0f / static_cast<float>(m_framesPerSecond);
     const float ticksPerMs = static_cast<float>(pw::PerformanceFrequency() / 1000);
@@ -357,7 +363,12 @@ int GuiKernel::FrameLoop() {
         uint64_t now = pw::PerformanceCounter();
         float elapsed = static_cast<float>(now - last) * msPerTick;
         if (elapsed < period) {
-            pw::Sleep(static_cast<uint32_t>(m_sleep));
+            // A child's loop does not pump, so messages would end its waits at once.
+            // A quit taken in this pass ends the loop without waiting a period.
+            if (m_polling || !topLevel)
+                pw::Sleep(static_cast<uint32_t>(m_sleep));
+            else if (m_running)
+                pw::WaitMessage(static_cast<uint64_t>(std::ceil((period - elapsed) * 1000.0f)));
             continue;
         }
         last = now;

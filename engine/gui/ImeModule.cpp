@@ -1,6 +1,7 @@
 #include "engine/gui/ImeModule.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/window/ImeComposition.h"
 
@@ -26,5 +27,13 @@ int SetImeCompositionWindow(HWND window, int x, int y, const text::LogFont* font
     // A window that is gone has no input context: nothing to place.
     platform::window::SetImeCompositionArea(window,
                                             platform::window::RECT{x, y, x + 1, y + height});
+    return 1;
+}
+
+int GetImeCompositionString(HWND window, std::string* text, int* caret) {
+    if (!g_loaded || !text || !caret) return 0;
+    platform::window::ImeCompositionText composition = platform::window::GetImeComposition(window);
+    *text = std::move(composition.text);
+    *caret = composition.caret;
     return 1;
 }

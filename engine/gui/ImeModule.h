@@ -4,6 +4,8 @@
 // and freed at engine release, after the last window.
 #pragma once
 
+#include <string>
+
 #include "engine/gui/GuiTypes.h"
 #include "platform/text/GlyphSource.h"
 
@@ -15,3 +17,7 @@ int FreeImeModule();
 // line of the font high (no font: a point). 0 when the module is not loaded;
 // 1 otherwise, also when the window has no input context.
 int SetImeCompositionWindow(HWND window, int x, int y, const text::LogFont* font);
+// The input method's unfinished text in the window (GBK) and its caret in
+// characters, as a WM_IME_COMPOSITION with GCS_COMPSTR announces it. 0 when
+// the module is not loaded; 1 otherwise (empty text: no composition).
+int GetImeCompositionString(HWND window, std::string* text, int* caret);

@@ -13,6 +13,7 @@
 #include "engine/gui/TextBuffer.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Clock.h"
+#include "platform/window/ImeComposition.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowManager.h"
@@ -34,6 +35,8 @@ struct uiEditCtrl::State {
     uint32_t textColour = 0xFF000000;
     uint32_t selectedTextColour = 0xFFFFFFFF;
     uint32_t selectionColour = 0xFF0A246A;
+    std::string composition;   // the input method's unfinished text, shown at the caret
+    int compositionCaret = 0;  // characters into it
 };
 
 namespace {
@@ -259,10 +262,14 @@ void uiEditCtrl::OnRoleChanged(int role, int gained) {
             ClearRole(UI_ROLE_FOCUS);
     } else if (role == UI_ROLE_FOCUS) {
         s.focused = gained;
-        if (gained)
+        if (gained) {
             RestartBlink();
-        else
+            // The candidates show at the caret from the first keystroke on.
+            PlaceImeWindow();
+        } else {
+            SetComposition({}, 0);
             Invalidate(nullptr, 1);
+        }
         Notify(UIN_EDIT_FOCUS, static_cast<WPARAM>(gained), 0);
     }
 }
@@ -370,13 +377,37 @@ void uiEditCtrl::OnChar(unsigned character, LPARAM) {
 }
 
 int uiEditCtrl::OnImeMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+    HWND window = GetRoot() ? GetRoot()->GetHwnd() : nullptr;
     if (message == pw::WM_IME_CHAR) {
         OnChar(static_cast<unsigned>(wParam), lParam);
     } else if (message == pw::WM_IME_COMPOSITION) {
-        SetImeCompositionWindow(GetRoot() ? GetRoot()->GetHwnd() : nullptr, S().caretX, GetAbsY(),
-                                GetXFontLogFont(S().font));
+        std::string text;
+        int caret = 0;
+        if ((lParam & pw::GCS_COMPSTR) && GetImeCompositionString(window, &text, &caret))
+            SetComposition(std::move(text), caret);
+        // At the caret as it is now: a keystroke since the last draw may have moved it.
+        PlaceImeWindow();
+    } else if (message == pw::WM_IME_STARTCOMPOSITION || message == pw::WM_IME_ENDCOMPOSITION) {
+        SetComposition({}, 0);
     }
     return 0;
+}
+
+void uiEditCtrl::SetComposition(std::string text, int caret) {
+    State& s = S();
+    if (text == s.composition && caret == s.compositionCaret) return;
+    s.composition = std::move(text);
+    s.compositionCaret = caret;
+    Invalidate(nullptr, 1);
+}
+
+// Where the caret is now, which is also where the next draw puts it.
+void uiEditCtrl::PlaceImeWindow() {
+    State& s = S();
+    if (!s.font) EnsureFont();
+    s.caretX = GetAbsX() + TextX(s.caret, false) - TextX(s.firstVisible, false);
+    SetImeCompositionWindow(GetRoot() ? GetRoot()->GetHwnd() : nullptr, s.caretX, GetAbsY(),
+                            GetXFontLogFont(s.font));
 }
 
 // ---- drawing ----
@@ -393,8 +424,11 @@ int uiEditCtrl::OnDraw(int x, int y, int width, int height) {
     const int sx = TextX(s.firstVisible, false);
     const int cx = TextX(s.caret, false);
     const int ax = s.anchor == s.caret ? cx : TextX(s.anchor, false);
-    painter->DrawText(&visible, x, y, 0, 0, s.textColour, 0, s.text.CharPtr(s.firstVisible), 0);
-    if (s.anchor != s.caret) {
+    if (!s.composition.empty())
+        DrawComposition(visible, x, y, height);
+    else
+        painter->DrawText(&visible, x, y, 0, 0, s.textColour, 0, s.text.CharPtr(s.firstVisible), 0);
+    if (s.anchor != s.caret && s.composition.empty()) {
         const Rect selection{x + std::min(cx, ax) - sx, y, x + std::max(cx, ax) - sx, y + height};
         Rect shown;
         if (Rect::Intersect(&shown, &selection, &area)) {
@@ -423,8 +457,36 @@ int uiEditCtrl::OnDraw(int x, int y, int width, int height) {
     }
     if (s.caretOn) {
         s.caretX = x + cx - sx;
-        painter->DrawLine(&visible, s.caretX, y, s.caretX, y + height - 1, s.caretColour);
+        // While composing, the caret stands where the input method has it.
+        int shown = s.caretX;
+        int into = 0;
+        if (!s.composition.empty() &&
+            GetXFontTextX(s.font, s.composition.c_str(), s.compositionCaret, false, &into))
+            shown += into;
+        painter->DrawLine(&visible, shown, y, shown, y + height - 1, s.caretColour);
     }
     painter->SetFont(previous);
     return 1;
+}
+
+// The text with the composition between the characters before the caret and
+// those after it, underlined in the text colour.
+void uiEditCtrl::DrawComposition(const Rect& visible, int x, int y, int height) {
+    State& s = S();
+    Painter* painter = GetPainter();
+    const int before = s.caret - s.firstVisible;
+    if (before > 0)
+        painter->DrawText(&visible, x, y, 0, 0, s.textColour, 0, s.text.CharPtr(s.firstVisible),
+                          before);
+    const int at = x + TextX(s.caret, false) - TextX(s.firstVisible, false);
+    int width = 0;
+    const int count = GbkCharCount(s.composition.c_str());
+    GetXFontTextX(s.font, s.composition.c_str(), count, false, &width);
+    painter->DrawText(&visible, at, y, 0, 0, s.textColour, 0, s.composition.c_str(), 0);
+    if (width > 0)
+        painter->DrawLine(&visible, at, y + height - 1, at + width - 1, y + height - 1,
+                          s.textColour);
+    if (s.caret < s.text.GetCharCount())
+        painter->DrawText(&visible, at + width, y, 0, 0, s.textColour, 0, s.text.CharPtr(s.caret),
+                          0);
 }

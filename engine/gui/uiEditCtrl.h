@@ -3,7 +3,10 @@
 // an anchor (by mouse drag, Shift and Ctrl+A), horizontal scrolling that keeps
 // the caret in view, CF_TEXT copy, cut and paste, deletion that never splits a
 // double-byte character, and input-method characters (WM_IME_CHAR) with the
-// composition window placed at the caret.
+// composition window placed at the caret as the control takes the focus and
+// as the composition changes. The unfinished composition is drawn underlined
+// at the caret, since the input methods of the Linux desktop leave that to
+// the program.
 //
 // The owner hears of focus (UIN_EDIT_FOCUS), Enter, Tab and Escape, every
 // typed character before it is inserted (UIN_EDIT_CHAR; a nonzero answer
@@ -11,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/gui/GUI.h"
 
@@ -68,4 +72,7 @@ private:
     int TextX(int index, bool include) const;
     int CaretFromPoint(int textX) const;
     void RestartBlink();
+    void PlaceImeWindow();
+    void SetComposition(std::string text, int caret);
+    void DrawComposition(const Rect& visible, int x, int y, int height);
 };

@@ -11,9 +11,11 @@
 #include "engine/gfx/Texture.h"
 #include "engine/pack/FileData.h"
 #include "engine/res/ResourceManager.h"
+#include "framework/base/FrameAccess.h"
 #include "framework/base/GameModule.h"
 #include "framework/base/LayoutConfig.h"
 #include "framework/net/ProtocolSettings.h"
+#include "framework/panels/WidgetPool.h"
 #include "framework/shell/MainFrame.h"
 #include "platform/files/Files.h"
 #include "platform/modules/Modules.h"
@@ -209,11 +211,16 @@ int RunFramework(InstanceHandle instance, GameModule* module) {
                 pw::GetWorkArea(&work);
                 window.m_nWidth = std::min(window.m_nWidth, work.right - work.left);
                 window.m_nHeight = std::min(window.m_nHeight, work.bottom - work.top);
+                SetWindowStartSize(window.m_nWidth, window.m_nHeight);
                 FrameworkWnd wnd(linkInterface);
                 g_window = &wnd;
                 if (wnd.Create(window.m_szCaption, window.m_nWidth, window.m_nHeight,
                                window.m_nStyle, window.m_hParent))
                     wnd.Run(0, 0, 30, 1);
+                // Released layout widgets wait in the pools outside the tree,
+                // holding fonts and the web panes' windows: they go while the
+                // window and the engine are still there.
+                ClearWidgetPools();
                 wnd.Destroy();
                 g_window = nullptr;
             }

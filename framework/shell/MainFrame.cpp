@@ -15,9 +15,18 @@
 #include "engine/core/Environment.h"
 #include "engine/core/GbkText.h"
 #include "engine/core/Log.h"
+#include "engine/gui/uiTextCtrl.h"
+#include "framework/base/FrameAccess.h"
 #include "framework/base/GameModule.h"
 #include "framework/base/LayoutConfig.h"
 #include "framework/base/UserTitles.h"
+#include "framework/panels/CfgFramework.h"
+#include "framework/panels/CfgTitleBar.h"
+#include "framework/panels/HtmlView.h"
+#include "framework/panels/ItemList.h"
+#include "framework/panels/LayoutKeywords.h"
+#include "framework/panels/Number.h"
+#include "framework/panels/UserList.h"
 #include "framework/shell/CommandLine.h"
 #include "framework/shell/FrameworkMessages.h"
 #include "framework/shell/FrameworkRunner.h"
@@ -104,6 +113,7 @@ MainFrame::~MainFrame() {
 
 int MainFrame::OnCreate(int width, int height) {
     g_mainFrame = this;
+    SetMainFrameInterface(this);
     SetRole(UI_ROLE_HOOK);
     LoadTitleTables(GetLayoutIni());
 
@@ -123,7 +133,11 @@ int MainFrame::OnCreate(int width, int height) {
             return 0;
         }
     }
-    (void)scriptKey;
+    if (!LoadControlConfigs(scriptKey)) {
+        WriteLog(LOG_INFO, "错误 : 框架脚本加载失败!");
+        return 0;
+    }
+    m_nFrameworkGroup = GetFrameworkGroupId();
 
     if (!InitClientData()) {
         WriteLog(LOG_INFO, "错误 : 初始化客户端失败!");
@@ -135,6 +149,32 @@ int MainFrame::OnCreate(int width, int height) {
         return 0;
     }
     SetVideoPanelInterfaces(this, m_pGameArea);
+    SetGameAreaInterface(m_pGameArea);
+
+    m_pItemList = new (std::nothrow) ItemList;
+    if (!m_pItemList) return 0;
+    if (!m_pItemList->Create("ItemList", 1, 1, nullptr, 0) || !AppendChild(m_pItemList, 0, 0)) {
+        delete m_pItemList;
+        m_pItemList = nullptr;
+        return 0;
+    }
+    m_pItemList->Show(0);
+
+    m_lpFWPanel = new (std::nothrow) CfgFramework;
+    if (!m_lpFWPanel) return 0;
+    if (!m_lpFWPanel->Create("标题栏", 1, 1, nullptr, 0)) {
+        delete m_lpFWPanel;
+        m_lpFWPanel = nullptr;
+        return 0;
+    }
+    m_lpFWPanel->SetConfig(FindControlConfig(m_nFrameworkGroup));
+    if (!AppendChild(m_lpFWPanel, 0, 0)) {
+        delete m_lpFWPanel;
+        m_lpFWPanel = nullptr;
+        return 0;
+    }
+    if (!m_lpFWPanel->CreateChildren()) return 0;
+    m_lpFWPanel->EnableMouse(1);
 
     pw::SetTimer(GetHwnd(), kTimerGameSeconds, 1000);
     return ConnectServer();
@@ -206,13 +246,19 @@ int MainFrame::Update(float dt) {
         m_propsTimer.Stop();
         RequestPropsData();
     }
+    if (m_bRelayoutPending) SwitchFrameworkGroup();
     return FrameInterface::Update(dt);
 }
 
 void MainFrame::OnSize(int width, int height) {
-    if (m_pGameArea) m_pGameArea->OnRelayoutBegin();
-    if (m_pGameArea) m_pGameArea->OnRelayoutEnd();
     FrameInterface::OnSize(width, height);
+    if (m_pGameArea) m_pGameArea->OnRelayoutBegin();
+    if (m_lpFWPanel) {
+        PlaceControl(m_lpFWPanel, FindControlConfig(0));
+        m_lpFWPanel->PlaceChildren();
+    }
+    RelayoutSeats();
+    if (m_pGameArea) m_pGameArea->OnRelayoutEnd();
 }
 
 void MainFrame::OnParentSize(int width, int height) {
@@ -317,7 +363,7 @@ int MainFrame::OnTimer(uintptr_t id) {
             Quit(0);
         }
     }
-    if (m_nGameMode == 2) ++m_nMatchSeconds;
+    if (m_nGameMode == 2) ShowMatchTime(++m_nMatchSeconds);
     return 0;
 }
 
@@ -447,11 +493,48 @@ int MainFrame::SendGameMessage(uint16_t id, const void* data, int length) {
 
 int MainFrame::OnControlEvent(ControlEvent event) {
     if (m_pGameArea && m_pGameArea->OnControlEvent(event)) return 0;
+    if (event.code == UIN_BUTTON_CLICK && event.type == "Button") {
+        CfgTitleBar* titleBar = m_lpFWPanel ? m_lpFWPanel->FindTitleBar() : nullptr;
+        if (event.keyword == "KW_TITLE_BAR_BTN_RESTORE") {
+            if (titleBar) titleBar->SetMaximized(0);
+        } else if (event.keyword == "KW_TITLE_BAR_BTN_MAXIMIZE") {
+            if (titleBar) titleBar->SetMaximized(1);
+        } else if (event.keyword == "KW_TITLE_BAR_BTN_MINIMIZE") {
+            MinimizeWindow();
+        } else if (event.keyword == "KW_ITEM_VIEW_BTN_UPDATE") {
+            RequestPropsData();
+        } else if (event.keyword == "KW_CHAT_PANEL_BTN_SEND") {
+            const char* escaped = m_lpFWPanel ? m_lpFWPanel->EscapeChatText() : nullptr;
+            std::string text = escaped ? escaped : "";
+            if (!text.empty()) {
+                // At most 254 bytes of a longer text, never half a character.
+                if (text.size() > 255) text = CutChatText(text, 254);
+                uint32_t colour = 0xFFFFFFFF;
+                auto* config = dynamic_cast<EditCtrlConfig*>(FindControlConfigByKeyword(
+                    MATCH_TYPE | MATCH_KEYWORD, CT_EDITCTRL, 542, "KW_CHAT_PANEL_EDIT_CTRL", ""));
+                if (config) colour = config->m_crChat;
+                SendChat(colour, text.c_str());
+            }
+            if (m_lpFWPanel) m_lpFWPanel->SetChatInput(nullptr);
+        } else if (event.keyword == "KW_CHAT_PANEL_BTN_EMOTION") {
+            if (m_lpFWPanel && m_lpFWPanel->GetEmotionPanel())
+                m_lpFWPanel->ShowEmotionPanel(!m_lpFWPanel->GetEmotionPanel()->IsVisible());
+        }
+    } else if (event.code == UIN_EDIT_ENTER && event.type == "EditCtrl" &&
+               event.keyword == "KW_CHAT_PANEL_EDIT_CTRL") {
+        ControlEvent send;
+        send.code = UIN_BUTTON_CLICK;
+        send.type = "Button";
+        send.id = 543;
+        send.keyword = "KW_CHAT_PANEL_BTN_SEND";
+        OnControlEvent(send);
+    }
     return 1;
 }
 
 int MainFrame::AddChatLine(uint32_t colour, const char* text) {
     if (m_pGameArea && m_pGameArea->OnAddChatLine(colour, text)) return 0;
+    if (m_lpFWPanel) m_lpFWPanel->AppendChat(1, text, colour);
     return 1;
 }
 
@@ -532,16 +615,45 @@ int MainFrame::SetFrameworkGroup(int group) {
 }
 
 GUI* MainFrame::FindPanelControl(std::string keyword, int id, std::string type) {
-    return nullptr;
+    return m_lpFWPanel ? m_lpFWPanel->FindControl(keyword.c_str(), id, type.c_str()) : nullptr;
 }
 int MainFrame::SetControlUrl(int id, std::string keyword, std::string url) {
-    return 0;
+    auto* config = dynamic_cast<HtmlViewConfig*>(FindControlConfigByKeyword(
+        MATCH_TYPE | MATCH_ID | MATCH_KEYWORD, CT_HTMLVIEW, id, keyword.c_str(), ""));
+    auto* view = static_cast<HtmlView*>(FindPanelControl(keyword, id, "HtmlView"));
+    if (!config || !view) return 0;
+    config->m_strURL = url;
+    view->Navigate(url.c_str());
+    return 1;
 }
 int MainFrame::SendGift(int type, int numId, int areaId) {
-    return 0;
+    uiVideoPanel* entry = FindSeatEntry(numId, areaId);
+    if (!entry) return 0;
+    if (m_pGameArea && m_pGameArea->OnGift(type, numId, areaId)) return 0;
+    if (type == 1) {
+        entry->OpenCamera();
+        return 1;
+    }
+    if (type == 2) {
+        entry->CloseCamera();
+        return 1;
+    }
+    if (type != 3 && type != 4) return 0;
+    UserInfo* user = nullptr;
+    if (!FindUser(numId, areaId, &user) || !m_pItemList) return 1;
+    char text[256];
+    std::snprintf(text, sizeof text, type == 3 ? "给%s送玫瑰1朵." : "给%s送钻石1颗.",
+                  std::string(user->GetName(), strnlen(user->GetName(), 64)).c_str());
+    m_pItemList->SetPos(0, 0);
+    m_pItemList->SetSize(GetWidth(), GetHeight());
+    m_pItemList->Show(1);
+    m_pItemList->BringToFront();
+    m_pItemList->ShowNotice(text, type == 3 ? 50 : 51, numId, areaId);
+    return 1;
 }
 int MainFrame::IsMaximized() {
-    return 0;
+    CfgTitleBar* titleBar = m_lpFWPanel ? m_lpFWPanel->FindTitleBar() : nullptr;
+    return titleBar ? titleBar->IsMaximized() : 0;
 }
 int MainFrame::GetTableOption() {
     return m_nTableOption;
@@ -572,17 +684,90 @@ int MainFrame::RequestFaceFrame(int first, int second, int flags) {
 // ---- the framework panel ----
 
 UserList* MainFrame::FindUserList() const {
-    return nullptr;
+    return m_lpFWPanel ? m_lpFWPanel->FindUserList() : nullptr;
 }
+
 UserList* MainFrame::FindUserListMatch() const {
-    return nullptr;
+    return m_lpFWPanel ? m_lpFWPanel->FindUserListMatch() : nullptr;
 }
-void MainFrame::SetSelfName(const char* text) {}
-void MainFrame::SetRank(uint32_t rank, uint32_t total) {}
-void MainFrame::ShowMatchTime(int seconds) {}
+
+void MainFrame::SetPanelText(const LayoutKeyword& keyword, const char* text) {
+    GUI* control = m_lpFWPanel ? m_lpFWPanel->FindChild(kKeywordSearch, keyword.type, keyword.id,
+                                                        keyword.keyword, "")
+                               : nullptr;
+    if (control) static_cast<uiTextCtrl*>(control)->SetText(text, 0);
+}
+
+void MainFrame::SetSelfName(const char* text) {
+    SetPanelText(KW_SELF_NAME, text);
+}
+
+void MainFrame::SetRank(uint32_t rank, uint32_t total) {
+    if (!m_lpFWPanel) return;
+    for (auto [keyword, value] : {std::pair{KW_SELF_RANK, rank}, {KW_TOTAL_NUM, total}}) {
+        GUI* control =
+            m_lpFWPanel->FindChild(kKeywordSearch, keyword.type, keyword.id, keyword.keyword, "");
+        if (!control) continue;
+        static_cast<Number*>(control)->SetValue(static_cast<int>(value), 0, 0);
+        control->Show(1);
+    }
+}
+
+void MainFrame::ShowMatchTime(int seconds) {
+    char text[16];
+    for (auto [keyword, value] : {std::pair{KW_TIME_HOUR, seconds / 3600},
+                                  {KW_TIME_MINUTE, seconds % 3600 / 60},
+                                  {KW_TIME_SECOND, seconds % 60}}) {
+        std::snprintf(text, sizeof text, value < 10 ? "0%d" : "%d", value);
+        SetPanelText(keyword, text);
+    }
+}
+
 void MainFrame::RefreshOwnProps() {}
 
 int MainFrame::SetChatTarget(int numId, int areaId) {
+    GUI* control = m_lpFWPanel ? m_lpFWPanel->FindChild(kKeywordSearch, CT_TEXTCTRL, 544,
+                                                        "KW_CHAT_PANEL_TEXT_CHAT_TO", "")
+                               : nullptr;
+    if (!control) return 1;
+    auto* text = static_cast<uiTextCtrl*>(control);
     m_chatTarget = {numId, areaId};
+    UserInfo* user = nullptr;
+    std::string shown;
+    std::string gameText;
+    const bool gameNames = m_pGameArea && m_pGameArea->GetChatTargetName(numId, areaId, &gameText);
+    if (!FindUser(numId, areaId, &user) || IsSelf(numId, areaId)) {
+        if (gameNames) shown = gameText;
+    } else if (m_pGameArea) {
+        shown = gameNames ? gameText
+                          : "To:" + std::string(user->GetName(), strnlen(user->GetName(), 64));
+    }
+    text->SetText(shown.c_str(), 0);
     return 1;
+}
+
+void MainFrame::SwitchFrameworkGroup() {
+    m_bRelayoutPending = 0;
+    if (m_nPendingGroup == m_nFrameworkGroup || !m_lpFWPanel) return;
+    ControlConfig* config = FindControlConfig(m_nPendingGroup);
+    if (!config) return;
+    m_lpFWPanel->Show(0);
+    const int previous = m_nFrameworkGroup;
+    m_nFrameworkGroup = m_nPendingGroup;
+    if (!m_lpFWPanel->ApplyConfig(config)) {
+        m_nFrameworkGroup = previous;
+        return;
+    }
+    if (UserList* list = FindUserList()) {
+        for (const auto& [key, user] : m_users)
+            list->FillRow(
+                UserKey{static_cast<uint32_t>(key.first), static_cast<uint32_t>(key.second)}, user);
+    }
+    if (UserList* match = FindUserListMatch()) {
+        for (const PlayerRecord& p : m_players) match->FillMatchRow(UserKey{p.numId, p.areaId}, &p);
+    }
+    RefreshOwnProps();
+    m_lpFWPanel->Show(1);
+    OnSize(GetWidth(), GetHeight());
+    if (m_pGameArea) m_pGameArea->OnUserListChanged();
 }

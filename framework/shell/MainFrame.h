@@ -60,7 +60,10 @@ struct SharedData {
 };
 
 class GameModule;
+struct LayoutKeyword;
 class UserList;
+class CfgFramework;
+class ItemList;
 class uiVideoPanel;
 
 class MainFrame : public FrameInterface, public ProtocolClient {
@@ -160,6 +163,8 @@ public:
     int GetUserCount() const { return static_cast<int>(m_users.size()); }
     int GetSeatEntryCount() const { return static_cast<int>(m_seats.size()); }
     int GetCloseLock() const { return m_bCloseLock; }
+    CfgFramework* GetFrameworkPanel() const { return m_lpFWPanel; }
+    ItemList* GetItemList() const { return m_pItemList; }
     const std::vector<PlayerRecord>& GetPlayers() const { return m_players; }
 
     GameInterface* GetGameArea() const { return m_pGameArea; }
@@ -200,6 +205,8 @@ private:
     const std::string& ProgramFolder();
 
     void TickGameTimers();
+    void SwitchFrameworkGroup();
+    void SetPanelText(const LayoutKeyword& keyword, const char* text);
     int RestartCountdown(uintptr_t timer, int* countdown, int seconds);
     int LogLocalHostInfo();
 
@@ -221,6 +228,8 @@ private:
     uint16_t m_nTableOption = 0;
     uint8_t m_bNameDisplay = 0;
     uint8_t m_bVideo = 0;
+    CfgFramework* m_lpFWPanel = nullptr;
+    ItemList* m_pItemList = nullptr;
     int m_nFrameworkGroup = 0;
     int m_bRelayoutPending = 0;
     int m_nPendingGroup = 0;

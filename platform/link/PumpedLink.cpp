@@ -74,6 +74,7 @@ void PumpedLink::AppendReceived(const void* data, size_t length) {
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
     m_received.insert(m_received.end(), bytes, bytes + length);
+    if (length > 0) m_bSinkStalled = false;
 }
 
 void PumpedLink::DueClose(int error) {
@@ -91,6 +92,13 @@ bool PumpedLink::HasDueReport() const {
     return m_dueConnect || Unread() > 0 || m_dueClose;
 }
 
+bool PumpedLink::HasReportToMake() const {
+    if (!m_pSink) return false;
+    if (m_dueConnect) return true;
+    // The close waits behind the bytes that came before it.
+    return Unread() > 0 ? !m_bSinkStalled : m_dueClose.has_value();
+}
+
 int PumpedLink::Deliver() {
     int reports = 0;
     if (m_dueConnect) {
@@ -104,7 +112,10 @@ int PumpedLink::Deliver() {
         m_pSink->OnReceive(this, 0);
         ++reports;
         // A sink that takes nothing would otherwise be asked forever.
-        if (Unread() >= before) break;
+        if (Unread() >= before) {
+            m_bSinkStalled = true;
+            break;
+        }
     }
     if (!m_bReleased && m_dueClose && Unread() == 0) {
         const int error = *m_dueClose;
@@ -143,4 +154,14 @@ int PumpLinks(int timeoutMs) {
         if (link && !link->IsReleased()) reports += link->Deliver();
     if (--g_nPumpDepth == 0) Compact();
     return reports;
+}
+
+bool LinkWaitDescriptors(std::vector<pollfd>* fds) {
+    bool due = false;
+    for (PumpedLink* link : Links()) {
+        if (!link || link->IsReleased()) continue;
+        due = due || link->HasReportToMake() || link->NeedsService();
+        if (link->PollFd() >= 0) fds->push_back({link->PollFd(), link->PollEvents(), 0});
+    }
+    return due;
 }

@@ -24,8 +24,14 @@ public:
     virtual short PollEvents() const { return 0; }
     // Socket work for this pass, given the poll result.
     virtual void Service(short revents) {}
+    // True when Service has work without a descriptor to wait on.
+    virtual bool NeedsService() const { return false; }
     // True when a report is due without waiting for the socket.
     bool HasDueReport() const;
+    // True when Deliver would make a report now: one is due, there is a sink,
+    // and the sink did not leave the waiting bytes untouched last time (it is
+    // asked again once more bytes arrive), so a waiting loop does not spin.
+    bool HasReportToMake() const;
     // Makes the due reports; returns how many.
     int Deliver();
 
@@ -48,4 +54,5 @@ private:
     std::optional<int> m_dueConnect;
     std::optional<int> m_dueClose;
     bool m_bReleased = false;
+    bool m_bSinkStalled = false;  // the sink took none of the waiting bytes
 };

@@ -83,6 +83,8 @@ public:
         return POLLIN | (m_outgoing.size() > m_nOutOffset ? POLLOUT : 0);
     }
 
+    bool NeedsService() const override { return m_nState == State::Resolving; }
+
     void Service(short revents) override {
         switch (m_nState) {
             case State::Resolving:

@@ -6,7 +6,10 @@
 // the system started, never going backwards.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
+#include <functional>
 
 namespace platform::window {
 
@@ -20,10 +23,15 @@ public:
     virtual uint64_t Counter() = 0;
     virtual uint64_t CounterFrequency() = 0;
     virtual void Sleep(uint32_t milliseconds) = 0;
+    // Waits until one of `fds` is ready or `microseconds` of this clock have
+    // passed; the number of ready descriptors, 0 when the time ran out (as
+    // poll reports them). The message queue waits here while the loop idles.
+    virtual int Poll(pollfd* fds, size_t count, uint64_t microseconds) = 0;
 };
 
 // A clock that only moves when told to; Sleep advances it instead of
-// blocking. Its counter runs at 1 000 000 ticks per second.
+// blocking, and so does a wait with nothing ready. Its counter runs at
+// 1 000 000 ticks per second.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(uint64_t startMilliseconds = 0)
@@ -32,11 +40,26 @@ public:
     uint64_t Counter() override { return m_microseconds; }
     uint64_t CounterFrequency() override { return 1000000; }
     void Sleep(uint32_t milliseconds) override { Advance(milliseconds); }
+    // Ready descriptors are reported at once; otherwise the wait hook runs (a
+    // test posts from it, or moves time as far as it likes), or time jumps to
+    // the end of the wait. Then the descriptors are looked at again.
+    int Poll(pollfd* fds, size_t count, uint64_t microseconds) override {
+        if (int ready = ::poll(fds, count, 0); ready != 0) return ready;
+        if (m_waitHook)
+            m_waitHook(microseconds);
+        else
+            AdvanceMicroseconds(microseconds);
+        return ::poll(fds, count, 0);
+    }
+    void SetWaitHook(std::function<void(uint64_t microseconds)> hook) {
+        m_waitHook = std::move(hook);
+    }
     void Advance(uint64_t milliseconds) { m_microseconds += milliseconds * 1000; }
     void AdvanceMicroseconds(uint64_t microseconds) { m_microseconds += microseconds; }
 
 private:
     uint64_t m_microseconds;
+    std::function<void(uint64_t)> m_waitHook;
 };
 
 // The installed clock (the real one unless a test installed another).
@@ -57,6 +80,8 @@ inline uint64_t PerformanceFrequency() {
 inline void Sleep(uint32_t milliseconds) {
     GetClock().Sleep(milliseconds);
 }
+// The counter in microseconds.
+uint64_t CounterMicroseconds();
 
 // Installs a clock for the lifetime of a scope, restoring the previous one.
 class ScopedClock {

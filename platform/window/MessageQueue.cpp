@@ -3,7 +3,11 @@
 // thread.
 #include "platform/window/MessageQueue.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <unordered_set>
@@ -36,7 +40,44 @@ struct Timer {
 struct PollSource {
     int id;
     std::function<void()> poll;
+    PollWait wait;
 };
+
+// How often a caption drag follows the cursor while the loop waits.
+constexpr uint64_t kSystemMoveLookMicroseconds = 5000;
+
+// Ends a WaitMessage from any thread: a post while the main thread waits
+// writes to it. Made once, kept for the process.
+class WakeUp {
+public:
+    WakeUp() : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    int Fd() const { return m_fd; }
+    // Set by the waiter before its last look at the queue; a post that comes
+    // after that look sees it and wakes the waiter.
+    void Arm(bool armed) { m_armed.store(armed); }
+    void Signal() {
+        if (m_fd < 0 || !m_armed.load()) return;
+        const uint64_t one = 1;
+        ssize_t written = ::write(m_fd, &one, sizeof one);
+        (void)written;  // a counter already at its limit wakes the waiter all the same
+    }
+    void Drain() {
+        uint64_t count;
+        if (m_fd >= 0) {
+            ssize_t read = ::read(m_fd, &count, sizeof count);
+            (void)read;  // nothing to read: nobody posted
+        }
+    }
+
+private:
+    int m_fd;
+    std::atomic<bool> m_armed{false};
+};
+
+WakeUp& Wake() {
+    static WakeUp wake;
+    return wake;
+}
 
 Posted& Queue() {
     static Posted queue;
@@ -99,17 +140,23 @@ void Gather() {
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Posted& q = Queue();
-    std::lock_guard guard(q.lock);
-    if (hwnd && !q.live.count(reinterpret_cast<uintptr_t>(hwnd))) return false;
-    q.messages.push_back({hwnd, message, wParam, lParam, TickCount()});
+    {
+        std::lock_guard guard(q.lock);
+        if (hwnd && !q.live.count(reinterpret_cast<uintptr_t>(hwnd))) return false;
+        q.messages.push_back({hwnd, message, wParam, lParam, TickCount()});
+    }
+    Wake().Signal();
     return true;
 }
 
 void PostQuitMessage(int exitCode) {
     Posted& q = Queue();
-    std::lock_guard guard(q.lock);
-    q.quit = true;
-    q.quitCode = exitCode;
+    {
+        std::lock_guard guard(q.lock);
+        q.quit = true;
+        q.quitCode = exitCode;
+    }
+    Wake().Signal();
 }
 
 bool PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
@@ -163,9 +210,56 @@ bool KillTimer(HWND hwnd, uintptr_t id) {
     return true;
 }
 
-int AddPollSource(std::function<void()> poll) {
-    g_pollSources.push_back({++g_lastPollId, std::move(poll)});
+int AddPollSource(std::function<void()> poll, PollWait wait) {
+    g_pollSources.push_back({++g_lastPollId, std::move(poll), std::move(wait)});
     return g_lastPollId;
+}
+
+namespace {
+
+bool PostedOrQuitWaiting() {
+    Posted& q = Queue();
+    std::lock_guard guard(q.lock);
+    return q.quit || !q.messages.empty();
+}
+
+// Microseconds until the first timer is due (0: one is due), at most `limit`.
+uint64_t UntilFirstTimer(uint64_t limit) {
+    const uint64_t now = CounterMicroseconds();
+    for (const Timer& t : g_timers) {
+        const uint64_t due = t.due * 1000;
+        limit = std::min(limit, due > now ? due - now : 0);
+    }
+    return limit;
+}
+
+}  // namespace
+
+bool WaitMessage(uint64_t microseconds) {
+    MSG paint;
+    if (PostedOrQuitWaiting() || internal::TakeDuePaint(nullptr, &paint, false)) return true;
+    uint64_t wait = UntilFirstTimer(microseconds);
+    if (wait == 0) return true;
+    WindowSystem& system = ActiveWindowSystem();
+    if (system.EventsWaiting()) return true;
+    // Kept between waits: the loop waits once a frame, with the same few descriptors.
+    static std::vector<pollfd> fds;
+    fds.assign(1, {Wake().Fd(), POLLIN, 0});
+    system.AddWaitDescriptors(&fds, &wait);
+    if (IsSystemMoveActive()) wait = std::min(wait, kSystemMoveLookMicroseconds);
+    // A source only names its descriptors here; none is added or removed.
+    for (const PollSource& s : g_pollSources)
+        if (s.wait && s.wait(&fds)) return true;
+    Wake().Arm(true);
+    // A post between the first look and the arming would not have written.
+    if (PostedOrQuitWaiting()) {
+        Wake().Arm(false);
+        return true;
+    }
+    const int ready = GetClock().Poll(fds.data(), fds.size(), wait);
+    Wake().Arm(false);
+    if (ready > 0 && fds[0].revents) Wake().Drain();
+    return ready > 0;
 }
 
 void RemovePollSource(int id) {

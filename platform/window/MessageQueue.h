@@ -10,8 +10,11 @@
 // order, like the system the program was written for.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/window/WindowTypes.h"
 
@@ -39,9 +42,19 @@ bool KillTimer(HWND hwnd, uintptr_t id);
 // Polled sources: work that must run on the main thread between messages
 // (the network link services its sockets and posts its reports here). Each
 // source is called whenever a PeekMessage finds no posted message waiting,
-// which happens at least once in every pass of every pump. Returns an id for
-// RemovePollSource.
-int AddPollSource(std::function<void()> poll);
+// which happens at least once in every pass of every pump. A source that
+// waits on descriptors names them through `wait` (added to `fds`), so that
+// WaitMessage ends as one becomes ready; `wait` returns true when the source
+// has work due without waiting. Returns an id for RemovePollSource.
+using PollWait = std::function<bool(std::vector<pollfd>* fds)>;
+int AddPollSource(std::function<void()> poll, PollWait wait = nullptr);
 void RemovePollSource(int id);
+
+// Waits until a look at the queue would find something, or `microseconds`
+// of the clock have passed: a posted message (from any thread), the quit
+// message, a due timer or paint, an event of the window system, or a polled
+// source's descriptor that became ready. Returns at once when something is
+// already waiting; true when the wait ended early. Main thread only.
+bool WaitMessage(uint64_t microseconds);
 
 }  // namespace platform::window

@@ -166,7 +166,8 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
     w.restoreRect = w.rect;
     w.minimized = (style & WS_MINIMIZE) != 0 && !messageOnly;
     w.messageOnly = messageOnly;
-    NativeWindowParams params{w.caption, w.style, w.wc.style, parent, w.rect};
+    HICON icon = w.wc.hIcon ? w.wc.hIcon : LoadIcon(IDI_APPLICATION);
+    NativeWindowParams params{w.caption, w.style, w.wc.style, parent, icon, w.rect};
     if (!messageOnly && !ActiveWindowSystem().CreateNative(hwnd, params)) {
         g_windows.erase(Key(hwnd));
         return nullptr;
@@ -223,12 +224,11 @@ bool ShowWindow(HWND hwnd, int command) {
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
-            if (!w->minimized) {
-                w->minimized = true;
-                if (w->visible) ActiveWindowSystem().ShowNative(hwnd, NativeShow::Minimized);
-                SendSize(hwnd);
-            }
+            // Only asked for: the window is marked minimised (and stops being
+            // drawn) when the desktop reports it, through NativeShown.
             SetVisible(hwnd, true);
+            if (IsWindow(hwnd) && !Find(hwnd)->minimized)
+                ActiveWindowSystem().ShowNative(hwnd, NativeShow::Minimized);
             break;
         case SW_MAXIMIZE:
             SetVisible(hwnd, true);

@@ -38,7 +38,9 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
 bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
 
-// Returns whether the window was visible before.
+// Returns whether the window was visible before. SW_MINIMIZE asks the
+// desktop; the window is minimised (IsIconic, WM_SIZE with SIZE_MINIMIZED)
+// once the desktop has done it, and stays as it was when it refuses.
 bool ShowWindow(HWND hwnd, int command);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);

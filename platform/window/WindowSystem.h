@@ -9,9 +9,12 @@
 // start gives way to the next, so a run without a display ends up headless.
 #pragma once
 
+#include <poll.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window/PresentSink.h"
 #include "platform/window/WindowTypes.h"
@@ -25,6 +28,7 @@ struct NativeWindowParams {
     UINT style = 0;
     UINT classStyle = 0;
     HWND parent = nullptr;
+    HICON icon = nullptr;  // what the desktop shows for the window (GetIconImage)
     RECT rect;  // client rectangle, in screen coordinates (parent client ones for a child)
 };
 
@@ -35,6 +39,9 @@ public:
 
     virtual bool CreateNative(HWND hwnd, const NativeWindowParams& params) = 0;
     virtual void DestroyNative(HWND hwnd) = 0;
+    // Minimising is a request: the desktop may refuse it (no window manager,
+    // or one that declines), so the backend reports NativeShown(Minimized)
+    // only when the window really is minimised.
     virtual void ShowNative(HWND hwnd, NativeShow show) = 0;
     virtual void PlaceNative(HWND hwnd, const RECT& rect) = 0;
     // Brings a top-level window in front of the others.
@@ -52,6 +59,12 @@ public:
     // Turns what happened since the last call into messages (PostMessage) and
     // reports (the Native* functions below).
     virtual void PollEvents() = 0;
+    // For WaitMessage: whether events are waiting to be turned into messages
+    // now (a backend may read the desktop's connection to know), and what to
+    // wait on for the next ones: descriptors added to `fds`, or, for a backend
+    // without one, a shorter `microseconds` so that it is looked at in time.
+    virtual bool EventsWaiting() = 0;
+    virtual void AddWaitDescriptors(std::vector<pollfd>* fds, uint64_t* microseconds) = 0;
 
     virtual POINT CursorPos() = 0;
     virtual bool LeftButtonDown() = 0;

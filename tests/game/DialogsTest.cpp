@@ -247,7 +247,8 @@ TEST_F(DialogsTest, RequestDialogsOpenCloseAndReuse) {
     EXPECT_EQ(0, GetFreeRequestCount());
     EXPECT_EQ(33u, c->m_keyA);
     EXPECT_EQ(4, c->m_keyB);
-    EXPECT_EQ(31u, std::strlen(c->m_szRequester));
+    // 31 bytes would cut the sixteenth character in half: 15 of them stay.
+    EXPECT_EQ(30u, std::strlen(c->m_szRequester));
     ASSERT_EQ(1, owner->AppendChild(c, 50, 50));
     c->ShowRequest("王五请求看你的牌");
     Frame();

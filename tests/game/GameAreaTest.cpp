@@ -8,6 +8,7 @@
 #include "engine/gui/uiTextCtrl.h"
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
+#include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "platform/files/Files.h"
@@ -191,10 +192,14 @@ TEST_F(GameAreaTest, SideAndTopSeatsWithoutVideo) {
 
 TEST_F(GameAreaTest, RightSeatWithVideoSitsBesideItsPortrait) {
     SeatEveryone(0);  // local seat 2 is server seat 1
+    frame.users[1]->m_record[72] = '0';
     frame.video = 1;
     ASSERT_NE(nullptr, MakeTable(1000));
     HeadPortraitPanel* portrait = table->m_pPortrait[SEAT_RIGHT];
     EXPECT_TRUE(portrait->IsVisible());
+    // The frame by gender: 0 for a woman, 1 for a man (the left seat).
+    EXPECT_EQ(0, portrait->GetChildAt(0)->GetContentPlayer()->GetIndex());
+    EXPECT_EQ(1, table->m_pPortrait[SEAT_LEFT]->GetChildAt(0)->GetContentPlayer()->GetIndex());
     // (w - ow - 5, (h - oh) / 2 + 20).
     EXPECT_EQ("735,285,60,70", Box(portrait));
     EXPECT_EQ("669,255,120,30", Box(table->m_pSeatInfo[SEAT_RIGHT]));
@@ -212,6 +217,42 @@ TEST_F(GameAreaTest, RightSeatWithVideoSitsBesideItsPortrait) {
     ASSERT_NE(nullptr, MakeTable(999));
     EXPECT_FALSE(table->m_pPortrait[SEAT_RIGHT]->IsVisible());
     EXPECT_EQ("669,205,120,30", Box(table->m_pSeatInfo[SEAT_RIGHT]));
+}
+
+TEST_F(GameAreaTest, ScoreDigitsShowOverTheirBacks) {
+    ASSERT_NE(nullptr, MakeTable(800));
+    EXPECT_EQ("240,186,120,28", Box(table->m_pRoundScoreBack));
+    EXPECT_EQ("310,186", guitest::PointText({table->m_pRoundScoreDigits->GetX(),
+                                             table->m_pRoundScoreDigits->GetY()}));
+    EXPECT_EQ("360,186,120,28", Box(table->m_pBaseScoreBack));
+    EXPECT_EQ("430,186", guitest::PointText({table->m_pBaseScoreDigits->GetX(),
+                                             table->m_pBaseScoreDigits->GetY()}));
+    EXPECT_GT(table->IndexOfChild(table->m_pRoundScoreDigits),
+              table->IndexOfChild(table->m_pRoundScoreBack));
+    EXPECT_GT(table->IndexOfChild(table->m_pBaseScoreDigits),
+              table->IndexOfChild(table->m_pBaseScoreBack));
+}
+
+TEST_F(GameAreaTest, CentredPanels) {
+    ASSERT_NE(nullptr, MakeTable(800));
+    EXPECT_EQ("200,150,400,300", Box(table->m_pPrizeView));
+    EXPECT_TRUE(table->m_pPrizeView->IsDraggable());
+    EXPECT_EQ("270,230,260,140", Box(table->m_pExitBox));
+    EXPECT_EQ("270,227,260,145", Box(table->m_pSetUpPanel));
+    EXPECT_EQ("350,200",
+              guitest::PointText({table->m_pPrizeEggAni->GetX(), table->m_pPrizeEggAni->GetY()}));
+    EXPECT_EQ("0,0,800,600", Box(table->m_pTrusteeOverlay));
+    // The match hint is centred while there is no result, above it otherwise.
+    table->m_pMatchHintPanel->ShowNormalHint("第1轮");
+    table->PlaceMatchHintPanel();
+    EXPECT_EQ("193,243", guitest::PointText(
+                             {table->m_pMatchHintPanel->GetX(), table->m_pMatchHintPanel->GetY()}));
+    table->m_pEndPanel->ShowPanel();
+    table->PlaceMatchHintPanel();
+    EXPECT_EQ("193,46", guitest::PointText(
+                            {table->m_pMatchHintPanel->GetX(), table->m_pMatchHintPanel->GetY()}));
+    EXPECT_EQ("368,500", guitest::PointText({table->m_pChangeSeatButton->GetX(),
+                                             table->m_pChangeSeatButton->GetY()}));
 }
 
 TEST_F(GameAreaTest, ClockByPhaseAndSeat) {
@@ -273,9 +314,11 @@ TEST_F(GameAreaTest, ActionButtonsAndResets) {
 
     table->ShowQuickSelect(1);
     for (GUI* w : {static_cast<GUI*>(table->m_pClock), static_cast<GUI*>(table->m_pEndPanel),
-                   table->m_pPrizeEggAni, static_cast<GUI*>(table->m_pManualButton)})
+                   table->m_pPrizeEggAni, static_cast<GUI*>(table->m_pManualButton),
+                   static_cast<GUI*>(table->m_pPrizeView)})
         w->Show(1);
     table->ResetTable();
+    EXPECT_FALSE(table->m_pPrizeView->IsVisible());
     EXPECT_FALSE(table->m_pClock->IsVisible());
     EXPECT_FALSE(table->m_pEndPanel->IsVisible());
     EXPECT_FALSE(table->m_pPrizeEggAni->IsVisible());
@@ -285,7 +328,7 @@ TEST_F(GameAreaTest, ActionButtonsAndResets) {
 
 TEST_F(GameAreaTest, AMissingAnimationFailsTheTable) {
     for (const char* name : {"game.twolatchani", "game.matchhintdiploma", "game.SubPanelButtonOK",
-                             "game.ToolMenuSelect"}) {
+                             "game.ToolMenuSelect", "game.htmlviewback"}) {
         auto saved = library.animations[name];
         library.animations.erase(name);
         EXPECT_EQ(nullptr, MakeTable()) << name;
@@ -349,6 +392,19 @@ TEST_F(GameAreaTest, TopmostFollowsTheOptionAndTheSetUpPanel) {
     EXPECT_FALSE(Topmost());
     EXPECT_EQ("0", ReadConfig("GAME", "WNDTOP"));
     EXPECT_EQ("0", ReadConfig("GAME", "WNDFLASH"));
+}
+
+TEST_F(GameAreaTest, ATableThatNeverLoadedItsOptionsLeavesTheFile) {
+    const std::string text = "[GAME]\nSND=0\nSCREEN=1\n";
+    folder.WriteFile("Config.ini", text);
+    // Made but never attached: its options are the constructor's, not the user's.
+    delete new GameArea;
+    EXPECT_EQ(text, folder.ReadFile("Config.ini"));
+    // A table that fails to build has not read them either.
+    library.animations.erase("game.twolatchani");
+    EXPECT_EQ(nullptr, MakeTable());
+    DeleteTable();
+    EXPECT_EQ(text, folder.ReadFile("Config.ini"));
 }
 
 TEST_F(GameAreaTest, AConfigThatDoesNotLoadIsNeverWrittenOver) {

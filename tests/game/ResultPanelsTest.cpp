@@ -37,19 +37,33 @@ TEST_F(ResultPanelsTest, EndPanelRowsShowWholeScores) {
         {"丙", "3", "0", "7", "0"},
         {"丁", "4", "2147483647", "-2147483648", "9223372036854775807"},
     };
-    const int columnX[5] = {38, 132, 195, 267, 315};
+    const int columnX[4] = {38, 132, 195, 267};
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 5; ++c) {
             uiTextCtrl* cell = panel->GetCell(r, c);
             EXPECT_STREQ(expected[r][c], cell->GetText()) << r << "," << c;
-            EXPECT_EQ(columnX[c], cell->GetX());
+            if (c < 4) {
+                EXPECT_EQ(columnX[c], cell->GetX());
+            }
             EXPECT_EQ(64 + 33 * r, cell->GetY());
             EXPECT_FALSE(cell->IsMouseEnabled());
         }
-        // The score column keeps its 64 x 16 box whatever the number.
-        EXPECT_EQ(64, panel->GetCell(r, EndPanel::kScore)->GetWidth());
-        EXPECT_EQ(16, panel->GetCell(r, EndPanel::kScore)->GetHeight());
     }
+    // The score box is 64 x 16 at x 315; a number wider than that grows it
+    // to the left, its right edge kept, so every digit shows.
+    EXPECT_EQ("315,64", guitest::Format("%d,%d", panel->GetCell(2, EndPanel::kScore)->GetX(),
+                                        panel->GetCell(2, EndPanel::kScore)->GetWidth()));
+    for (int r : {0, 1, 3}) {
+        uiTextCtrl* score = panel->GetCell(r, EndPanel::kScore);
+        EXPECT_EQ(16, score->GetHeight());
+        EXPECT_EQ(315 + 64, score->GetX() + score->GetWidth()) << r;
+        EXPECT_GT(score->GetWidth(), 64) << r;
+    }
+    // A short score after a long one goes back to the box.
+    const EndResultRow again[4] = {{1, 0, 0, 5}, {2, 0, 0, 6}, {3, 0, 0, 7}, {4, 0, 0, 8}};
+    panel->SetResults(names, again);
+    EXPECT_EQ("315,64", guitest::Format("%d,%d", panel->GetCell(0, EndPanel::kScore)->GetX(),
+                                        panel->GetCell(0, EndPanel::kScore)->GetWidth()));
     panel->Show(0);
     panel->ShowPanel();
     EXPECT_TRUE(panel->IsVisible());

@@ -14,6 +14,7 @@
 #include "framework/base/FrameInterface.h"
 #include "framework/net/UserInfo.h"
 #include "game/GameArea.h"
+#include "platform/browser/WebBrowserHost.h"
 #include "platform/files/TempFolder.h"
 
 namespace tabletest {
@@ -186,6 +187,8 @@ inline const std::vector<Skin>& TableSkins() {
         {"game.SetUpPanelPushButton", 2, 15, 15},
         {"game.ToolMenuBack", 9, 8, 8},
         {"game.ToolMenuSelect", 9, 8, 8},
+        {"game.htmlviewback", 9, 8, 8},
+        {"game.buttonclose", 4, 20, 20},
     };
     return skins;
 }
@@ -205,9 +208,12 @@ protected:
         ASSERT_EQ(1, SetWorkFolder(folder.Path().c_str()));
         CurrentFrame() = &frame;
         SetFrameInterfaceSource(FrameSource);
+        previousBrowser =
+            platform::browser::SelectBrowserBackend(platform::browser::BrowserBackend::Recording);
     }
     void TearDown() override {
         DeleteTable();
+        platform::browser::SelectBrowserBackend(previousBrowser);
         SetFrameInterfaceSource(nullptr);
         CurrentFrame() = nullptr;
         SetWorkFolder("");
@@ -241,6 +247,7 @@ protected:
     platform::files::TempFolder folder;
     RecordingFrame frame;
     GameArea* table = nullptr;
+    platform::browser::BrowserBackend previousBrowser{};
 };
 
 }  // namespace tabletest

@@ -103,9 +103,24 @@ struct Gui {
         children.push_back(std::move(child));
         return children.back();
     }
+    // A control's caption is its widget's name, and a widget needs one: an
+    // element without a caption is named after its keyword, else its type.
+    std::string Attributes() const {
+        if (attributes.find("Caption=\"") != std::string::npos) return attributes;
+        auto value = [&](const char* key) {
+            const std::string k = std::string(key) + "=\"";
+            size_t at = attributes.find(k);
+            if (at == std::string::npos) return std::string();
+            at += k.size();
+            return attributes.substr(at, attributes.find('"', at) - at);
+        };
+        std::string name = value("Keyword");
+        if (name.empty()) name = value("Type") + value("ID");
+        return attributes + " Caption=\"" + name + "\"";
+    }
     std::string Text(int depth) const {
         const std::string pad(depth * 2, ' ');
-        std::string text = pad + "<GUI " + attributes;
+        std::string text = pad + "<GUI " + Attributes();
         if (children.empty() && inner.empty()) return text + "/>\n";
         text += ">\n";
         // The user list's own elements, one a line, indented as children.

@@ -1,9 +1,12 @@
 #include "tools/table-server/TableScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
+
+#include "framework/shell/FrameworkMessages.h"
 
 namespace {
 
@@ -16,6 +19,31 @@ bool ParseNumber(const std::string& text, unsigned long max, unsigned long* out)
     *out = v;
     return true;
 }
+
+// The framework messages a script may send by name.
+const struct {
+    const char* name;
+    uint16_t id;
+} kFrameworkNames[] = {
+    {"FW_CHAT", FW_CHAT},
+    {"FW_TABLE_OPTIONS", FW_TABLE_OPTIONS},
+    {"FW_USER_COLUMNS", FW_USER_COLUMNS},
+    {"FW_MATCH_COLUMNS", FW_MATCH_COLUMNS},
+    {"FW_USER_DATA", FW_USER_DATA},
+    {"FW_USER_DATA_EX", FW_USER_DATA_EX},
+    {"FW_USER_ENTER", FW_USER_ENTER},
+    {"FW_USER_LEAVE", FW_USER_LEAVE},
+    {"FW_USER_READY", FW_USER_READY},
+    {"FW_USER_EVENT10", FW_USER_EVENT10},
+    {"FW_FLAG_SET", FW_FLAG_SET},
+    {"FW_FLAG_CLEAR", FW_FLAG_CLEAR},
+    {"FW_USER_EVENT_A", FW_USER_EVENT_A},
+    {"FW_USER_EVENT_B", FW_USER_EVENT_B},
+    {"FW_USER_EVENT_C", FW_USER_EVENT_C},
+    {"FW_MEDIA_WINDOW", FW_MEDIA_WINDOW},
+    {"FW_MEDIA_USER", FW_MEDIA_USER},
+    {"FW_KICK", FW_KICK},
+};
 
 std::string Rest(std::istringstream& in) {
     std::string rest;
@@ -97,6 +125,14 @@ bool ParseTableScript(const std::string& text, TableScript* out, std::string* er
                 return fail(word + " ID HEX");
             step.kind = word == "send" ? ScriptStep::Send : ScriptStep::SendInner;
             step.id = static_cast<uint16_t>(v);
+        } else if (word == "send-fw") {
+            in >> a;
+            const auto* named = std::find_if(std::begin(kFrameworkNames), std::end(kFrameworkNames),
+                                             [&](const auto& n) { return a == n.name; });
+            if (named == std::end(kFrameworkNames) || !ParseHexBytes(Rest(in), &step.bytes))
+                return fail("send-fw NAME HEX (NAME one of FW_CHAT ... FW_KICK)");
+            step.kind = ScriptStep::SendInner;
+            step.id = named->id;
         } else if (word == "send-raw") {
             if (!ParseHexBytes(Rest(in), &step.bytes)) return fail("send-raw HEX");
             step.kind = ScriptStep::SendRaw;

@@ -17,6 +17,9 @@
 
 #include "framework/net/AesCipher.h"
 #include "framework/net/Messages.h"
+#include "framework/net/RecordReader.h"
+#include "framework/net/UserInfo.h"
+#include "framework/shell/FrameworkMessages.h"
 
 namespace {
 
@@ -65,6 +68,26 @@ bool ParseSeat(const std::string& text, Seat* out) {
     return true;
 }
 
+bool ParseMedia(const std::string& text, RoomOptions* out) {
+    const size_t second = text.rfind(':');
+    const size_t first = second == std::string::npos || second == 0 ? std::string::npos
+                                                                    : text.rfind(':', second - 1);
+    if (first == std::string::npos || first == 0 || first > 31) return false;
+    char* end = nullptr;
+    const std::string port = text.substr(first + 1, second - first - 1),
+                      room = text.substr(second + 1);
+    if (port.empty() || room.empty()) return false;
+    const unsigned long p = std::strtoul(port.c_str(), &end, 10);
+    if (*end || p > 65535) return false;
+    const unsigned long r = std::strtoul(room.c_str(), &end, 10);
+    if (*end || r > 0xFFFFFFFFul) return false;
+    out->media = true;
+    out->mediaHost = text.substr(0, first);
+    out->mediaPort = static_cast<uint32_t>(p);
+    out->mediaRoom = static_cast<uint32_t>(r);
+    return true;
+}
+
 struct TableServer::Client {
     struct Message {
         uint16_t id;
@@ -83,13 +106,25 @@ struct TableServer::Client {
     std::vector<uint8_t> outgoing;  // frames not yet taken by the socket
     bool online = false;
     size_t nextStep = 0;
-    uint64_t deadline = 0;  // end of the current wait, or of the current expect's limit
-    bool closing = false;   // closed once the outgoing queue is empty
+    uint64_t deadline = 0;           // end of the current wait, or of the current expect's limit
+    bool closing = false;            // closed once the outgoing queue is empty
+    int seat = -1;                   // the room seat its login took, with the room on
+    std::vector<uint8_t> mediaUser;  // its FW_MEDIA_USER, for those who come later
 };
 
 TableServer::TableServer(const ProtocolSettings& settings, std::vector<Seat> seats,
-                         TableScript script)
-    : m_settings(settings), m_seats(std::move(seats)), m_script(std::move(script)) {}
+                         TableScript script, RoomOptions room)
+    : m_settings(settings),
+      m_seats(std::move(seats)),
+      m_script(std::move(script)),
+      m_room(std::move(room)),
+      m_seatStates(m_seats.size(), 1) {
+    if (m_room.game) {
+        m_room.room = true;
+        m_game =
+            std::make_unique<TableGame>(m_room.gameOptions, static_cast<TableGame::Table&>(*this));
+    }
+}
 
 TableServer::~TableServer() {
     for (auto& c : m_clients)
@@ -142,10 +177,17 @@ void TableServer::Run() {
                 timeout = static_cast<int>(
                     std::min<uint64_t>(timeout < 0 ? UINT32_MAX : static_cast<uint64_t>(timeout),
                                        c->deadline > now ? c->deadline - now : 0));
+        if (m_game && m_game->Deadline()) {
+            const uint64_t d = m_game->Deadline();
+            const uint64_t wait = d > now ? d - now : 0;
+            timeout = static_cast<int>(std::min<uint64_t>(
+                timeout < 0 ? UINT32_MAX : static_cast<uint64_t>(timeout), wait));
+        }
         poll(fds.data(), fds.size(), timeout);
         if (fds[0].revents & POLLIN) Accept();
         for (size_t i = 1; i < fds.size(); ++i)
             if (fds[i].revents & ~POLLOUT) Serve(*m_clients[i - 1]);
+        if (m_game) m_game->Tick(NowMs());
         for (auto& c : m_clients) {
             // Answers leave before the steps run: printing a step may wait
             // for whoever reads the output.
@@ -179,6 +221,7 @@ void TableServer::Drop(Client& c) {
     c.outgoing.clear();
     c.inbox.clear();
     Print(c, "closed");
+    OnLeaveSeat(c);
 }
 
 void TableServer::Serve(Client& c) {
@@ -273,9 +316,9 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 LoginData login;
                 Decode(in, login);
                 const std::string name(login.name, strnlen(login.name, sizeof login.name));
-                const bool seated = std::any_of(m_seats.begin(), m_seats.end(), [&](const Seat& s) {
-                    return s.areaId == login.areaId && s.numId == login.numId && s.name == name;
-                });
+                const int seat = SeatOfLogin(login);
+                // In the room a seat holds one client at a time.
+                const bool seated = seat >= 0 && (!m_room.room || !ClientAt(seat));
                 const uint8_t result = m_script.loginResult.value_or(seated ? 0 : 1);
                 // The login word is not printed: it is the user's credential.
                 Print(c, "login " + std::to_string(login.areaId) + ":" +
@@ -283,8 +326,35 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                              std::to_string(result));
                 SendMessage(c, CMDT_RESP_PLAYERCONNECT, {result});
                 c.online = result == 0;
+                if (c.online && seated && m_room.room) {
+                    c.seat = seat;
+                    SendRoom(c);
+                }
                 return;
             }
+            case CMDT_REQPLAYERPROPSDATA: {
+                if (!m_room.room || c.seat < 0) break;
+                PrintReceived(c, id, body);
+                // A small props set: a balance, some charm and two items.
+                PlayerPropsData props;
+                std::memset(&props, 0, sizeof props);
+                props.value2 = 1000;
+                props.value3 = 20;
+                props.itemCount = 2;
+                props.itemIds[0] = 1;
+                props.itemCounts[0] = 5;
+                props.itemIds[1] = 2;
+                props.itemCounts[1] = 1;
+                SendMessage(c, CMDT_RESPPLAYERPROPSDATA, EncodeBody(props, 2048));
+                if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
+                return;
+            }
+            case CMDT_GAME_TOSERVER:
+                if (!m_room.room || c.seat < 0) break;
+                PrintReceived(c, id, body);
+                OnInner(c, body);
+                if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
+                return;
             case CMDT_PLAYERLEAVE:
                 PrintReceived(c, id, body);
                 c.closing = true;
@@ -358,4 +428,206 @@ void TableServer::RunSteps(Client& c) {
                 break;
         }
     }
+}
+
+// The room: every seat's user, the client's own first; chat and ready signs
+// go to every seated client.
+
+int TableServer::SeatOfLogin(const LoginData& login) const {
+    const std::string name(login.name, strnlen(login.name, sizeof login.name));
+    for (size_t i = 0; i < m_seats.size(); ++i)
+        if (m_seats[i].areaId == login.areaId && m_seats[i].numId == login.numId &&
+            m_seats[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TableServer::Client* TableServer::ClientAt(int seat) const {
+    for (auto& c : m_clients)
+        if (c->fd >= 0 && c->seat == seat && seat >= 0) return c.get();
+    return nullptr;
+}
+
+void TableServer::SendInner(Client& c, uint16_t id, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> body(4 + data.size());
+    BiosStream s = BiosStream::Writer(body.data(), body.size());
+    EncodeGameMessage(s, id, data.data(), data.size());
+    SendMessage(c, CMDT_GAME_TOCLIENT, body);
+}
+
+void TableServer::SendToSeated(uint16_t id, const std::vector<uint8_t>& data,
+                               const Client* except) {
+    for (auto& c : m_clients)
+        if (c->fd >= 0 && c->seat >= 0 && !c->closing && c.get() != except) SendInner(*c, id, data);
+}
+
+std::vector<uint8_t> TableServer::SeatKey(int seat) const {
+    std::vector<uint8_t> key(8);
+    std::memcpy(key.data(), &m_seats[seat].areaId, 4);
+    std::memcpy(key.data() + 4, &m_seats[seat].numId, 4);
+    return key;
+}
+
+std::vector<uint8_t> TableServer::UserRecord(int seat) const {
+    std::vector<uint8_t> r(UserInfo::kRecordSize, 0);
+    const Seat& s = m_seats[seat];
+    std::memcpy(r.data(), &s.areaId, 4);
+    std::memcpy(r.data() + 4, &s.numId, 4);
+    std::memcpy(r.data() + 8, s.name.data(), std::min<size_t>(s.name.size(), 63));
+    r[72] = '1';
+    const int16_t seatNumber = static_cast<int16_t>(seat);
+    std::memcpy(r.data() + 165, &seatNumber, 2);
+    const char ip[] = "127.0.0.1";
+    std::memcpy(r.data() + 175, ip, sizeof ip);
+    // A seat nobody holds is played by a robot.
+    const int32_t robot = m_game && !ClientAt(seat) ? 1 : 0;
+    std::memcpy(r.data() + 253, &robot, 4);
+    return r;
+}
+
+std::vector<uint8_t> TableServer::SeatTail(int seat) const {
+    std::vector<uint8_t> tail = SeatKey(seat);
+    tail.push_back(static_cast<uint8_t>(m_seatStates[seat]));
+    tail.push_back(static_cast<uint8_t>(m_seatStates[seat] >> 8));
+    return tail;
+}
+
+void TableServer::SendUser(Client* to, int seat) {
+    const std::vector<uint8_t> tail = SeatTail(seat);
+    if (to) {
+        SendInner(*to, FW_USER_DATA, UserRecord(seat));
+        SendInner(*to, FW_USER_DATA_EX, tail);
+    } else {
+        SendToSeated(FW_USER_DATA, UserRecord(seat));
+        SendToSeated(FW_USER_DATA_EX, tail);
+    }
+}
+
+void TableServer::SendRoom(Client& c) {
+    // 12 bytes the client does not read, option 0, names shown, video on
+    // when there is a media room.
+    std::vector<uint8_t> options(16, 0);
+    options[14] = 1;
+    options[15] = m_room.media ? 1 : 0;
+    SendInner(c, FW_TABLE_OPTIONS, options);
+    // Name, score, wins, losses, robot, state.
+    static const uint8_t kinds[] = {2, 15, 18, 19, 30, 36};
+    static const uint32_t widths[] = {100, 60, 40, 40, 50, 60};
+    std::vector<uint8_t> columns(1 + 64 + 64 * 4, 0);
+    columns[0] = sizeof kinds;
+    for (size_t i = 0; i < sizeof kinds; ++i) {
+        columns[1 + i] = kinds[i];
+        std::memcpy(columns.data() + 65 + 4 * i, &widths[i], 4);
+    }
+    SendInner(c, FW_USER_COLUMNS, columns);
+    SendUser(&c, c.seat);
+    for (size_t i = 0; i < m_seats.size(); ++i)
+        if (static_cast<int>(i) != c.seat) SendUser(&c, static_cast<int>(i));
+    // The others learn that this seat is held now.
+    for (auto& other : m_clients)
+        if (other.get() != &c && other->fd >= 0 && other->seat >= 0 && !other->closing)
+            SendUser(other.get(), c.seat);
+    for (size_t i = 0; i < m_seats.size(); ++i)
+        if (static_cast<int>(i) != c.seat && m_seatStates[i] == 2) {
+            std::vector<uint8_t> ready = SeatKey(static_cast<int>(i));
+            ready.resize(12, 0);
+            SendInner(c, FW_USER_READY, ready);
+        }
+    if (m_room.media) {
+        std::vector<uint8_t> media(kMediaRecordSize, 0);
+        std::memcpy(media.data(), m_room.mediaHost.data(),
+                    std::min<size_t>(m_room.mediaHost.size(), 31));
+        std::memcpy(media.data() + 32, &m_room.mediaPort, 4);
+        const std::string& user = m_seats[c.seat].name;
+        std::memcpy(media.data() + 36, user.data(), std::min<size_t>(user.size(), 49));
+        // No password: the local media room does not ask for one.
+        std::memcpy(media.data() + 106, &m_room.mediaRoom, 4);
+        SendInner(c, FW_MEDIA_WINDOW, media);
+        for (auto& other : m_clients)
+            if (other.get() != &c && other->fd >= 0 && !other->mediaUser.empty())
+                SendInner(c, FW_MEDIA_USER, other->mediaUser);
+        // Robots get media users of their own, so their seats show video
+        // too: 2, 3, ... in seat order, the ids the local media room gives
+        // the users after the own one (1).
+        uint32_t mediaId = 2;
+        if (m_game)
+            for (size_t i = 0; i < m_seats.size(); ++i)
+                if (!ClientAt(static_cast<int>(i))) {
+                    std::vector<uint8_t> robot = SeatKey(static_cast<int>(i));
+                    robot.resize(13, 0);
+                    std::memcpy(robot.data() + 8, &mediaId, 4);
+                    SendInner(c, FW_MEDIA_USER, robot);
+                    ++mediaId;
+                }
+    }
+    if (m_game && c.seat < TableGame::kSeats) m_game->SetClient(c.seat, true, NowMs());
+}
+
+void TableServer::OnLeaveSeat(Client& c) {
+    if (c.seat < 0) return;
+    const int seat = c.seat;
+    c.seat = -1;
+    if (m_seatStates[seat] == 2) m_seatStates[seat] = 1;
+    // The seat's user stays in the room: a robot takes it over in a game.
+    SendUser(nullptr, seat);
+    if (m_game && seat < TableGame::kSeats) m_game->SetClient(seat, false, NowMs());
+}
+
+void TableServer::OnInner(Client& c, const std::vector<uint8_t>& body) {
+    const RecordReader r(body.data(), body.size());
+    const uint16_t id = r.U16(0), length = r.U16(2);
+    if (body.size() < 4 || body.size() - 4 < length) {
+        Print(c, "bad " + std::to_string(CMDT_GAME_TOSERVER) + ": inner length " +
+                     std::to_string(length));
+        return;
+    }
+    std::vector<uint8_t> data(body.begin() + 4, body.begin() + 4 + length);
+    switch (id) {
+        case FW_CHAT:
+            // Every seated client sees the line, the speaker too.
+            data.resize(kChatRecordSize, 0);
+            SendToSeated(FW_CHAT, data);
+            return;
+        case FW_USER_READY:
+            AnnounceReady(c.seat);
+            if (m_game && c.seat < TableGame::kSeats) m_game->OnReady(c.seat, NowMs());
+            return;
+        case FW_MEDIA_USER: {
+            // Relayed under the sender's own key, whatever the record says.
+            data.resize(13, 0);
+            const std::vector<uint8_t> key = SeatKey(c.seat);
+            std::copy(key.begin(), key.end(), data.begin());
+            c.mediaUser = data;
+            SendToSeated(FW_MEDIA_USER, data, &c);
+            return;
+        }
+        default:
+            if (m_game && id >= 1024 && c.seat < TableGame::kSeats)
+                m_game->OnMessage(c.seat, id, data.data(), data.size(), NowMs());
+            return;
+    }
+}
+
+void TableServer::SendGame(int seat, uint16_t id, const std::vector<uint8_t>& payload) {
+    if (seat < 0) return SendToSeated(id, payload);
+    if (Client* c = ClientAt(seat); c && !c->closing) SendInner(*c, id, payload);
+}
+
+void TableServer::AnnounceReady(int seat) {
+    m_seatStates[seat] = 2;
+    std::vector<uint8_t> ready = SeatKey(seat);
+    ready.resize(12, 0);
+    SendToSeated(FW_USER_READY, ready);
+    SendToSeated(FW_USER_DATA_EX, SeatTail(seat));
+}
+
+void TableServer::SetSeatState(int seat, uint16_t state) {
+    if (m_seatStates[seat] == state) return;
+    m_seatStates[seat] = state;
+    SendToSeated(FW_USER_DATA_EX, SeatTail(seat));
+}
+
+void TableServer::Log(const std::string& text) {
+    std::printf("table %s\n", text.c_str());
+    std::fflush(stdout);
 }

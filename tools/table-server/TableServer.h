@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/net/Messages.h"
 #include "framework/net/ProtocolSettings.h"
+#include "tools/table-server/TableGame.h"
 #include "tools/table-server/TableScript.h"
 
 struct Seat {
@@ -22,9 +24,24 @@ struct Seat {
 // "AREAID:NUMID:NAME"; the name is everything after the second colon.
 bool ParseSeat(const std::string& text, Seat* out);
 
-class TableServer {
+// What the table does beyond the handshake and the script.
+struct RoomOptions {
+    bool room = false;  // after a login: table options, users, columns, media
+    bool game = false;  // whole games, robots in the seats nobody holds (implies room)
+    bool media = false;
+    std::string mediaHost;
+    uint32_t mediaPort = 0;
+    uint32_t mediaRoom = 0;
+    GameOptions gameOptions;
+};
+
+// "HOST:PORT:ROOM" of the media announcement.
+bool ParseMedia(const std::string& text, RoomOptions* out);
+
+class TableServer : private TableGame::Table {
 public:
-    TableServer(const ProtocolSettings& settings, std::vector<Seat> seats, TableScript script);
+    TableServer(const ProtocolSettings& settings, std::vector<Seat> seats, TableScript script,
+                RoomOptions room = {});
     ~TableServer();
 
     // Binds 127.0.0.1:port (0 picks a free port); false with a reason.
@@ -46,9 +63,31 @@ private:
     void Print(const Client& c, const std::string& text);
     void PrintReceived(const Client& c, uint16_t id, const std::vector<uint8_t>& body);
 
+    // The room.
+    int SeatOfLogin(const LoginData& login) const;
+    Client* ClientAt(int seat) const;
+    void SendInner(Client& c, uint16_t id, const std::vector<uint8_t>& data);
+    void SendToSeated(uint16_t id, const std::vector<uint8_t>& data,
+                      const Client* except = nullptr);
+    void SendRoom(Client& c);
+    void SendUser(Client* to, int seat);  // null: every seated client
+    std::vector<uint8_t> UserRecord(int seat) const;
+    std::vector<uint8_t> SeatKey(int seat) const;
+    std::vector<uint8_t> SeatTail(int seat) const;  // FW_USER_DATA_EX
+    void OnInner(Client& c, const std::vector<uint8_t>& body);
+    void OnLeaveSeat(Client& c);
+    // TableGame::Table
+    void SendGame(int seat, uint16_t id, const std::vector<uint8_t>& payload) override;
+    void AnnounceReady(int seat) override;
+    void SetSeatState(int seat, uint16_t state) override;
+    void Log(const std::string& text) override;
+
     ProtocolSettings m_settings;
     std::vector<Seat> m_seats;
     TableScript m_script;
+    RoomOptions m_room;
+    std::vector<uint16_t> m_seatStates;  // the FW_USER_DATA_EX state of each seat
+    std::unique_ptr<TableGame> m_game;
     int m_nListenFd = -1;
     int m_nPort = 0;
     int m_nNextNumber = 1;

@@ -1,7 +1,9 @@
 // table-server --port P --seat AREAID:NUMID:NAME ... [--script FILE] [--settings FILE]
+//              [--room] [--game] [--media HOST:PORT:ROOM] [game timing options]
 // See README.md in this folder.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,9 +18,20 @@ int Usage(const std::string& why) {
     std::fprintf(stderr,
                  "table-server: %s\n"
                  "usage: table-server --port P --seat AREAID:NUMID:NAME ... [--script FILE] "
-                 "[--settings FILE]\n",
+                 "[--settings FILE]\n"
+                 "       [--room] [--game] [--media HOST:PORT:ROOM] [--turn-seconds N] "
+                 "[--trustee-seconds N] [--robot-delay-ms N] [--result-seconds N] [--seed N]\n",
                  why.c_str());
     return 2;
+}
+
+bool ParseCount(const std::string& text, unsigned long max, uint32_t* out) {
+    char* end = nullptr;
+    if (text.empty() || text[0] == '-') return false;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
+    if (*end || v > max) return false;
+    *out = static_cast<uint32_t>(v);
+    return true;
 }
 
 }  // namespace
@@ -28,8 +41,25 @@ int main(int argc, char** argv) {
     std::vector<Seat> seats;
     std::string scriptPath;
     std::string settingsPath = ProtocolSettingsPath();
+    RoomOptions room;
+    GameOptions& game = room.gameOptions;
+    const struct {
+        const char* name;
+        uint32_t* value;
+        unsigned long max;
+    } counts[] = {
+        {"--turn-seconds", &game.turnSeconds, 255},
+        {"--trustee-seconds", &game.trusteeSeconds, 255},
+        {"--robot-delay-ms", &game.robotDelayMs, 600000},
+        {"--result-seconds", &game.resultSeconds, 3600},
+        {"--seed", &game.seed, 0xFFFFFFFFul},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--room" || arg == "--game") {
+            (arg == "--room" ? room.room : room.game) = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage(arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--port") {
@@ -45,12 +75,20 @@ int main(int argc, char** argv) {
             scriptPath = value;
         } else if (arg == "--settings") {
             settingsPath = value;
+        } else if (arg == "--media") {
+            if (!ParseMedia(value, &room)) return Usage("bad media room " + value);
+        } else if (const auto* c = std::find_if(std::begin(counts), std::end(counts),
+                                                [&](const auto& n) { return arg == n.name; });
+                   c != std::end(counts)) {
+            if (!ParseCount(value, c->max, c->value)) return Usage("bad " + arg + " " + value);
         } else {
             return Usage("unknown option " + arg);
         }
     }
     if (port < 0) return Usage("--port is required");
     if (seats.empty()) return Usage("at least one --seat is required");
+    if (room.game && seats.size() != TableGame::kSeats)
+        return Usage("--game needs four seats, the client's first");
 
     ProtocolSettings settings;
     std::string error;
@@ -66,7 +104,7 @@ int main(int argc, char** argv) {
     }
 
     signal(SIGPIPE, SIG_IGN);
-    TableServer server(settings, std::move(seats), std::move(script));
+    TableServer server(settings, std::move(seats), std::move(script), room);
     if (!server.Listen(port, &error)) return Usage(error);
     std::printf("listening on 127.0.0.1:%d\n", server.Port());
     std::fflush(stdout);

@@ -57,6 +57,7 @@ public:
         w.state.exists = true;
         w.state.rect = params.rect;
         w.state.caption = params.caption;
+        w.state.icon = params.icon;
         w.sink = std::make_unique<WindowSink>(params.rect);
         order.push_back(hwnd);
         return true;
@@ -66,8 +67,11 @@ public:
         std::erase(order, hwnd);
     }
     void ShowNative(HWND hwnd, NativeShow show) override {
+        if (show == NativeShow::Minimized && refuseMinimize) return;
         windows[hwnd].state.show = show;
         if (show != NativeShow::Hidden) RaiseNative(hwnd);  // a shown window comes to the front
+        // The simulated desktop minimises at once.
+        if (show == NativeShow::Minimized) NativeShown(hwnd, NativeShow::Minimized);
     }
     void RaiseNative(HWND hwnd) override {
         std::erase(order, hwnd);
@@ -100,6 +104,10 @@ public:
         events.swap(injected);
         for (const MSG& m : events) PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
     }
+
+    // Injected input comes from the main thread, between waits.
+    bool EventsWaiting() override { return !injected.empty(); }
+    void AddWaitDescriptors(std::vector<pollfd>*, uint64_t*) override {}
 
     POINT CursorPos() override { return cursor; }
     bool LeftButtonDown() override { return leftDown; }
@@ -141,6 +149,7 @@ public:
     RECT workArea = kDefaultWorkArea;
     int cursorShape = 0;
     bool captured = false;
+    bool refuseMinimize = false;
     std::string clipboard;
 };
 
@@ -168,6 +177,7 @@ bool Use() {
     h.screen = kDefaultScreen;
     h.workArea = kDefaultWorkArea;
     h.clipboard.clear();
+    h.refuseMinimize = false;
     return true;
 }
 
@@ -196,6 +206,9 @@ void SetWindowUnderCursor(HWND hwnd) {
 }
 void ClearWindowUnderCursor() {
     Headless().underCursor.reset();
+}
+void SetMinimizeRefused(bool refused) {
+    Headless().refuseMinimize = refused;
 }
 void SetScreenRect(const RECT& rect) {
     Headless().screen = rect;

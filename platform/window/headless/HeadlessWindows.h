@@ -17,7 +17,7 @@ namespace platform::window::headless {
 
 // Switches the window layer to the headless backend (destroying every
 // window) and puts the simulated desktop back as it starts (buttons, window
-// under the cursor, screen, work area, clipboard; the cursor stays where it
+// under the cursor, screen, work area, clipboard, minimising; the cursor stays where it
 // is), as a test fixture does first.
 bool Use();
 
@@ -33,6 +33,8 @@ void SetLeftButtonDown(bool down);
 // ClearWindowUnderCursor goes back to the front-most visible window there.
 void SetWindowUnderCursor(HWND hwnd);
 void ClearWindowUnderCursor();
+// A desktop that declines to minimise, as one without a window manager does.
+void SetMinimizeRefused(bool refused);
 void SetScreenRect(const RECT& rect);
 void SetWorkArea(const RECT& rect);
 
@@ -45,6 +47,7 @@ struct NativeState {
     RECT imeArea;  // screen coordinates, as last placed
     bool topmost = false;
     int flashes = 0;  // attention requests (FlashWindow)
+    HICON icon = nullptr;
 };
 NativeState GetNativeState(HWND hwnd);
 // The window's framebuffer and the rectangles presented to it since it was

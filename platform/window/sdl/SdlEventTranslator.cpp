@@ -1,16 +1,16 @@
 #include "platform/window/sdl/SdlEventTranslator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "platform/text/GbkText.h"
+#include "platform/window/ImeComposition.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace platform::window {
 namespace {
-
-constexpr LPARAM GCS_COMPSTR = 0x0008;
 
 int VirtualKey(const SDL_Keysym& key) {
     SDL_Keycode sym = key.sym;
@@ -271,7 +271,10 @@ void SdlEventTranslator::TranslateKey(const SDL_KeyboardEvent& e) {
     int vk = VirtualKey(e.keysym);
     if (!window || !vk) return;
     bool down = e.type == SDL_KEYDOWN;
-    bool alt = (e.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
+    // Only the left Alt makes the system forms: the right one is AltGr on
+    // most European layouts, and the characters it types ('@' on a German
+    // keyboard) must reach the edit controls as WM_CHAR.
+    bool alt = (e.keysym.mod & KMOD_LALT) != 0 || e.keysym.sym == SDLK_LALT;
     bool system = alt || vk == VK_F10;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1 | (LPARAM{e.keysym.scancode & 0xFF} << 16);
@@ -289,7 +292,7 @@ void SdlEventTranslator::TranslateText(const SDL_TextInputEvent& e) {
     HWND window = m_target.WindowOf(e.windowID);
     if (!window) return;
     HWND target = KeyTarget(window);
-    bool alt = (m_target.Modifiers() & KMOD_ALT) != 0;
+    bool alt = (m_target.Modifiers() & KMOD_LALT) != 0;
     std::string gbk = text::Utf8ToGbk(e.text);
     for (size_t i = 0; i < gbk.size(); ++i) {
         auto c = static_cast<unsigned char>(gbk[i]);
@@ -300,7 +303,10 @@ void SdlEventTranslator::TranslateText(const SDL_TextInputEvent& e) {
             m_target.Post(target, WM_IME_CHAR, (WPARAM{c} << 8) | trail, 1);
         }
     }
-    if (m_composing.erase(window)) m_target.Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
+    if (m_composing.erase(window)) {
+        m_target.Compose(target, "", 0);
+        m_target.Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
 }
 
 void SdlEventTranslator::TranslateEditing(const SDL_TextEditingEvent& e) {
@@ -310,8 +316,15 @@ void SdlEventTranslator::TranslateEditing(const SDL_TextEditingEvent& e) {
     bool composing = e.text[0] != '\0';
     bool wasComposing = m_composing.count(window) > 0;
     if (composing && !wasComposing) m_target.Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
-    if (composing) m_target.Post(target, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-    if (!composing && wasComposing) m_target.Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
+    if (composing) {
+        // SDL counts the caret in characters, which GBK keeps one for one.
+        m_target.Compose(target, text::Utf8ToGbk(e.text), std::max(e.start, 0));
+        m_target.Post(target, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+    }
+    if (!composing && wasComposing) {
+        m_target.Compose(target, "", 0);
+        m_target.Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
     if (composing)
         m_composing.insert(window);
     else

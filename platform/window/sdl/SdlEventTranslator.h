@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <set>
+#include <string>
 
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowTypes.h"
@@ -33,6 +34,9 @@ public:
     virtual bool SystemMoveActive() = 0;
 
     virtual void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The input method's unfinished text for `hwnd` (GBK; empty when it
+    // ends) and its caret in characters, kept before the message that says so.
+    virtual void Compose(HWND hwnd, const std::string& gbk, int caret) = 0;
     virtual void Invalidate(HWND hwnd) = 0;  // an expose: a WM_PAINT is due
     virtual void Moved(HWND hwnd, int x, int y) = 0;
     virtual void Resized(HWND hwnd, int width, int height) = 0;
@@ -43,11 +47,15 @@ public:
 // Mouse messages carry MK_ flags, double presses become WM_xBUTTONDBLCLK for
 // classes that want them, the wheel gives one WM_MOUSEWHEEL per notch with
 // screen coordinates. Keys become virtual-key codes, with the Alt bit and
-// the SYSKEY forms while Alt is held (and for F10); the characters that SDL's
+// the SYSKEY forms while the left Alt is held (and for F10; the right Alt is
+// AltGr and types characters); the characters that SDL's
 // text input leaves out (Backspace, Tab, Enter, Escape, Ctrl+letter) follow
 // their key as WM_CHAR, as the original system's key translation made them.
-// Text input becomes WM_CHAR (WM_SYSCHAR with Alt) for single bytes and
-// WM_IME_CHAR (lead x 256 + trail) for double-byte GBK characters.
+// Text input becomes WM_CHAR (WM_SYSCHAR with the left Alt) for single bytes and
+// WM_IME_CHAR (lead x 256 + trail) for double-byte GBK characters. A
+// composition (SDL_TEXTEDITING) opens with WM_IME_STARTCOMPOSITION, hands its
+// text to the target before each WM_IME_COMPOSITION and ends with
+// WM_IME_ENDCOMPOSITION.
 class SdlEventTranslator {
 public:
     explicit SdlEventTranslator(SdlEventTarget& target) : m_target(target) {}

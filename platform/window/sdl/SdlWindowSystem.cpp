@@ -5,12 +5,15 @@
 // Child windows have no SDL window of their own; their parent's loop draws
 // them. What each SDL event becomes is SdlEventTranslator's business.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
 #include "platform/text/GbkText.h"
+#include "platform/window/AppIcon.h"
+#include "platform/window/ImeComposition.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowManager.h"
@@ -43,11 +46,17 @@ public:
     bool Started() const { return m_started; }
 
 private:
-    // SDL would turn SIGINT and SIGTERM into a quit event that nothing here
-    // asks for, so the program could be neither interrupted nor terminated:
-    // the signals keep their default action.
     static bool Start() {
+        // SDL would turn SIGINT and SIGTERM into a quit event that nothing here
+        // asks for, so the program could be neither interrupted nor terminated:
+        // the signals keep their default action.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Set before the input method is connected, which reads them then.
+        // Input methods that can show the unfinished text themselves (IBus,
+        // Fcitx) do so; the rest send it as SDL_TEXTEDITING, which the edit
+        // control draws at its caret.
+        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
 
@@ -60,7 +69,6 @@ class SdlWindowSystem : public WindowSystem, private SdlEventTarget {
 public:
     bool Start() {
         if (!m_video.Started()) return false;
-        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         // The window surface is written by the program's own painter; a GL
         // texture behind it (llvmpipe's threads on a machine without a GPU)
         // would only add cost.
@@ -90,6 +98,8 @@ public:
                                           std::max(params.rect.bottom - params.rect.top, 1),
                                           flags));
         if (!window) return false;
+        SetIcon(window.get(), params.icon);
+        if (m_desktopFd < 0) m_desktopFd = DesktopFd(window.get());
         Native& n = m_windows[hwnd];
         n.id = SDL_GetWindowID(window.get());
         n.sink = std::make_unique<SdlPresentSink>(window.get());
@@ -118,6 +128,7 @@ public:
                     SDL_RestoreWindow(w);
                 break;
             case NativeShow::Minimized:
+                SDL_ShowWindow(w);
                 SDL_MinimizeWindow(w);
                 break;
             case NativeShow::Maximized:
@@ -161,14 +172,20 @@ public:
         return it == m_windows.end() ? nullptr : it->second.sink.get();
     }
 
-    // The frame loop looks at the queue about a thousand times a second; asking
-    // the X server that often costs more than the still window itself, so the
-    // desktop is asked at most every kPumpIntervalMs (input then waits at most
-    // that long, well inside a frame). Events already in SDL's queue (pushed
-    // ones, or those a pump brought) are taken at every look.
+    // A loop that polls looks at the queue about a thousand times a second;
+    // asking the X server that often costs more than the still window itself,
+    // so the desktop is asked at most every kPumpIntervalMs (input then waits
+    // at most that long, well inside a frame). Events already in SDL's queue
+    // (pushed ones, or those a pump or EventsWaiting brought) are taken at
+    // every look.
     void PollEvents() override {
         Uint64 now = SDL_GetTicks64();
-        if (now - m_lastPump >= kPumpIntervalMs) {
+        // Right after the pump before a wait, the desktop is asked again only
+        // when its connection has something new: a wait that ran out brought
+        // nothing, and a frame then costs one pump.
+        const bool current = m_pumpedForWait && !DesktopReadable();
+        m_pumpedForWait = false;
+        if (!current && now - m_lastPump >= kPumpIntervalMs) {
             m_lastPump = now;
             SDL_PumpEvents();
         }
@@ -177,8 +194,33 @@ public:
             m_translator.Translate(e);
     }
 
+    // Reading the X connection before the wait also takes what Xlib has
+    // already buffered, which the descriptor would not show.
+    bool EventsWaiting() override {
+        SDL_PumpEvents();
+        m_lastPump = SDL_GetTicks64();
+        m_pumpedForWait = true;
+        return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+    }
+    void AddWaitDescriptors(std::vector<pollfd>* fds, uint64_t* microseconds) override {
+        if (m_desktopFd >= 0)
+            fds->push_back({m_desktopFd, POLLIN, 0});
+        else
+            *microseconds = std::min<uint64_t>(*microseconds, kPumpIntervalMs * 1000);
+    }
+
+    // Over one of our windows SDL knows the pointer from its motion events;
+    // only elsewhere, or while a caption drag carries a window, is the X
+    // server asked, which is a round trip (the frame loop asks every frame).
     POINT CursorPos() override {
         int x = 0, y = 0;
+        SDL_Window* focus = SDL_GetMouseFocus();
+        if (focus && !IsSystemMoveActive()) {
+            int left = 0, top = 0;
+            SDL_GetMouseState(&x, &y);
+            SDL_GetWindowPosition(focus, &left, &top);
+            return {left + x, top + y};
+        }
         SDL_GetGlobalMouseState(&x, &y);
         return {x, y};
     }
@@ -240,6 +282,36 @@ public:
     }
 
 private:
+    // The connection to the X server, whose events SDL reads: waiting on it
+    // lets the loop sleep until input arrives. -1 elsewhere (Wayland), where
+    // a wait is cut into short looks instead.
+    static int DesktopFd(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+        return -1;
+    }
+
+    bool DesktopReadable() const {
+        if (m_desktopFd < 0) return true;
+        pollfd fd{m_desktopFd, POLLIN, 0};
+        return ::poll(&fd, 1, 0) > 0;
+    }
+
+    static void SetIcon(SDL_Window* window, HICON icon) {
+        IconImage image = GetIconImage(icon);
+        if (image.argb.empty()) return;
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
+                                               image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+        SDL_FreeSurface(surface);
+    }
+
     struct Native {
         WindowPtr window;
         std::unique_ptr<SdlPresentSink> sink;
@@ -283,6 +355,9 @@ private:
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         PostMessage(hwnd, message, wParam, lParam);
     }
+    void Compose(HWND hwnd, const std::string& gbk, int caret) override {
+        SetImeComposition(hwnd, gbk, caret);
+    }
     void Invalidate(HWND hwnd) override {
         InvalidateWindow(hwnd);
     }
@@ -306,6 +381,8 @@ private:
     std::map<Uint32, HWND> m_byId;
     SdlEventTranslator m_translator{*this};
     Uint64 m_lastPump = 0;
+    int m_desktopFd = -1;
+    bool m_pumpedForWait = false;  // EventsWaiting pumped; no look at the queue since
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/gui/uiEditCtrl.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Clock.h"
+#include "platform/window/ImeComposition.h"
 #include "platform/window/VirtualKeys.h"
 
 using namespace guitest;
@@ -314,6 +315,63 @@ TEST_F(EditCtrlTest, TheCompositionWindowFollowsTheCaret) {
     EXPECT_EQ(50 + 40 + 12, area.bottom);
     FreeImeModule();
     EXPECT_EQ(0, SetImeCompositionWindow(hwnd, 0, 0, nullptr));
+}
+
+TEST_F(EditCtrlTest, TakingTheFocusPlacesTheCandidatesAtTheCaret) {
+    // Before any keystroke and before any draw: the input method shows its
+    // first candidates next to the caret, not where the system puts them.
+    ASSERT_EQ(1, LoadImeModule());
+    edit->SetText("ab", 0, 0);
+    root.SetFocusWidget(edit);
+    const pw::RECT area = pw::headless::GetNativeState(hwnd).imeArea;
+    EXPECT_EQ(100 + 20 + 12, area.left);
+    EXPECT_EQ(50 + 40, area.top);
+    EXPECT_EQ(50 + 40 + 12, area.bottom);
+    FreeImeModule();
+}
+
+TEST_F(EditCtrlTest, TheCompositionIsDrawnUnderlinedAtTheCaret) {
+    ASSERT_EQ(1, LoadImeModule());
+    pw::ManualClock clock(1000);
+    pw::ScopedClock scoped(clock);
+    edit->SetCaretColor(0xFFFF0000);
+    Focus();
+    TypeText("abd");
+    Press(pw::VK_LEFT);  // between "b" and "d", at x 32
+    pw::SetImeComposition(hwnd, "xy", 1);
+    root.WindowProc(pw::WM_IME_STARTCOMPOSITION, 0, 0);
+    root.WindowProc(pw::WM_IME_COMPOSITION, 0, pw::GCS_COMPSTR);
+    EXPECT_EQ("abd", Text());  // nothing is typed until the input method commits
+    Frame();
+    Frame();
+    EXPECT_EQ(0x000000u, PixelAt(27, 41));  // "b" stays
+    EXPECT_EQ(0x000000u, PixelAt(33, 41));  // "x" at the caret
+    EXPECT_EQ(0x000000u, PixelAt(39, 41));  // "y"
+    EXPECT_EQ(0x000000u, PixelAt(32, 51));  // the underline under "xy"
+    EXPECT_EQ(0x000000u, PixelAt(43, 51));
+    EXPECT_EQ(kGround, PixelAt(44, 51));
+    EXPECT_EQ(0x000000u, PixelAt(45, 41));  // "d" moved behind the composition
+    EXPECT_EQ(0xFF0000u, PixelAt(38, 45));  // the caret where the input method has it
+    const pw::RECT area = pw::headless::GetNativeState(hwnd).imeArea;
+    EXPECT_EQ(100 + 32, area.left);  // the candidates stay at the composition's start
+
+    root.WindowProc(pw::WM_IME_ENDCOMPOSITION, 0, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(kGround, PixelAt(45, 41));
+    EXPECT_EQ(kGround, PixelAt(40, 51));
+    EXPECT_EQ(0x000000u, PixelAt(33, 41));  // "d" back at the caret
+
+    // Losing the focus drops a composition the input method has not ended.
+    root.WindowProc(pw::WM_IME_COMPOSITION, 0, pw::GCS_COMPSTR);
+    Frame();
+    ASSERT_EQ(0x000000u, PixelAt(45, 41));
+    root.SetFocusWidget(nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(kGround, PixelAt(45, 41));
+    pw::SetImeComposition(hwnd, "", 0);
+    FreeImeModule();
 }
 
 TEST_F(EditCtrlTest, TheCaretBlinksEveryHalfSecondWhileFocused) {

@@ -153,12 +153,21 @@ protected:
     }
 
     // Runs the loop under a manual clock until `ms` have passed, then quits.
+    // A wait between frames ends at that moment too, as if the quit had been
+    // posted then.
     void RunFor(uint64_t ms, int fps, int sleep = 1) {
         uint64_t end = clock.Milliseconds() + ms;
         int id = pw::AddPollSource([&] {
             if (clock.Milliseconds() >= end) pw::PostQuitMessage(0);
         });
+        clock.SetWaitHook([&](uint64_t microseconds) {
+            const uint64_t now = clock.Counter();
+            const uint64_t stop = end * 1000;
+            clock.AdvanceMicroseconds(now < stop ? std::min(microseconds, stop - now)
+                                                 : microseconds);
+        });
         EXPECT_EQ(root->Run(0, 0, fps, sleep), 1);
+        clock.SetWaitHook(nullptr);
         pw::RemovePollSource(id);
     }
 
@@ -528,37 +537,152 @@ TEST_F(GuiKernelWindow, AResizeWhileTheLoopRunsRedrawsAtOnceAndTheNextFrameDraws
 TEST_F(GuiKernelWindow, RunClampsTheFrameRate) {
     MakeRoot();
     RunFor(1000, 0);
-    // 30 frames a second: a frame every 34 one-millisecond sleeps.
     EXPECT_GE(widget->updates, 28);
     EXPECT_LE(widget->updates, 30);
     EXPECT_EQ(root->GetFramesPerSecond(), 30);
 
     // Above 1000 (and negative) becomes 1000. Each frame costs a quarter of a
-    // millisecond here, so 1000 gives one frame per 1.25 ms and 5000 would give
-    // one per 0.25 ms.
-    for (int fps : {5000, -1}) {
-        widget->updates = 0;
-        widget->onUpdate = [&] { clock.AdvanceMicroseconds(250); };
-        RunFor(1000, fps);
-        EXPECT_EQ(root->GetFramesPerSecond(), 1000) << fps;
-        EXPECT_GE(widget->updates, 700) << fps;
-        EXPECT_LE(widget->updates, 850) << fps;
+    // millisecond here, so 5000 would give one frame per 0.25 ms. Waiting for
+    // the next frame keeps the rate; polling with 1 ms naps gives one frame
+    // per 1.25 ms.
+    struct Case {
+        int polling;
+        int fewest, most;
+    };
+    for (Case c : {Case{0, 990, 1000}, Case{1, 700, 850}}) {
+        root->SetPolling(c.polling);
+        for (int fps : {5000, -1}) {
+            widget->updates = 0;
+            widget->onUpdate = [&] { clock.AdvanceMicroseconds(250); };
+            RunFor(1000, fps);
+            EXPECT_EQ(root->GetFramesPerSecond(), 1000) << fps;
+            EXPECT_GE(widget->updates, c.fewest) << fps << " polling " << c.polling;
+            EXPECT_LE(widget->updates, c.most) << fps << " polling " << c.polling;
+        }
     }
 }
 
 TEST_F(GuiKernelWindow, ALongStallIsReportedAsOnePeriod) {
+    // Waiting, a frame comes exactly one period after the last; polling with
+    // 1 ms naps, at the first nap past it (34 ms at 30 frames a second).
+    const float period = (1000.0f / 30.0f) * 0.001f;
+    struct Case {
+        int polling;
+        float step;
+    };
+    for (Case c : {Case{0, period}, Case{1, 0.034f}}) {
+        MakeRoot();
+        root->SetPolling(c.polling);
+        std::vector<float> steps;
+        widget->onUpdate = [&] {
+            steps.push_back(widget->lastDt);
+            if (steps.size() == 3) clock.Advance(3000);
+            if (steps.size() == 5) pw::PostQuitMessage(0);
+        };
+        ASSERT_EQ(root->Run(0, 0, 30, 1), 1);
+        ASSERT_EQ(steps.size(), 5u);
+        EXPECT_NEAR(steps[1], c.step, 0.00001f) << c.polling;
+        EXPECT_FLOAT_EQ(steps[3], period) << c.polling;
+        EXPECT_NEAR(steps[4], c.step, 0.00001f) << c.polling;
+        root->Destroy();
+    }
+}
+
+// A plain window beside the root whose messages say when they were handled.
+std::vector<std::string> g_probe;
+
+LRESULT ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP || message == WM_TIMER)
+        g_probe.push_back(Fmt("%s %u @%llu", message == WM_APP ? "app" : "timer",
+                              static_cast<unsigned>(wParam),
+                              static_cast<unsigned long long>(pw::TickCount())));
+    return pw::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeProbe() {
+    WNDCLASS wc;
+    wc.lpfnWndProc = ProbeProc;
+    wc.lpszClassName = "Probe";
+    pw::RegisterClass(wc);
+    g_probe.clear();
+    return pw::CreateWindowEx(0, "Probe", "probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+}
+
+TEST_F(GuiKernelWindow, BetweenFramesTheLoopWaitsOnceForTheNextFrame) {
     MakeRoot();
-    std::vector<float> steps;
+    std::vector<uint64_t> waits;
+    std::vector<uint64_t> frames;
+    clock.SetWaitHook([&](uint64_t microseconds) {
+        waits.push_back(microseconds);
+        clock.AdvanceMicroseconds(microseconds);
+    });
     widget->onUpdate = [&] {
-        steps.push_back(widget->lastDt);
-        if (steps.size() == 3) clock.Advance(3000);
-        if (steps.size() == 5) pw::PostQuitMessage(0);
+        frames.push_back(clock.Counter());
+        if (frames.size() == 3) pw::PostQuitMessage(0);
     };
     ASSERT_EQ(root->Run(0, 0, 30, 1), 1);
-    ASSERT_EQ(steps.size(), 5u);
-    EXPECT_NEAR(steps[1], 0.034f, 0.0005f);
-    EXPECT_FLOAT_EQ(steps[3], (1000.0f / 30.0f) * 0.001f);
-    EXPECT_NEAR(steps[4], 0.034f, 0.0005f);
+    clock.SetWaitHook(nullptr);
+    // One wait per frame, to the microsecond the frame is due; no naps.
+    EXPECT_EQ(waits, (std::vector<uint64_t>{33334, 33334, 33334}));
+    EXPECT_EQ(frames, (std::vector<uint64_t>{1033334, 1066668, 1100002}));
+}
+
+TEST_F(GuiKernelWindow, AMessagePostedDuringTheWaitIsHandledAtOnceBeforeTheNextFrame) {
+    MakeRoot();
+    HWND probe = MakeProbe();
+    std::vector<uint64_t> waits;
+    clock.SetWaitHook([&](uint64_t microseconds) {
+        waits.push_back(microseconds);
+        if (waits.size() == 2) {
+            // 5 ms into the wait after the first frame, a thread posts.
+            clock.Advance(5);
+            pw::PostMessage(probe, WM_APP, 7, 0);
+            return;
+        }
+        clock.AdvanceMicroseconds(microseconds);
+    });
+    widget->onUpdate = [&] {
+        g_probe.push_back(Fmt("frame %d @%llu", widget->updates,
+                              static_cast<unsigned long long>(pw::TickCount())));
+        if (widget->updates == 2) pw::PostQuitMessage(0);
+    };
+    ASSERT_EQ(root->Run(0, 0, 30, 1), 1);
+    clock.SetWaitHook(nullptr);
+    EXPECT_EQ(g_probe, (std::vector<std::string>{"frame 1 @1033", "app 7 @1038", "frame 2 @1066"}));
+    // The wait after the message is what was left of the period.
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_EQ(waits[1], 33334u);
+    EXPECT_EQ(waits[2], 28334u);
+}
+
+TEST_F(GuiKernelWindow, AWindowTimerFiresOnTimeWhileTheLoopWaits) {
+    MakeRoot();
+    HWND probe = MakeProbe();
+    ASSERT_TRUE(pw::SetTimer(probe, 3, 50));
+    RunFor(400, 7);  // a frame every 143 ms: the timer falls between frames
+    ASSERT_GE(g_probe.size(), 7u);
+    g_probe.resize(7);
+    EXPECT_EQ(g_probe, (std::vector<std::string>{"timer 3 @1050", "timer 3 @1100", "timer 3 @1150",
+                                                 "timer 3 @1200", "timer 3 @1250", "timer 3 @1300",
+                                                 "timer 3 @1350"}));
+    EXPECT_EQ(widget->updates, 2);  // at 143 and 286 ms
+}
+
+TEST_F(GuiKernelWindow, PollingNapsTheSleepBetweenTestsOfTheFrameTimer) {
+    MakeRoot();
+    root->SetPolling(1);
+    int waits = 0;
+    clock.SetWaitHook([&](uint64_t) { ++waits; });
+    std::vector<uint64_t> frames;
+    widget->onUpdate = [&] {
+        frames.push_back(clock.Milliseconds());
+        if (frames.size() == 2) pw::PostQuitMessage(0);
+    };
+    ASSERT_EQ(root->Run(0, 0, 30, 5), 1);  // 5 ms naps: a frame at the seventh, 35 ms on
+    clock.SetWaitHook(nullptr);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(frames, (std::vector<uint64_t>{1035, 1070}));
+    EXPECT_EQ(root->SetPolling(0), 1);
 }
 
 TEST_F(GuiKernelWindow, SecondRunWhileRunningIsRefusedAndFramesAreDrawnUnderTheLock) {

@@ -10,7 +10,10 @@
 
 #include "engine/core/Environment.h"
 #include "framework/base/GameModule.h"
+#include "framework/base/LayoutConfig.h"
+#include "framework/panels/WidgetPool.h"
 #include "framework/shell/MainFrame.h"
+#include "platform/browser/WebBrowserHost.h"
 #include "platform/files/TempFolder.h"
 #include "platform/link/LinkPump.h"
 #include "platform/link/MemoryLink.h"
@@ -105,6 +108,20 @@ protected:
         GuiFixture::SetUp();
         SetWorkFolder(folder.Path().c_str());
         folder.MakeFolder("SharedData");
+        previousBrowser =
+            platform::browser::SelectBrowserBackend(platform::browser::BrowserBackend::Recording);
+        // A layout of the framework panel with the table, the chat and the
+        // user list; the runner's layout document is absent, so every key is
+        // its default ("FConfigNormal.xml").
+        folder.WriteFile("ChatView.html", "<html><body></body></html>");
+        folder.WriteFile("FConfigNormal.xml", kTestLayout);
+        folder.WriteFile("FConfigPreventCheat.xml", kTestLayout);
+        folder.WriteFile("FConfigMatch.xml", kTestLayout);
+        AddFrames("Framework.EmotionAll", 16, 24, 24);
+        AddFrames("Framework.EmotionBack", 9, 8, 8);
+        AddFrames("Framework.EmotionSelect", 1, 24, 24);
+        AddFrames("Test.Button", 4, 22, 20);
+        AddFrames("Framework.BackItemList", 9, 8, 8);
         // The seat entries' video panels.
         AddFrames("Video.VideoBack", 9, 8, 8);
         AddFrames("Video.VideoLogo", 3, 46, 46);
@@ -121,6 +138,9 @@ protected:
     }
     void TearDown() override {
         if (frame) delete frame;
+        ClearWidgetPools();
+        ClearControlConfigs();
+        platform::browser::SelectBrowserBackend(previousBrowser);
         SetWorkFolder(nullptr);
         GuiFixture::TearDown();
     }
@@ -165,8 +185,19 @@ protected:
         return quit;
     }
 
+    static constexpr const char* kTestLayout = R"(<Layout>
+<GUI Type="CfgFramework" ID="0" Caption="框架">
+  <GUI Type="GameArea" ID="10" Caption="游戏区" Offset="0,0" Size="300,300"/>
+  <GUI Type="RichView" ID="541" Keyword="KW_CHAT_PANEL_RICH_VIEW" Caption="聊天" Offset="300,100" Size="100,150"/>
+  <GUI Type="EditCtrl" ID="542" Keyword="KW_CHAT_PANEL_EDIT_CTRL" Caption="输入" Offset="300,260" Size="70,20"/>
+  <GUI Type="Button" ID="543" Keyword="KW_CHAT_PANEL_BTN_SEND" Caption="发送" Res="Test.Button" Offset="370,260"/>
+  <GUI Type="TextCtrl" ID="544" Keyword="KW_CHAT_PANEL_TEXT_CHAT_TO" Caption="对象" Offset="300,285" Size="100,12"/>
+</GUI>
+</Layout>)";
+
     platform::files::TempFolder folder;
     TestModule module;
+    platform::browser::BrowserBackend previousBrowser{};
     MainFrame* frame = nullptr;
     MemoryLink* link = nullptr;
 };

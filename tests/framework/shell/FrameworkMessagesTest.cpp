@@ -6,8 +6,14 @@
 #include <cstring>
 
 #include "FrameTestKit.h"
+#include "engine/gui/uiEditCtrl.h"
+#include "engine/gui/uiTextCtrl.h"
 #include "framework/net/BiosStream.h"
+#include "framework/panels/CfgFramework.h"
+#include "framework/panels/LayoutKeywords.h"
+#include "framework/panels/RichView.h"
 #include "framework/shell/FrameworkMessages.h"
+#include "platform/browser/recording/RecordingBrowserHost.h"
 #include "platform/dataservice/StartupRecord.h"
 
 namespace {
@@ -291,6 +297,77 @@ TEST_F(FrameworkMessagesTest, MatchListCollectsSortsAndPutsTheOwnRecordFirst) {
     EXPECT_EQ(35u, players[1].numId);  // then by rank
     EXPECT_STREQ("玩家35号", players[1].name);
     EXPECT_STREQ("玩家1号", players.back().name);
+}
+
+}  // namespace
+
+namespace {
+
+class ChatInputTest : public FrameworkMessagesTest {};
+
+TEST_F(ChatInputTest, EnterSendsTheEscapedInputAndClearsIt) {
+    StartIn({"client", "k"});
+    SeatUser(7, 12, "我", 0);
+    CfgFramework* panel = frame->GetFrameworkPanel();
+    ASSERT_NE(nullptr, panel);
+    auto chatText = [&]() -> std::string {
+        std::string text = "(nothing)";
+        for (const OpenFrame& f : Sent()) {
+            if (f.id == CMDT_GAME_TOSERVER && f.body.size() > 4 + 75)
+                text = std::string(reinterpret_cast<const char*>(f.body.data()) + 4 + 75);
+        }
+        return text;
+    };
+    Sent();
+    ControlEvent enter;
+    enter.code = UIN_EDIT_ENTER;
+    enter.type = "EditCtrl";
+    enter.id = 542;
+    enter.keyword = "KW_CHAT_PANEL_EDIT_CTRL";
+
+    panel->SetChatInput("a<b>c&d");
+    EXPECT_EQ(1, frame->OnControlEvent(enter));
+    EXPECT_EQ("a&lt;b&gt;c&amp;d", chatText());
+    EXPECT_STREQ("", panel->FindChatEditCtrl()->GetText());
+
+    panel->SetChatInput("");
+    frame->OnControlEvent(enter);
+    EXPECT_EQ("(nothing)", chatText());
+
+    // Over 255 bytes: the first 254, never half a character.
+    std::string longText = "a";
+    for (int i = 0; i < 200; ++i) longText += "好";
+    panel->SetChatInput(longText.c_str());
+    frame->OnControlEvent(enter);
+    EXPECT_EQ(longText.substr(0, 253), chatText());
+}
+
+TEST_F(ChatInputTest, TheChatTargetShowsWhoIsSpokenTo) {
+    StartIn({"client", "k"});
+    SeatUser(7, 12, "我", 0);
+    SeatUser(7, 13, "你", 1);
+    auto* to = static_cast<uiTextCtrl*>(frame->GetFrameworkPanel()->FindChild(
+        kKeywordSearch, CT_TEXTCTRL, 544, "KW_CHAT_PANEL_TEXT_CHAT_TO", ""));
+    ASSERT_NE(nullptr, to);
+    frame->SetChatTarget(13, 7);
+    EXPECT_STREQ("To:你", to->GetText());
+    frame->SetChatTarget(12, 7);  // oneself
+    EXPECT_STREQ("", to->GetText());
+    frame->SetChatTarget(0, 0);
+    EXPECT_STREQ("", to->GetText());
+}
+
+TEST_F(ChatInputTest, ChatLinesReachTheChatView) {
+    StartIn({"client", "k"});
+    RichView* view = frame->GetFrameworkPanel()->FindChatRichView();
+    ASSERT_NE(nullptr, view);
+    auto* host = static_cast<platform::browser::RecordingBrowserHost*>(view->GetHost());
+    ASSERT_NE(nullptr, host);
+    host->TakeLog();
+    frame->OnConnectResult(1);
+    const std::string log = host->TakeLog();
+    EXPECT_NE(std::string::npos, log.find("【系统提示】连接游戏服务器失败！")) << log;
+    EXPECT_NE(std::string::npos, log.find("<FONT COLOR=\"#ff0000\">【系统提示】")) << log;
 }
 
 }  // namespace

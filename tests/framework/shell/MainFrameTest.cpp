@@ -124,11 +124,18 @@ TEST_F(MainFrameTest, MissingDataServiceOrGameAreaFailsWithItsLine) {
     EXPECT_EQ(std::vector<std::string>{"错误 : 创建游戏区失败!"}, logCapture.Take());
     module.failGameArea = false;
 
+    // A folder with the layout script but no SharedData: no data service.
     platform::files::TempFolder empty;
+    empty.WriteFile("FConfigNormal.xml", kTestLayout);
     SetWorkFolder(empty.Path().c_str());
     EXPECT_EQ(0, Start());
     EXPECT_EQ((std::vector<std::string>{"错误 : 初始化动态数据失败!", "错误 : 初始化客户端失败!"}),
               logCapture.Take());
+
+    platform::files::TempFolder bare;
+    SetWorkFolder(bare.Path().c_str());
+    EXPECT_EQ(0, Start());
+    EXPECT_EQ((std::vector<std::string>{"错误 : 框架脚本加载失败!"}), logCapture.Take());
 }
 
 TEST_F(MainFrameTest, CloseRuleTruthTable) {

@@ -2,6 +2,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -191,6 +192,75 @@ TEST_F(ConnectedTcp, EveryWaitingByteIsOfferedInOnePass) {
     EXPECT_EQ(bytes.size(), sink.received.size());
     EXPECT_EQ(bytes, sink.received);
     EXPECT_GE(sink.receives, 20);  // 1024 bytes per OnReceive
+}
+
+TEST_F(ConnectedTcp, AWaitOnTheLinksDescriptorsEndsAsBytesArrive) {
+    std::vector<pollfd> fds;
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));  // connected and quiet: nothing due
+    ASSERT_EQ(fds.size(), 1u);
+    EXPECT_EQ(fds[0].events & POLLIN, POLLIN);
+    EXPECT_EQ(poll(fds.data(), fds.size(), 0), 0);
+    PeerSend("ping");
+    EXPECT_EQ(poll(fds.data(), fds.size(), 2000), 1);
+    PumpLinks(0);
+    EXPECT_EQ("ping", sink.received);
+    // Everything offered: quiet again.
+    fds.clear();
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));
+    EXPECT_EQ(fds.size(), 1u);
+}
+
+TEST(LinkWaitTest, LinksWithWorkDueNeedNoWait) {
+    RecordingSink sink;
+    // A name to resolve is work for the next pass, with no descriptor yet.
+    LinkPtr tcp = NewTcpLink(&sink);
+    tcp->Connect(1, "127.0.0.1");
+    std::vector<pollfd> fds;
+    EXPECT_TRUE(LinkWaitDescriptors(&fds));
+    EXPECT_TRUE(fds.empty());
+    tcp.reset();
+    // The in-memory link: a report is due once the peer side acts.
+    LinkPtr owner(MemoryLink::Create(kLinkInterfaceVersion, 0));
+    MemoryLink* memory = MemoryLink::LastCreated();
+    owner->SetSink(&sink);
+    owner->Connect(1, "host");
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));
+    memory->CompleteConnect(0);
+    EXPECT_TRUE(LinkWaitDescriptors(&fds));
+    PumpLinks(0);
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));
+    memory->Inject(std::vector<uint8_t>{1, 2, 3});
+    EXPECT_TRUE(LinkWaitDescriptors(&fds));
+    EXPECT_TRUE(fds.empty());
+    PumpLinks(0);
+    EXPECT_EQ(sink.received, std::string("\x01\x02\x03"));
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));
+}
+
+TEST(LinkWaitTest, ASinkThatTakesNothingIsNotAskedAgainUntilMoreBytesArrive) {
+    // Otherwise a waiting loop would find the report due at every look and spin.
+    class DeafSink : public LinkSink {
+    public:
+        void OnReceive(LinkConnection*, int) override { ++receives; }
+        void OnConnect(LinkConnection*, int) override {}
+        void OnClose(LinkConnection*, int) override {}
+        int receives = 0;
+    } sink;
+    LinkPtr owner(MemoryLink::Create(kLinkInterfaceVersion, 0));
+    MemoryLink* memory = MemoryLink::LastCreated();
+    std::vector<pollfd> fds;
+    memory->CompleteConnect(0);
+    memory->Inject(std::vector<uint8_t>{1});
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));  // no sink: nobody to report to
+    owner->SetSink(&sink);
+    EXPECT_TRUE(LinkWaitDescriptors(&fds));
+    PumpLinks(0);
+    EXPECT_EQ(sink.receives, 1);
+    EXPECT_FALSE(LinkWaitDescriptors(&fds));
+    memory->Inject(std::vector<uint8_t>{2});
+    EXPECT_TRUE(LinkWaitDescriptors(&fds));
+    PumpLinks(0);
+    EXPECT_EQ(sink.receives, 2);
 }
 
 TEST_F(ConnectedTcp, EndOfStreamGivesOneCloseAfterTheBytes) {

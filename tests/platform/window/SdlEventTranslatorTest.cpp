@@ -61,6 +61,9 @@ public:
     void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         log.push_back(::Post(hwnd, message, wParam, lParam));
     }
+    void Compose(HWND hwnd, const std::string& gbk, int caret) override {
+        log.push_back(Report("compose", hwnd, caret) + " " + gbk);
+    }
     void Invalidate(HWND hwnd) override { log.push_back(Report("invalidate", hwnd)); }
     void Moved(HWND hwnd, int x, int y) override { log.push_back(Report("moved", hwnd, x, y)); }
     void Resized(HWND hwnd, int w, int h) override { log.push_back(Report("resized", hwnd, w, h)); }
@@ -121,7 +124,7 @@ SDL_Event Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, boo
     return e;
 }
 
-SDL_Event Text(Uint32 type, const char* utf8) {
+SDL_Event Text(Uint32 type, const char* utf8, int caret = 0) {
     SDL_Event e{};
     if (type == SDL_TEXTINPUT) {
         e.text.type = type;
@@ -130,6 +133,7 @@ SDL_Event Text(Uint32 type, const char* utf8) {
     } else {
         e.edit.type = type;
         e.edit.windowID = kMainId;
+        e.edit.start = caret;
         SDL_strlcpy(e.edit.text, utf8, sizeof e.edit.text);
     }
     return e;
@@ -283,7 +287,7 @@ TEST(SdlEventTranslator, KeysBecomeVirtualKeysWithTheAltBitAndControlCharacters)
         {"with Alt held keys take the SYSKEY forms and the Alt bit, and make no character",
          {Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT),
           Key(true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT),
-          Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT),
+          Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LSHIFT),
           Key(false, SDLK_x, SDL_SCANCODE_X, KMOD_LALT),
           Key(false, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE)},
          {Post(kMain, WM_SYSKEYDOWN, VK_MENU, KeyBits(SDL_SCANCODE_LALT, alt)),
@@ -291,6 +295,16 @@ TEST(SdlEventTranslator, KeysBecomeVirtualKeysWithTheAltBitAndControlCharacters)
           Post(kMain, WM_SYSKEYDOWN, VK_RETURN, KeyBits(SDL_SCANCODE_RETURN, alt)),
           Post(kMain, WM_SYSKEYUP, 'X', KeyBits(SDL_SCANCODE_X, alt | up)),
           Post(kMain, WM_SYSKEYUP, VK_MENU, KeyBits(SDL_SCANCODE_LALT, up))}},
+        {"AltGr (the right Alt) types characters: plain key forms, no Alt bit",
+         {Key(true, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT),
+          Key(true, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT | KMOD_MODE),
+          Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT),
+          Key(false, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_NONE)},
+         {Post(kMain, WM_KEYDOWN, VK_MENU, KeyBits(SDL_SCANCODE_RALT)),
+          Post(kMain, WM_KEYDOWN, 'Q', KeyBits(SDL_SCANCODE_Q)),
+          Post(kMain, WM_KEYDOWN, VK_RETURN, KeyBits(SDL_SCANCODE_RETURN)),
+          Post(kMain, WM_CHAR, 13, KeyBits(SDL_SCANCODE_RETURN)),
+          Post(kMain, WM_KEYUP, VK_MENU, KeyBits(SDL_SCANCODE_RALT, up))}},
         {"F10 is a system key without Alt",
          {Key(true, SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE),
           Key(false, SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE)},
@@ -320,16 +334,30 @@ TEST(SdlEventTranslator, TextBecomesGbkCharactersAndCompositionMessages) {
          {Post(kChild, WM_SYSCHAR, 'x', 1)},
          KMOD_LALT,
          kChild},
-        {"a composition opens, changes, and ends with its committed text",
-         {Text(SDL_TEXTEDITING, "zh"), Text(SDL_TEXTEDITING, "zhong"),
+        {"with AltGr held ('@' on a German keyboard) it is WM_CHAR",
+         {Text(SDL_TEXTINPUT, "@")},
+         {Post(kChild, WM_CHAR, '@', 1)},
+         KMOD_RALT | KMOD_MODE,
+         kChild},
+        {"a composition opens, hands over its text before each change, and ends with its "
+         "committed text",
+         {Text(SDL_TEXTEDITING, "zh", 2), Text(SDL_TEXTEDITING, "\xE4\xB8\xADw", 1),
           Text(SDL_TEXTINPUT, "\xE4\xB8\xAD"), Text(SDL_TEXTEDITING, "")},
-         {Post(kMain, WM_IME_STARTCOMPOSITION, 0, 0), Post(kMain, WM_IME_COMPOSITION, 0, 8),
+         {Post(kMain, WM_IME_STARTCOMPOSITION, 0, 0), Report("compose", kMain, 2) + " zh",
+          Post(kMain, WM_IME_COMPOSITION, 0, 8), Report("compose", kMain, 1) + " 中w",
           Post(kMain, WM_IME_COMPOSITION, 0, 8), Post(kMain, WM_IME_CHAR, 0xD6D0, 1),
-          Post(kMain, WM_IME_ENDCOMPOSITION, 0, 0)}},
+          Report("compose", kMain, 0) + " ", Post(kMain, WM_IME_ENDCOMPOSITION, 0, 0)}},
         {"a composition given up ends without text",
-         {Text(SDL_TEXTEDITING, "n"), Text(SDL_TEXTEDITING, ""), Text(SDL_TEXTEDITING, "")},
-         {Post(kMain, WM_IME_STARTCOMPOSITION, 0, 0), Post(kMain, WM_IME_COMPOSITION, 0, 8),
+         {Text(SDL_TEXTEDITING, "n", 1), Text(SDL_TEXTEDITING, ""), Text(SDL_TEXTEDITING, "")},
+         {Post(kMain, WM_IME_STARTCOMPOSITION, 0, 0), Report("compose", kMain, 1) + " n",
+          Post(kMain, WM_IME_COMPOSITION, 0, 8), Report("compose", kMain, 0) + " ",
           Post(kMain, WM_IME_ENDCOMPOSITION, 0, 0)}},
+        {"the composition goes to the focus window inside",
+         {Text(SDL_TEXTEDITING, "a", 1)},
+         {Post(kChild, WM_IME_STARTCOMPOSITION, 0, 0), Report("compose", kChild, 1) + " a",
+          Post(kChild, WM_IME_COMPOSITION, 0, 8)},
+         KMOD_NONE,
+         kChild},
     });
 }
 

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/AppIcon.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/WindowSystem.h"
+// After gtest: the X11 headers behind it define None and Bool.
+#include <SDL_syswm.h>
+
 #include "tests/platform/window/XvfbServer.h"
 
 using namespace platform::window;
@@ -236,6 +240,11 @@ TEST_F(SdlWindow, InterruptAndTerminateKeepTheirDefaultAction) {
     }
 }
 
+TEST_F(SdlWindow, InputMethodsThatCanShowTheirOwnCompositionAreAskedTo) {
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_IME_INTERNAL_EDITING, SDL_FALSE));
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_IME_SHOW_UI, SDL_FALSE));
+}
+
 TEST_F(SdlWindow, PlacementAndClipboardGoThroughTheDesktop) {
     ASSERT_TRUE(SetWindowPos(m_hwnd, HWND_TOP, 60, 50, 400, 300, 0));
     int w = 0, h = 0;
@@ -246,6 +255,32 @@ TEST_F(SdlWindow, PlacementAndClipboardGoThroughTheDesktop) {
     std::string back;
     ASSERT_TRUE(GetClipboardText(&back));
     EXPECT_EQ(back, "中文");
+}
+
+TEST_F(SdlWindow, TheWindowShowsTheProgramsIcon) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(m_window, &info)) << SDL_GetError();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    std::vector<unsigned long> icon = s_server->WindowIcon(info.info.x11.window);
+    IconImage expected = GetIconImage(LoadIcon(IDI_APPLICATION));
+    ASSERT_EQ(icon.size(), 2 + expected.argb.size());
+    EXPECT_EQ(icon[0], static_cast<unsigned long>(expected.width));
+    EXPECT_EQ(icon[1], static_cast<unsigned long>(expected.height));
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.argb.size(); ++i)
+        if ((icon[2 + i] & 0xFFFFFFFFu) != expected.argb[i]) ++differing;
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(SdlWindow, AMinimiseWithoutAWindowManagerLeavesTheWindowRestored) {
+    // Xvfb runs no window manager, so nobody iconifies the window: it must
+    // not be marked minimised, or it would never be drawn again.
+    ShowWindow(m_hwnd, SW_MINIMIZE);
+    PumpFor(300);
+    EXPECT_FALSE(IsIconic(m_hwnd));
+    EXPECT_TRUE(IsWindowVisible(m_hwnd));
+    EXPECT_EQ(GetWindowStyle(m_hwnd) & WS_MINIMIZE, 0u);
 }
 
 }  // namespace

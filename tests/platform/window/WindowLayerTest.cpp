@@ -2,14 +2,17 @@
 // changes send, the queue, timers, focus, capture, key state and the system
 // move. Window procedures record what they receive, and whole sequences are
 // compared.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/window/AppIcon.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Clock.h"
 #include "platform/window/ImeComposition.h"
@@ -170,6 +173,50 @@ TEST_F(WindowLayer, ShowAndPlacementSendTheirMessagesBeforeReturning) {
     EXPECT_EQ(area.bottom, 560);
 }
 
+TEST_F(WindowLayer, AMinimiseIsMarkedOnlyWhenTheDesktopDoesIt) {
+    HWND hwnd = Make();
+    ShowWindow(hwnd, SW_SHOW);
+    g_received.clear();
+    // A desktop without a window manager never minimises: the window stays
+    // restored, gets no SIZE_MINIMIZED, and so keeps being drawn.
+    headless::SetMinimizeRefused(true);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_FALSE(IsIconic(hwnd));
+    EXPECT_EQ(GetWindowStyle(hwnd) & WS_MINIMIZE, 0u);
+    EXPECT_EQ(headless::GetNativeState(hwnd).show, NativeShow::Normal);
+    Expect({});
+    headless::SetMinimizeRefused(false);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(hwnd));
+    Expect({{hwnd, WM_SIZE, SIZE_MINIMIZED, 0}});
+    // A hidden window asked to minimise is shown first.
+    HWND hidden = Make();
+    ShowWindow(hidden, SW_MINIMIZE);
+    EXPECT_TRUE(IsWindowVisible(hidden));
+    EXPECT_TRUE(IsIconic(hidden));
+    EXPECT_EQ(headless::GetNativeState(hidden).show, NativeShow::Minimized);
+}
+
+TEST_F(WindowLayer, EveryTopLevelWindowShowsTheProgramsIcon) {
+    HWND hwnd = Make();
+    HICON application = LoadIcon(IDI_APPLICATION);
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(headless::GetNativeState(hwnd).icon, application);  // the class has none
+    IconImage icon = GetIconImage(application);
+    ASSERT_EQ(icon.width, 32);
+    ASSERT_EQ(icon.height, 32);
+    ASSERT_EQ(icon.argb.size(), 32u * 32u);
+    // Opaque cards on a clear ground, with the red of the heart among them.
+    auto opaque = std::count_if(icon.argb.begin(), icon.argb.end(),
+                                [](uint32_t p) { return (p >> 24) == 0xFF; });
+    EXPECT_GT(opaque, 300);
+    EXPECT_LT(opaque, 32 * 32);
+    EXPECT_EQ(icon.argb[0], 0u);
+    EXPECT_NE(std::find(icon.argb.begin(), icon.argb.end(), 0xFFD01818u), icon.argb.end());
+    EXPECT_TRUE(GetIconImage(nullptr).argb.empty());
+    EXPECT_TRUE(GetIconImage(reinterpret_cast<HICON>(uintptr_t{77})).argb.empty());
+}
+
 TEST_F(WindowLayer, QueueOrderFiltersQuitTimersAndPaint) {
     ManualClock clock(1000);
     ScopedClock useClock(clock);
@@ -237,6 +284,83 @@ TEST_F(WindowLayer, PollSourcesRunWhenTheQueueIsEmptyAndMayPost) {
     RemovePollSource(id);
     Pump();
     EXPECT_EQ(polls, 2);
+}
+
+TEST_F(WindowLayer, AWaitEndsAtOnceWhenSomethingIsWaitingAndRunsOutOtherwise) {
+    ManualClock clock(1000);
+    ScopedClock useClock(clock);
+    std::vector<uint64_t> waits;
+    clock.SetWaitHook([&](uint64_t us) {
+        waits.push_back(us);
+        clock.AdvanceMicroseconds(us);
+    });
+    HWND hwnd = Make();
+    EXPECT_FALSE(WaitMessage(20000));  // nothing: the whole wait
+    EXPECT_EQ(clock.Counter(), 1020000u);
+    PostMessage(hwnd, WM_APP, 1, 0);
+    EXPECT_TRUE(WaitMessage(20000));  // a posted message: no wait
+    Pump();
+    PostQuitMessage(0);
+    EXPECT_TRUE(WaitMessage(20000));
+    Pump();
+    ShowWindow(hwnd, SW_SHOW);  // a paint is due
+    EXPECT_TRUE(WaitMessage(20000));
+    Pump();
+    headless::InjectMessage(hwnd, WM_KEYDOWN, 'A', 0);  // an event of the window system
+    EXPECT_TRUE(WaitMessage(20000));
+    Pump();
+    EXPECT_EQ(waits, (std::vector<uint64_t>{20000}));
+    // A timer cuts the wait short at the moment it is due.
+    ASSERT_TRUE(SetTimer(hwnd, 4, 15));
+    clock.AdvanceMicroseconds(400);
+    EXPECT_FALSE(WaitMessage(1000000));
+    EXPECT_EQ(waits.back(), 14600u);
+    EXPECT_TRUE(WaitMessage(1000000));
+    g_received.clear();
+    Pump();
+    Expect({{hwnd, WM_TIMER, 4, 0}});
+    clock.SetWaitHook(nullptr);
+}
+
+TEST_F(WindowLayer, APostFromAnotherThreadOrAReadySourceEndsTheWait) {
+    // The real clock: the waits would last ten seconds if nothing ended them.
+    HWND hwnd = Make();
+    std::thread poster([hwnd] {
+        usleep(20000);
+        PostMessage(hwnd, WM_APP, 5, 0);
+    });
+    EXPECT_TRUE(WaitMessage(10000000));
+    poster.join();
+    Pump();
+    Expect({{hwnd, WM_APP, 5, 0}});
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_NONBLOCK), 0);
+    int polls = 0;
+    bool due = false;
+    int id = AddPollSource(
+        [&] {
+            char c;
+            if (read(pipeFds[0], &c, 1) == 1) PostMessage(hwnd, WM_APP, static_cast<WPARAM>(c), 0);
+            ++polls;
+        },
+        [&](std::vector<pollfd>* fds) {
+            fds->push_back({pipeFds[0], POLLIN, 0});
+            return due;
+        });
+    std::thread writer([&] {
+        usleep(20000);
+        ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
+    });
+    EXPECT_TRUE(WaitMessage(10000000));
+    writer.join();
+    Pump();
+    Expect({{hwnd, WM_APP, 'x', 0}});
+    due = true;  // work due: no wait at all
+    EXPECT_TRUE(WaitMessage(10000000));
+    RemovePollSource(id);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
 }
 
 TEST_F(WindowLayer, FocusAndCaptureTellBothWindows) {

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -90,6 +91,26 @@ public:
             }
         XDestroyImage(image);
         return rgb;
+    }
+
+    // A window's _NET_WM_ICON: width, height, then ARGB pixels; empty when unset.
+    std::vector<unsigned long> WindowIcon(Window window) {
+        std::vector<unsigned long> icon;
+        if (!m_x) return icon;
+        XSync(m_x, False);
+        Atom property = XInternAtom(m_x, "_NET_WM_ICON", False);
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_x, window, property, 0, 1 << 16, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            icon.assign(longs, longs + count);
+        }
+        if (data) XFree(data);
+        return icon;
     }
 
 private:

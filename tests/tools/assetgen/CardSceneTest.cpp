@@ -30,6 +30,7 @@
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessPresentSink.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/SceneWindow.h"
 #include "tests/tools/assetgen/ClientData.h"
 
 namespace pw = platform::window;
@@ -64,14 +65,6 @@ struct Placed {
     bool red;  // a red suit or the big joker
 };
 
-LRESULT SceneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == pw::WM_PAINT) {
-        pw::ValidateWindow(hwnd);
-        return 0;
-    }
-    return pw::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 class CardSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -82,24 +75,8 @@ protected:
         ASSERT_EQ(1, LoadSoundModule("Sound.dll", 44100));
         ASSERT_TRUE(clientdata::LoadClientData(*GetResourceManager(), clientdata::Source::Packs));
     }
-    void SetUp() override {
-        ASSERT_TRUE(pw::headless::Use());
-        pw::WNDCLASS wc;
-        wc.lpfnWndProc = SceneProc;
-        wc.lpszClassName = "CardScene";
-        pw::RegisterClass(wc);
-        hwnd = pw::CreateWindowEx(0, "CardScene", "scene", pw::WS_POPUP | pw::WS_VISIBLE, 0, 0,
-                                  kWidth, kHeight, nullptr, nullptr);
-        ASSERT_NE(nullptr, hwnd);
-        painter = CreatePainter(&sink, kWidth, kHeight);
-        ASSERT_NE(nullptr, painter);
-        root.AttachWindow(hwnd, painter, kWidth, kHeight);
-    }
-    void TearDown() override {
-        while (GUI* child = root.GetChildAt(0)) delete child;
-        ReleasePainter(&painter);
-        pw::DestroyWindow(hwnd);
-    }
+    void SetUp() override { scene.Open("CardScene"); }
+    void TearDown() override { scene.Close(); }
 
     template <typename Widget = GUI>
     Widget* Picture(const char* animation, int frame, int x, int y, int w = 0, int h = 0) {
@@ -155,10 +132,10 @@ protected:
         return card.red ? red > 12 && black < 4 : black > 12 && red < 4;
     }
 
-    pw::HeadlessPresentSink sink{kWidth, kHeight};
-    Painter* painter = nullptr;
-    HWND hwnd = nullptr;
-    GuiKernel root;
+    testsupport::SceneWindow scene{kWidth, kHeight};
+    pw::HeadlessPresentSink& sink = scene.sink;
+    Painter*& painter = scene.painter;
+    GuiKernel& root = scene.root;
 };
 
 TEST_F(CardSceneTest, CardsButtonsAndDigitsOnTheTable) {

@@ -13,96 +13,18 @@
 
 #include "platform/link/LinkPump.h"
 #include "platform/window/Clock.h"
-#include "tests/framework/net/RawCfb.h"
 #include "tests/framework/net/RecordingClient.h"
+#include "tests/tools/table-server/RawTable.h"
 #include "tests/tools/table-server/ServerProcess.h"
 
 namespace {
 
-// A settings file with the test key and IV, and a script, in /tmp.
-class TempFile {
-public:
-    explicit TempFile(const std::string& text) {
-        char name[] = "/tmp/table-server-test-XXXXXX";
-        const int fd = mkstemp(name);
-        close(fd);
-        m_path = name;
-        std::ofstream(m_path) << text;
-    }
-    ~TempFile() { std::remove(m_path.c_str()); }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-std::string TestSettingsText() {
-    std::string key, iv;
-    for (uint8_t b : kDefaultKey)
-        key += "0123456789ABCDEF"[b >> 4], key += "0123456789ABCDEF"[b & 15];
-    for (uint8_t b : kIv) iv += "0123456789ABCDEF"[b >> 4], iv += "0123456789ABCDEF"[b & 15];
-    return "[V10]\nKey=" + key + "\nIV=" + iv + "\n";
-}
-
-const Bytes kLogin =
-    Concat({Hex("61 6c 69 63 65"), Repeat(0, 27), Hex("07 00 00 00 e9 03 00 00 0d 0c 0b 0a")});
-
-class TableServerTest : public ::testing::Test {
+class TableServerTest : public TableServerFixture {
 protected:
     std::unique_ptr<ServerProcess> Start(const std::string& script,
                                          const std::string& seat = "7:1001:alice") {
-        scriptFile = std::make_unique<TempFile>(script);
-        auto server = std::make_unique<ServerProcess>(
-            std::vector<std::string>{"--port", "0", "--seat", "2:5:bob", "--seat", seat, "--script",
-                                     scriptFile->Path(), "--settings", settings.Path()});
-        port = server->Port();
-        EXPECT_GT(port, 0);
-        return server;
+        return Launch({"--port", "0", "--seat", "2:5:bob", "--seat", seat}, script);
     }
-
-    TempFile settings{TestSettingsText()};
-    std::unique_ptr<TempFile> scriptFile;
-    int port = -1;
-};
-
-// A raw TCP peer that reads whole frames.
-class RawPeer {
-public:
-    explicit RawPeer(int port) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        EXPECT_EQ(0, connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
-        timeval t{5, 0};
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-    }
-    ~RawPeer() { close(m_fd); }
-    void Send(const Bytes& bytes) {
-        ASSERT_EQ(ssize_t(bytes.size()), send(m_fd, bytes.data(), bytes.size(), 0));
-    }
-    Bytes ReadExactly(size_t n) {
-        Bytes out(n);
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = recv(m_fd, out.data() + got, n - got, 0);
-            if (r <= 0) return Bytes(out.begin(), out.begin() + got);
-            got += static_cast<size_t>(r);
-        }
-        return out;
-    }
-    Bytes ReadFrame() {
-        const Bytes header = ReadExactly(4);
-        if (header.size() < 4) return header;
-        return Concat({header, ReadExactly(header[0] | header[1] << 8)});
-    }
-    bool PeerClosed() {
-        uint8_t b;
-        return recv(m_fd, &b, 1, 0) == 0;
-    }
-
-private:
-    int m_fd;
 };
 
 TEST_F(TableServerTest, WireBytesOfEveryStep) {
@@ -159,20 +81,6 @@ TEST_F(TableServerTest, WireBytesOfEveryStep) {
         "client 1 closed",
     };
     EXPECT_EQ(expected, server->Lines());
-}
-
-// The handshake of a raw peer down to a successful login, against a script
-// that hands out kSessionKey; false when an answer did not come.
-bool RawLogIn(RawPeer& peer) {
-    peer.Send(RawFrame(CMDT_ENCRYPTVER, Hex("01 00 00 00"), kDefaultKey, kIv));
-    if (peer.ReadFrame().size() != 8) return false;
-    peer.Send(RawFrame(CMDT_REQKEY, {}, kDefaultKey, kIv));
-    if (peer.ReadFrame().size() != 37) return false;
-    peer.Send(RawFrame(CMDT_CHECKCLIENTVER, Hex("01 00 00 00"), kSessionKey, kIv));
-    if (peer.ReadFrame().size() != 9) return false;
-    peer.Send(RawFrame(CMDT_PLAYERCONNECT, kLogin, kSessionKey, kIv));
-    const Bytes answer = peer.ReadFrame();
-    return answer.size() == 5 && OpenRawFrame(answer, kSessionKey, kIv).body == Hex("00");
 }
 
 TEST_F(TableServerTest, ExpectTakesWhatTheClientSentBeforeItsTurn) {
@@ -383,6 +291,7 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
     const std::string badKey(63, 'A');
     TempFile badSettings("[V10]\nKey=" + badKey + "\nIV=00112233445566778899AABBCCDDEEFF\n");
     TempFile badScript("wait 10\nfly 3\n");
+    TempFile badName("send-fw FW_NOPE 00\n");
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -397,6 +306,12 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
         {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
           badScript.Path()},
          "line 2: unknown word 'fly'"},
+        {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
+          badName.Path()},
+         "line 1: send-fw NAME HEX"},
+        {{"--port", "0", "--seat", "1:2:x", "--game"}, "--game needs four seats"},
+        {{"--port", "0", "--seat", "1:2:x", "--media", "host:99999:1"}, "bad media room"},
+        {{"--port", "0", "--seat", "1:2:x", "--turn-seconds", "-1"}, "bad --turn-seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -1,0 +1,182 @@
+// The table built from the generated client data, the way the framework
+// places it (beside the right column, under the title bar), with cards,
+// buttons, plates and then its dialogs, saved beside the test program for
+// people to look at: TableScene.png and TableDialogs.png.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "TableTestKit.h"
+#include "engine/gfx/Painter.h"
+#include "engine/gui/GuiKernel.h"
+#include "engine/gui/uiButton.h"
+#include "engine/gui/uiStyleCtrl.h"
+#include "engine/gui/uiTextCtrl.h"
+#include "game/CardSprite.h"
+#include "game/Dialogs.h"
+#include "game/ResultPanels.h"
+#include "game/SeatPanels.h"
+#include "platform/files/Files.h"
+#include "platform/window/WindowManager.h"
+#include "platform/window/headless/HeadlessPresentSink.h"
+#include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/SceneWindow.h"
+#include "tests/tools/assetgen/ClientData.h"
+
+namespace pw = platform::window;
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kTableW = 600;
+constexpr int kTableH = 572;
+
+class TableSceneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitHandlePools();
+        ASSERT_EQ(0, chdir(clientdata::kFolder.c_str()));
+        setenv("CLIENT_AUDIO_BACKEND", "null", 1);
+        ASSERT_EQ(1, LoadSoundModule("Sound.dll", 44100));
+        ASSERT_TRUE(clientdata::LoadClientData(*GetResourceManager(), clientdata::Source::Packs));
+    }
+    static void TearDownTestSuite() { UnloadSoundModule(); }
+    void SetUp() override {
+        scene.Open("TableScene");
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(1, SetWorkFolder(folder.Path().c_str()));  // Config.ini of the test's own
+        tabletest::CurrentFrame() = &frame;
+        SetFrameInterfaceSource(tabletest::FrameSource);
+
+        // The frame: its back and felt, the table where the layout puts it.
+        ASSERT_EQ(1, frame.Create("frame", kWidth, kHeight, nullptr, 0));
+        ASSERT_EQ(1, root.AppendChild(&frame, 0, 0));
+        auto* back = new uiStyleCtrl;
+        ASSERT_EQ(1,
+                  back->FromAnimation("back", "Framework.FrameBack", kWidth, kHeight, nullptr, 0));
+        ASSERT_EQ(1, frame.AppendChild(back, 0, 0));
+        auto* felt = new GUI;
+        ASSERT_EQ(1,
+                  felt->FromAnimation("felt", "Framework.TableFelt", kTableW, kTableH, nullptr, 0));
+        felt->SetStretch(1);
+        ASSERT_EQ(1, frame.AppendChild(felt, 0, 28));
+        frame.self[0] = 1001;
+        frame.self[1] = 7;
+        for (int s = 0; s < 4; ++s) frame.AddUser(1000 + s + 1, 7, static_cast<int16_t>(s));
+        table = new GameArea;
+        frame.game = table;
+        ASSERT_EQ(1, table->Create("GameArea", kTableW, kTableH, &frame, 0));
+        ASSERT_EQ(1, frame.AppendChild(table, 0, 28));
+    }
+    void TearDown() override {
+        delete table;
+        frame.Detach(0);
+        SetFrameInterfaceSource(nullptr);
+        tabletest::CurrentFrame() = nullptr;
+        SetWorkFolder(clientdata::kFolder.c_str());
+        scene.Close();
+    }
+    void Draw() {
+        root.UpdateTree(1.0f / 30);
+        painter->BeginScene(0);
+        root.Draw();
+        painter->EndScene(1);
+    }
+    void Save(const char* name) {
+        const std::string png = platform::files::ExecutableFolder() + name;
+        ASSERT_TRUE(sink.SavePng(png)) << png;
+    }
+    uint32_t PixelAt(int x, int y) const { return sink.Pixel(x, y) & 0xFFFFFF; }
+
+    platform::files::TempFolder folder;
+    testsupport::SceneWindow scene{kWidth, kHeight};
+    pw::HeadlessPresentSink& sink = scene.sink;
+    Painter*& painter = scene.painter;
+    GuiKernel& root = scene.root;
+    tabletest::RecordingFrame frame;
+    GameArea* table = nullptr;
+};
+
+TEST_F(TableSceneTest, SeatsCardsAndButtons) {
+    const uint32_t felt = PixelAt(300, 300);
+    Draw();
+    const uint32_t emptyFelt = PixelAt(300, 300);
+    for (int s = 0; s < 4; ++s) {
+        char name[32];
+        std::snprintf(name, sizeof name, "玩家%d", s);
+        table->m_pSeatInfo[s]->SetName(name);
+        table->m_pSeatInfo[s]->SetCardsLeft(27);
+        table->m_pSeatInfo[s]->Show(1);
+    }
+    for (int id = 1; id <= 27; ++id) table->m_pHandArea[SEAT_OWN]->AddCard(Card(id), 0, 1);
+    for (int seat : {SEAT_LEFT, SEAT_RIGHT, SEAT_TOP})
+        for (int i = 0; i < 8; ++i) table->m_pHandArea[seat]->AddCard(Card(0), 0, 1);
+    for (int id : {30, 31, 32}) table->m_pPlayedArea[SEAT_TOP]->AddCard(Card(id), 0, 1);
+    table->m_pPlayedArea[SEAT_TOP]->Show(1);
+    table->m_pPassSign[SEAT_LEFT]->Show(1);
+    table->m_pStartSign[SEAT_RIGHT]->Show(1);
+    table->m_nPhase = 2;
+    table->m_pClock->SetTime(15, false);
+    table->m_pClock->Show(1);
+    table->OnSize(kTableW, kTableH);
+    table->ShowActionButtons(7, 7);
+    table->ShowQuickSelect(1);
+    table->m_pSortButton->Show(1);
+    table->m_pTrusteePanel->Show(1);
+    table->m_pSpeakButton->Show(1);
+    int score = 35;
+    table->m_pRoundScoreDigits->SetNumber(&score, 0);
+    table->m_pRoundScoreDigits->Show(1);
+    Draw();
+    Draw();
+    Save("TableScene.png");
+
+    (void)felt;
+    // The own hand and the buttons stand on the felt.
+    CardArea* hand = table->m_pHandArea[SEAT_OWN];
+    EXPECT_NE(emptyFelt, PixelAt(hand->GetAbsX() + 5, hand->GetAbsY() + 40));
+    GUI* play = table->m_pPlayButton;
+    EXPECT_NE(emptyFelt, PixelAt(play->GetAbsX() + play->GetWidth() / 2,
+                                 play->GetAbsY() + play->GetHeight() / 2));
+    // Everything the table placed lies inside it.
+    for (int i = 0; i < table->GetChildCount(); ++i) {
+        GUI* child = table->GetChildAt(i);
+        if (!child->IsVisible()) continue;
+        EXPECT_GE(child->GetX(), 0) << child->GetName();
+        EXPECT_GE(child->GetY(), 0) << child->GetName();
+        EXPECT_LE(child->GetX() + child->GetWidth(), kTableW) << child->GetName();
+        EXPECT_LE(child->GetY() + child->GetHeight(), kTableH) << child->GetName();
+    }
+}
+
+TEST_F(TableSceneTest, ResultAndDialogs) {
+    const char* names[4] = {"张三", "李四", "王五", "赵六"};
+    const EndResultRow rows[4] = {
+        {1, 120, 30, 3000000000LL}, {2, 80, 0, 1200}, {3, 40, 0, -800}, {4, 0, 0, -3000001200LL}};
+    table->m_pEndPanel->SetResults(names, rows);
+    table->m_pEndPanel->ShowPanel();
+    Draw();
+    Save("TableResult.png");
+    EXPECT_TRUE(table->m_pEndPanel->IsVisible());
+
+    table->m_pEndPanel->HidePanel();
+    table->m_pExitBox->ShowMessage("游戏正在进行中,现在离开将被扣分,确定离开吗?", 3);
+    table->m_pExitBox->SetPos(20, 40);
+    const int values[4] = {1, 0, 1, 1};
+    table->m_pSetUpPanel->Open(values);
+    table->m_pSetUpPanel->SetPos(320, 40);
+    for (int i = 0; i < 5; ++i)
+        table->m_pToolMenu->AddItem("大家好,很高兴见到各位!", i, 0xFFFFFFFF);
+    table->m_pToolMenu->PopupAt(590, 560, nullptr);
+    table->m_pMatchHintPanel->ShowNormalHint(
+        "本轮比赛已经结束,请耐心等待其他桌完成比赛后进入下一轮比赛。");
+    table->m_pMatchHintPanel->SetPos(90, 260);
+    for (int i = 0; i < 8; ++i) Draw();
+    Save("TableDialogs.png");
+    // The menu was pulled back inside the table with its margin.
+    const Rect r = table->GetAbsRect();
+    EXPECT_EQ(r.right - 10, table->m_pToolMenu->GetAbsX() + table->m_pToolMenu->GetWidth());
+    EXPECT_EQ(r.bottom - 10, table->m_pToolMenu->GetAbsY() + table->m_pToolMenu->GetHeight());
+}
+
+}  // namespace
