@@ -392,12 +392,6 @@ int GameArea::OnGameMessage(uint16_t id, const void* data, int length) {
     return 0;
 }
 
-int GameArea::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
-    // A queued message waits for the animation or the card in flight.
-    if (code == UIN_CONTENT_END || code == CARDN_SPRITE_DONE) SetPaused(false);
-    return 0;
-}
-
 int GameArea::OnControlEvent(ControlEvent event) {
     return 0;
 }

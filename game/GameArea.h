@@ -316,8 +316,6 @@ public:
     QuipBubble* m_pQuipBubble = nullptr;
     ToolMenu* m_pToolMenu = nullptr;
 
-    int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override;
-
 private:
     enum QuickSelect { kSingles, kPairs, kTriples, kBombs, kDraviks };
     void QuickSelectGroups(QuickSelect which);

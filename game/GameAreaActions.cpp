@@ -292,8 +292,8 @@ int GameArea::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
             } else if (sender == m_pPrizeEggPlayAni) {
                 m_pPrizeEggPlayAni->Show(0);
                 if (m_pPrizeView) m_pPrizeView->Show(1);
-                auto* view = dynamic_cast<HtmlViewPanel*>(m_pPrizeView);
-                if (view && !m_strPrizeUrl.empty()) view->Navigate(m_strPrizeUrl.c_str());
+                if (m_pPrizeView && !m_strPrizeUrl.empty())
+                    m_pPrizeView->Navigate(m_strPrizeUrl.c_str());
             } else {
                 for (int s = 0; s < kSeatCount; ++s)
                     for (GUI* ani :

@@ -12,6 +12,7 @@
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
 #include "game/GameMessages.h"
+#include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
