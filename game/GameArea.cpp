@@ -392,48 +392,6 @@ int GameArea::OnGameMessage(uint16_t id, const void* data, int length) {
     return 0;
 }
 
-int GameArea::OnControlEvent(ControlEvent event) {
-    return 0;
-}
-
-int GameArea::OnSendChat(uint32_t colour, const char* text) {
-    return 0;
-}
-
-int GameArea::OnUserUpdate(int numId, int areaId, int zero) {
-    return 0;
-}
-
-int GameArea::OnUserEnter(int numId, int areaId, int x) {
-    return 0;
-}
-
-int GameArea::OnUserLeave(int numId, int areaId, const char* reason) {
-    return 0;
-}
-
-int GameArea::OnUserReady(int numId, int areaId, int x) {
-    return 0;
-}
-
-int GameArea::OnUserEvent10(int numId, int areaId, int y, int x) {
-    return 0;
-}
-
-int GameArea::OnLeaveTable() {
-    return 0;
-}
-
-int GameArea::OnMatchHint(const MatchHint* hint, int one) {
-    return 0;
-}
-
-int GameArea::OnPlayerFace(const char* text, uint32_t first, uint32_t second) {
-    return 0;
-}
-
-void GameArea::OnBaseSysMsg(std::string text) {}
-
 int GameArea::GetClientVersion(uint32_t* out) {
     if (out) *out = kClientVersion;
     return 1;

@@ -13,8 +13,10 @@
 
 #include "framework/base/FrameInterface.h"
 #include "framework/base/GameInterface.h"
+#include "game/TableVoice.h"
 #include "rules/CardRules.h"
 
+struct FloatTextMsg;
 class CardArea;
 class CapturedScorePanel;
 class ClockPanel;
@@ -51,7 +53,9 @@ enum : int {
     kStartTimer = 30,
     kMatchHintTimer = 31,
     kResultTimer = 32,
+    kDeferredHintTimer = 34,
     kAutoPassTimer = 40,
+    kPrizeEggTimer = 41,
 };
 constexpr uint32_t kClientVersion = 0x7286F34;
 
@@ -168,8 +172,30 @@ public:
     // match-hint countdowns.
     void GetReadyStatus(int* idle, int* secondsLeft);
     // Where combination sounds and animations start for a play.
-    virtual void PlayCombinationEffect(int /*seat*/, const CardList& /*cards*/,
-                                       const PlayAnalysis& /*analysis*/) {}
+    virtual void PlayCombinationEffect(int seat, const CardList& cards,
+                                       const PlayAnalysis& analysis);
+
+    // ---- quick talk (GameAreaEffects.cpp) ----
+    int OnQuickTalk(const void* data, int length);
+    int OnSpeak(const void* data, int length);
+    const SpeakEntry* FindSpeakEntry(int cmdid) const;
+
+    // ---- notices, prize egg, looker-ons (GameAreaNotices.cpp) ----
+    int OnPeekBottom(const void* data, int length);
+    int OnShowRoomName(const void* data, int length);
+    int OnFloatText(const void* data, int length);
+    int OnSeriesProgress(const void* data, int length);
+    int OnChangeSeatButton(const void* data, int length);
+    int OnAdUrl(const void* data, int length);
+    int OnSeeCardsRequest(const void* data, int length);
+    int OnSeeCardsAnswer(const void* data, int length);
+    int OnReward(const void* data, int length);
+    int OnPrizeBase(const void* data, int length);
+    int OnWebPage(const void* data, int length);
+    // A floating text on the table, echoed to the chat.
+    void ShowFloatText(const FloatTextMsg& record);
+    // Timers 31, 34 and 41.
+    int OnNoticeTimer(int id, int secondsLeft);
 
     // ---- the user's actions (GameAreaActions.cpp) ----
     int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override;
@@ -282,6 +308,7 @@ public:
     int m_nGamesTotal = 0;
     uint32_t m_hFloatFont = 0;
     MatchHint m_savedMatchHint{};
+    std::deque<SpeakEntry> m_speakEntries;
 
     // ---- table widgets ----
     MatchHintContainer* m_pMatchHintPanel = nullptr;

@@ -95,6 +95,20 @@ constexpr HandlerTable MakeHandlers() {
     t.Set(GAME_SHOW_PLAYED_CARDS, &GameArea::OnShowPlayedCards);
     t.Set(GAME_ROUND_SCORE, &GameArea::OnRoundScore);
     t.Set(GAME_NOOP, &GameArea::OnNoop);
+    // Notices, looker-ons, the prize egg and quick talk.
+    t.Set(GAME_PEEK_BOTTOM, &GameArea::OnPeekBottom);
+    t.Set(GAME_SHOW_ROOM_NAME, &GameArea::OnShowRoomName);
+    t.Set(GAME_FLOAT_TEXT, &GameArea::OnFloatText);
+    t.Set(GAME_SERIES_PROGRESS, &GameArea::OnSeriesProgress);
+    t.Set(GAME_CHANGE_SEAT_BUTTON, &GameArea::OnChangeSeatButton);
+    t.Set(GAME_AD_URL, &GameArea::OnAdUrl);
+    t.Set(GAME_SEE_CARDS_REQUEST, &GameArea::OnSeeCardsRequest);
+    t.Set(GAME_SEE_CARDS_ANSWER, &GameArea::OnSeeCardsAnswer);
+    t.Set(GAME_QUICK_TALK, &GameArea::OnQuickTalk);
+    t.Set(GAME_SPEAK, &GameArea::OnSpeak);
+    t.Set(GAME_REWARD, &GameArea::OnReward);
+    t.Set(GAME_PRIZE_BASE, &GameArea::OnPrizeBase);
+    t.Set(GAME_WEB_PAGE, &GameArea::OnWebPage);
     return t;
 }
 
@@ -690,6 +704,6 @@ int GameArea::OnTimer(int id, int secondsLeft) {
             if (secondsLeft == 0 && m_nTurnSeat == SEAT_OWN && m_pPlayButton->IsVisible()) Pass();
             return 0;
         default:
-            return 0;
+            return OnNoticeTimer(id, secondsLeft);
     }
 }
