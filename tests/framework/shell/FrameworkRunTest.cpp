@@ -23,6 +23,7 @@
 #include "platform/window/MessageQueue.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/tools/table-server/LocalRun.h"
 #include "tests/tools/table-server/ServerProcess.h"
 
 namespace {
@@ -126,25 +127,8 @@ TEST(FrameworkRunTest, StartsLogsInAndClosesByTheTitleBar) {
     ServerProcess server({"--port", "0", "--seat", "7:12:runner"});
     const std::string listening = server.WaitLine("listening on 127.0.0.1:");
     ASSERT_FALSE(listening.empty());
-    const std::string port = listening.substr(std::strlen("listening on 127.0.0.1:"));
-
-    pd::StartupRecordFields f;
-    f.host = "127.0.0.1";
-    f.port = port;
-    f.areaId = 7;
-    f.numId = 12;
-    f.login = "runner";
-    f.name = "测试者";
-    const std::string records = folder + "SharedData";
-    mkdir(records.c_str(), 0755);
-    const std::string recordPath = records + "/framework-run.rec";
-    {
-        std::ofstream out(recordPath, std::ios::binary);
-        out << pd::BuildStartupRecord(f);
-    }
-    const std::string exe = platform::files::ExecutablePath();
-    const char* argv[] = {exe.c_str(), "framework-run"};
-    pw::SetCommandLineArgs(2, argv);
+    const std::string recordPath =
+        PrepareLocalRun("framework-run", ListeningPort(listening), 7, 12, "runner", "测试者");
 
     TestModule module;
     module.windowPng = folder + "FrameworkRun.png";

@@ -1,0 +1,210 @@
+// One game at the local table server with three robots, played by the real
+// client in this process on the headless window: the user starts, takes the
+// deal, plays and passes by clicks on the window, then lets the server play
+// for him until the result panel shows. Checked on the server's record of
+// the wire and on the window's pixels; TableGameRun.png is saved beside the
+// program for people to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/gui/uiButton.h"
+#include "framework/shell/FrameworkRunner.h"
+#include "game/CardSprite.h"
+#include "game/GameArea.h"
+#include "game/MarlovekModule.h"
+#include "game/ResultPanels.h"
+#include "game/SeatPanels.h"
+#include "platform/files/Files.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Messages.h"
+#include "platform/window/headless/HeadlessWindows.h"
+#include "tests/tools/table-server/LocalRun.h"
+#include "tests/tools/table-server/ServerProcess.h"
+
+namespace {
+
+namespace pw = platform::window;
+
+// The table with a user at it: each frame it looks at what shows and clicks
+// as a user would. A run that gets nowhere ends after about a minute.
+class PlayingTable : public GameArea {
+public:
+    int plays = 0;
+    int passes = 0;
+    bool started = false;
+    bool dealt = false;
+    bool trusteeAsked = false;
+    bool resultShown = false;
+    // Pixels under the own played cards and the result panel: before, after.
+    uint32_t playedBefore = 0, playedAfter = 0;
+    uint32_t resultBefore = 0, resultAfter = 0;
+    std::string png;
+
+    int Update(float dt) override {
+        const int result = GameArea::Update(dt);
+        if (++m_frames > 3600) pw::PostQuitMessage(0);
+        if (m_wait > 0) {
+            --m_wait;
+            return result;
+        }
+        Drive();
+        return result;
+    }
+
+private:
+    uint32_t Pixel(GUI* w) {
+        const pw::HeadlessPresentSink* sink = pw::headless::GetFramebuffer(GetHwnd());
+        if (!sink) return 0;
+        const int x = w->GetAbsX() + w->GetWidth() / 2, y = w->GetAbsY() + w->GetHeight() / 2;
+        if (x < 0 || y < 0 || x >= sink->GetWidth() || y >= sink->GetHeight()) return 0;
+        return sink->Pixel(x, y) & 0xFFFFFF;
+    }
+    void Click(GUI* w, int dx = -1, int dy = -1) {
+        const int x = w->GetAbsX() + (dx < 0 ? w->GetWidth() / 2 : dx);
+        const int y = w->GetAbsY() + (dy < 0 ? w->GetHeight() / 2 : dy);
+        for (UINT m : {pw::WM_MOUSEMOVE, pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP})
+            pw::headless::InjectMouse(GetHwnd(), m, x, y, 0);
+        m_wait = 4;
+    }
+    bool Done() const { return plays >= 2 && passes >= 1; }
+
+    void Drive() {
+        if (!started && m_pStartButton->IsVisible()) {
+            started = true;
+            Click(m_pStartButton);
+            return;
+        }
+        if (m_nPhase == 2) dealt = true;
+        if (m_pEndPanel->IsVisible()) {
+            if (!resultShown) {
+                resultShown = true;
+                m_wait = 6;  // drawn before it is looked at
+                return;
+            }
+            if (!resultAfter) {
+                resultAfter = Pixel(m_pEndPanel);
+                pw::headless::SaveWindowPng(GetHwnd(), png);
+                pw::PostQuitMessage(0);
+            }
+            return;
+        }
+        if (m_nPhase != 2) return;
+        resultBefore = Pixel(m_pEndPanel);
+        CardArea* played = m_pPlayedArea[SEAT_OWN];
+        if (m_nPlayedSeen == 0 && played->IsVisible() && played->GetChildCount() > 0) {
+            m_nPlayedSeen = 1;
+            m_wait = 4;
+            return;
+        }
+        if (m_nPlayedSeen == 1) {
+            m_nPlayedSeen = 2;
+            playedAfter = Pixel(played->GetSprite(0));
+        }
+        if (Done()) {
+            if (!trusteeAsked && m_pTrusteePanel->IsVisible()) {
+                trusteeAsked = true;
+                Click(m_pTrusteePanel->GetButton());
+            }
+            return;
+        }
+        if (m_nTurnSeat != SEAT_OWN || !m_pPlayButton->IsVisible() || m_bTrustee) return;
+        // The first own turn against a play: pass; otherwise play the hint.
+        if (passes == 0 && m_pPassButton->IsVisible() && m_pPassButton->IsEnabled() && plays > 0) {
+            ++passes;
+            Click(m_pPassButton);
+            return;
+        }
+        if (!m_raised) {
+            m_raised = true;
+            if (plays == 0) playedBefore = Pixel(played);
+            Click(m_pHintButton);
+            return;
+        }
+        m_raised = false;
+        if (m_pPlayButton->IsEnabled()) {
+            ++plays;
+            Click(m_pPlayButton);
+        } else if (m_pPassButton->IsVisible()) {
+            ++passes;
+            Click(m_pPassButton);
+        }
+    }
+
+    int m_frames = 0;
+    int m_wait = 0;
+    bool m_raised = false;
+    int m_nPlayedSeen = 0;
+};
+
+class PlayingModule : public MarlovekModule {
+public:
+    PlayingTable* table = nullptr;
+    std::string png;
+    GameInterface* CreateGameArea(int width, int height, GUI* owner) override {
+        table = new PlayingTable;
+        table->png = png;
+        m_pGameArea = table;
+        if (!table->Create("GameArea", width, height, owner, 0)) {
+            delete table;
+            table = nullptr;
+            m_pGameArea = nullptr;
+        }
+        return table;
+    }
+};
+
+int CountLines(const ServerProcess& server, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& line : server.Lines()) n += line.rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST(TableGameRunTest, DealPlaysPassesAndTheResult) {
+    setenv("CLIENT_AUDIO_BACKEND", "null", 1);
+    setenv("CLIENT_MEDIA_BACKEND", "none", 1);
+    const std::string folder = platform::files::ExecutableFolder();
+    ServerProcess server({"--port", "0", "--game", "--seed", "7", "--robot-delay-ms", "20",
+                          "--result-seconds", "30", "--seat", "7:12:runner", "--seat",
+                          "7:13:robot1", "--seat", "7:14:robot2", "--seat", "7:15:robot3"});
+    const std::string listening = server.WaitLine("listening on 127.0.0.1:");
+    ASSERT_FALSE(listening.empty());
+
+    const std::string recordPath =
+        PrepareLocalRun("table-game-run", ListeningPort(listening), 7, 12, "runner", "测试者");
+    ASSERT_FALSE(ListeningPort(listening).empty());
+
+    PlayingModule module;
+    module.png = folder + "TableGameRun.png";
+    RunFramework(nullptr, &module);
+    std::remove(recordPath.c_str());
+    server.Poll();
+
+    ASSERT_NE(nullptr, module.table);
+    PlayingTable& t = *module.table;
+    EXPECT_TRUE(t.started);
+    EXPECT_TRUE(t.dealt);
+    EXPECT_GE(t.plays, 2);
+    EXPECT_GE(t.passes, 1);
+    EXPECT_TRUE(t.trusteeAsked);
+    EXPECT_TRUE(t.resultShown);
+
+    // On the wire: every dealt card acknowledged, the user's plays and
+    // passes taken by the table, and the game to its end.
+    EXPECT_FALSE(server.WaitLine("table game starts").empty());
+    EXPECT_EQ(0, CountLines(server, "table seat 0 did not acknowledge"));
+    EXPECT_EQ(41, CountLines(server, "client 1 recv 11201 1e04")) << "one GAME_SEAT_ACK per card";
+    EXPECT_GE(CountLines(server, "table seat 0 plays"), t.plays);
+    EXPECT_GE(CountLines(server, "table seat 0 passes"), t.passes);
+    EXPECT_EQ(0, CountLines(server, "table seat 0 refused"));
+    EXPECT_FALSE(server.WaitLine("table game over, scores").empty());
+
+    // On the window: the own play showed where nothing was, and so did the
+    // result panel.
+    EXPECT_NE(t.playedBefore, t.playedAfter);
+    EXPECT_NE(0u, t.resultAfter);
+    EXPECT_NE(t.resultBefore, t.resultAfter);
+}
+
+}  // namespace
