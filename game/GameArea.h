@@ -53,6 +53,7 @@ enum : int {
     kResultTimer = 32,
     kAutoPassTimer = 40,
 };
+
 constexpr uint32_t kClientVersion = 0x7286F34;
 
 // Messages waiting for the table's next frame. The table itself dispatches
