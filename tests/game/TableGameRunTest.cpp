@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "engine/gui/uiButton.h"
 #include "framework/shell/FrameworkRunner.h"
@@ -27,10 +29,9 @@ namespace {
 
 namespace pw = platform::window;
 
-// The table with a user at it: each frame it looks at what shows and clicks
-// as a user would. A run that gets nowhere ends after about a minute.
-class PlayingTable : public GameArea {
-public:
+// What the user saw and did; kept by the test, as the framework deletes the
+// table when the run ends.
+struct Outcome {
     int plays = 0;
     int passes = 0;
     bool started = false;
@@ -40,7 +41,13 @@ public:
     // Pixels under the own played cards and the result panel: before, after.
     uint32_t playedBefore = 0, playedAfter = 0;
     uint32_t resultBefore = 0, resultAfter = 0;
-    std::string png;
+};
+
+// The table with a user at it: each frame it looks at what shows and clicks
+// as a user would. A run that gets nowhere ends after about a minute.
+class PlayingTable : public GameArea {
+public:
+    PlayingTable(Outcome* outcome, std::string png) : m_out(*outcome), m_png(std::move(png)) {}
 
     int Update(float dt) override {
         const int result = GameArea::Update(dt);
@@ -68,30 +75,30 @@ private:
             pw::headless::InjectMouse(GetHwnd(), m, x, y, 0);
         m_wait = 4;
     }
-    bool Done() const { return plays >= 2 && passes >= 1; }
+    bool Done() const { return m_out.plays >= 2 && m_out.passes >= 1; }
 
     void Drive() {
-        if (!started && m_pStartButton->IsVisible()) {
-            started = true;
+        if (!m_out.started && m_pStartButton->IsVisible()) {
+            m_out.started = true;
             Click(m_pStartButton);
             return;
         }
-        if (m_nPhase == 2) dealt = true;
+        if (m_nPhase == 2) m_out.dealt = true;
         if (m_pEndPanel->IsVisible()) {
-            if (!resultShown) {
-                resultShown = true;
+            if (!m_out.resultShown) {
+                m_out.resultShown = true;
                 m_wait = 6;  // drawn before it is looked at
                 return;
             }
-            if (!resultAfter) {
-                resultAfter = Pixel(m_pEndPanel);
-                pw::headless::SaveWindowPng(GetHwnd(), png);
+            if (!m_out.resultAfter) {
+                m_out.resultAfter = Pixel(m_pEndPanel);
+                pw::headless::SaveWindowPng(GetHwnd(), m_png);
                 pw::PostQuitMessage(0);
             }
             return;
         }
         if (m_nPhase != 2) return;
-        resultBefore = Pixel(m_pEndPanel);
+        m_out.resultBefore = Pixel(m_pEndPanel);
         CardArea* played = m_pPlayedArea[SEAT_OWN];
         if (m_nPlayedSeen == 0 && played->IsVisible() && played->GetChildCount() > 0) {
             m_nPlayedSeen = 1;
@@ -100,38 +107,41 @@ private:
         }
         if (m_nPlayedSeen == 1) {
             m_nPlayedSeen = 2;
-            playedAfter = Pixel(played->GetSprite(0));
+            m_out.playedAfter = Pixel(played->GetSprite(0));
         }
         if (Done()) {
-            if (!trusteeAsked && m_pTrusteePanel->IsVisible()) {
-                trusteeAsked = true;
+            if (!m_out.trusteeAsked && m_pTrusteePanel->IsVisible()) {
+                m_out.trusteeAsked = true;
                 Click(m_pTrusteePanel->GetButton());
             }
             return;
         }
         if (m_nTurnSeat != SEAT_OWN || !m_pPlayButton->IsVisible() || m_bTrustee) return;
         // The first own turn against a play: pass; otherwise play the hint.
-        if (passes == 0 && m_pPassButton->IsVisible() && m_pPassButton->IsEnabled() && plays > 0) {
-            ++passes;
+        if (m_out.passes == 0 && m_pPassButton->IsVisible() && m_pPassButton->IsEnabled() &&
+            m_out.plays > 0) {
+            ++m_out.passes;
             Click(m_pPassButton);
             return;
         }
         if (!m_raised) {
             m_raised = true;
-            if (plays == 0) playedBefore = Pixel(played);
+            if (m_out.plays == 0) m_out.playedBefore = Pixel(played);
             Click(m_pHintButton);
             return;
         }
         m_raised = false;
         if (m_pPlayButton->IsEnabled()) {
-            ++plays;
+            ++m_out.plays;
             Click(m_pPlayButton);
         } else if (m_pPassButton->IsVisible()) {
-            ++passes;
+            ++m_out.passes;
             Click(m_pPassButton);
         }
     }
 
+    Outcome& m_out;
+    std::string m_png;
     int m_frames = 0;
     int m_wait = 0;
     bool m_raised = false;
@@ -140,17 +150,18 @@ private:
 
 class PlayingModule : public MarlovekModule {
 public:
-    PlayingTable* table = nullptr;
+    Outcome outcome;
+    bool made = false;
     std::string png;
     GameInterface* CreateGameArea(int width, int height, GUI* owner) override {
-        table = new PlayingTable;
-        table->png = png;
+        auto* table = new PlayingTable(&outcome, png);
         m_pGameArea = table;
         if (!table->Create("GameArea", width, height, owner, 0)) {
             delete table;
-            table = nullptr;
             m_pGameArea = nullptr;
+            return nullptr;
         }
+        made = true;
         return table;
     }
 };
@@ -181,8 +192,8 @@ TEST(TableGameRunTest, DealPlaysPassesAndTheResult) {
     std::remove(recordPath.c_str());
     server.Poll();
 
-    ASSERT_NE(nullptr, module.table);
-    PlayingTable& t = *module.table;
+    ASSERT_TRUE(module.made);
+    const Outcome& t = module.outcome;
     EXPECT_TRUE(t.started);
     EXPECT_TRUE(t.dealt);
     EXPECT_GE(t.plays, 2);

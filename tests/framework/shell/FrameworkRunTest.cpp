@@ -36,8 +36,9 @@ namespace pd = platform::dataservice;
 class ScriptedTable : public GameInterface {
 public:
     int frames = 0;
-    bool online = false;
-    bool clicked = false;
+    // Kept by the module: the framework deletes the table when the run ends.
+    bool* online = nullptr;
+    bool* clicked = nullptr;
     std::string windowPng;
 
     int Update(float dt) override {
@@ -45,10 +46,10 @@ public:
         FrameInterface* frameInterface = nullptr;
         GetFrameInterface(&frameInterface);
         auto* frame = static_cast<MainFrame*>(frameInterface);
-        if (!clicked && frame && frame->GetState() == PROTO_STATE_ONLINE) {
-            online = true;
+        if (!*clicked && frame && frame->GetState() == PROTO_STATE_ONLINE) {
+            *online = true;
             if (GUI* close = frame->FindPanelControl("KW_TITLE_BAR_BTN_CLOSE", 502, "Button")) {
-                clicked = true;
+                *clicked = true;
                 pw::headless::SaveWindowPng(GetHwnd(), windowPng);
                 const int x = close->GetAbsX() + close->GetWidth() / 2;
                 const int y = close->GetAbsY() + close->GetHeight() / 2;
@@ -86,6 +87,8 @@ public:
 class TestModule : public GameModule {
 public:
     ScriptedTable* table = nullptr;
+    bool online = false;
+    bool clicked = false;
     bool loadWindowShown = false;
     std::string windowPng;
 
@@ -112,6 +115,8 @@ public:
     GameInterface* CreateGameArea(int w, int h, GUI* owner) override {
         table = new ScriptedTable;
         table->windowPng = windowPng;
+        table->online = &online;
+        table->clicked = &clicked;
         if (!table->Create("GameArea", w, h, owner, 0)) {
             delete table;
             table = nullptr;
@@ -137,8 +142,8 @@ TEST(FrameworkRunTest, StartsLogsInAndClosesByTheTitleBar) {
 
     EXPECT_TRUE(module.loadWindowShown);
     ASSERT_NE(nullptr, module.table);
-    EXPECT_TRUE(module.table->online);
-    EXPECT_TRUE(module.table->clicked);
+    EXPECT_TRUE(module.online);
+    EXPECT_TRUE(module.clicked);
     EXPECT_FALSE(server.WaitLine("client 1 login 7:12:runner result 0").empty());
     EXPECT_FALSE(server.WaitLine("client 1 recv 11101").empty());
 }
