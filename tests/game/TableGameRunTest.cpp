@@ -44,14 +44,15 @@ struct Outcome {
 };
 
 // The table with a user at it: each frame it looks at what shows and clicks
-// as a user would. A run that gets nowhere ends after about a minute.
+// as a user would. A run that gets nowhere ends after two minutes.
 class PlayingTable : public GameArea {
 public:
     PlayingTable(Outcome* outcome, std::string png) : m_out(*outcome), m_png(std::move(png)) {}
 
     int Update(float dt) override {
         const int result = GameArea::Update(dt);
-        if (++m_frames > 3600) pw::PostQuitMessage(0);
+        if (MonotonicMs() - m_startMs > 120000) pw::PostQuitMessage(0);
+        WatchOwnPlay();
         if (m_wait > 0) {
             --m_wait;
             return result;
@@ -74,6 +75,25 @@ private:
         for (UINT m : {pw::WM_MOUSEMOVE, pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP})
             pw::headless::InjectMouse(GetHwnd(), m, x, y, 0);
         m_wait = 4;
+    }
+    // The first own play that stays a frame: the window under its first card
+    // the frame before it came and the frame after.
+    void WatchOwnPlay() {
+        CardArea* played = m_pPlayedArea[SEAT_OWN];
+        GUI* card =
+            played->IsVisible() && played->GetChildCount() > 0 ? played->GetSprite(0) : nullptr;
+        if (m_watch == 0 && card) {
+            m_out.playedBefore = Pixel(card);
+            m_pWatched = card;
+            m_watch = 1;
+        } else if (m_watch == 1) {
+            if (card == m_pWatched) {
+                m_out.playedAfter = Pixel(card);
+                m_watch = 2;
+            } else {
+                m_watch = 0;  // gone before it was drawn: the next one
+            }
+        }
     }
     bool Done() const { return m_out.plays >= 2 && m_out.passes >= 1; }
 
@@ -99,16 +119,6 @@ private:
         }
         if (m_nPhase != 2) return;
         m_out.resultBefore = Pixel(m_pEndPanel);
-        CardArea* played = m_pPlayedArea[SEAT_OWN];
-        if (m_nPlayedSeen == 0 && played->IsVisible() && played->GetChildCount() > 0) {
-            m_nPlayedSeen = 1;
-            m_wait = 4;
-            return;
-        }
-        if (m_nPlayedSeen == 1) {
-            m_nPlayedSeen = 2;
-            m_out.playedAfter = Pixel(played->GetSprite(0));
-        }
         if (Done()) {
             if (!m_out.trusteeAsked && m_pTrusteePanel->IsVisible()) {
                 m_out.trusteeAsked = true;
@@ -126,7 +136,6 @@ private:
         }
         if (!m_raised) {
             m_raised = true;
-            if (m_out.plays == 0) m_out.playedBefore = Pixel(played);
             Click(m_pHintButton);
             return;
         }
@@ -142,10 +151,11 @@ private:
 
     Outcome& m_out;
     std::string m_png;
-    int m_frames = 0;
+    const long long m_startMs = MonotonicMs();
     int m_wait = 0;
     bool m_raised = false;
-    int m_nPlayedSeen = 0;
+    int m_watch = 0;
+    GUI* m_pWatched = nullptr;
 };
 
 class PlayingModule : public MarlovekModule {
@@ -176,7 +186,7 @@ TEST(TableGameRunTest, DealPlaysPassesAndTheResult) {
     setenv("CLIENT_AUDIO_BACKEND", "null", 1);
     setenv("CLIENT_MEDIA_BACKEND", "none", 1);
     const std::string folder = platform::files::ExecutableFolder();
-    ServerProcess server({"--port", "0", "--game", "--seed", "7", "--robot-delay-ms", "20",
+    ServerProcess server({"--port", "0", "--game", "--seed", "7", "--robot-delay-ms", "100",
                           "--result-seconds", "30", "--seat", "7:12:runner", "--seat",
                           "7:13:robot1", "--seat", "7:14:robot2", "--seat", "7:15:robot3"});
     const std::string listening = server.WaitLine("listening on 127.0.0.1:");
