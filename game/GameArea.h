@@ -57,6 +57,7 @@ enum : int {
     kAutoPassTimer = 40,
     kPrizeEggTimer = 41,
 };
+
 constexpr uint32_t kClientVersion = 0x7286F34;
 
 // Messages waiting for the table's next frame. The table itself dispatches

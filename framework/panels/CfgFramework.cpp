@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/Environment.h"
+#include "engine/core/Log.h"
 #include "engine/gui/GuiServices.h"
 #include "engine/gui/uiEditCtrl.h"
 #include "engine/gui/uiStyleCtrl.h"
 #include "framework/base/FrameAccess.h"
 #include "framework/base/GameInterface.h"
+#include "framework/panels/CfgItemView.h"
 #include "framework/panels/RichView.h"
 
 namespace {
@@ -130,6 +133,10 @@ bool CfgFramework::CreateChildren() {
     if (!CfgGui::CreateChildren()) return false;
     // The emotion picker stays above the layout's children.
     if (m_pEmotionPanel) m_pEmotionPanel->BringToFront();
+    // Without the catalogue the view stays empty, and the panel still works.
+    auto* view = dynamic_cast<CfgItemView*>(FindItemView());
+    if (view && !view->GetLibrary().Load(GetFullPath("Props.zip")))
+        WriteLog(LOG_INFO, "Can't init item library!");
     return true;
 }
 

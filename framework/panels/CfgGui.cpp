@@ -13,6 +13,7 @@
 #include "framework/base/FrameInterface.h"
 #include "framework/base/GameInterface.h"
 #include "framework/panels/CfgAni.h"
+#include "framework/panels/CfgItemView.h"
 #include "framework/panels/CfgTitleBar.h"
 #include "framework/panels/HtmlView.h"
 #include "framework/panels/LayoutKeywords.h"
@@ -324,6 +325,10 @@ bool CfgGui::CreateChild(ControlConfig* record) {
         }
         case CT_CFGGUI:
             return CreatePanel<CfgGui>(GetCfgGuiPool(), record);
+        case CT_CFGITEMCASE:
+            return CreatePanel<CfgItemCase>(GetItemCasePool(), record);
+        case CT_CFGITEMVIEW:
+            return CreatePanel<CfgItemView>(GetItemViewPool(), record);
         case CT_CFGTITLEBAR: {
             if (!CreatePanel<CfgTitleBar>(GetTitleBarPool(), record)) return false;
             auto* bar = static_cast<CfgTitleBar*>(GetChild(type, record->m_nID));
@@ -396,6 +401,18 @@ void CfgGui::ReleaseChildren() {
                     auto* bar = static_cast<CfgTitleBar*>(widget);
                     bar->ReleaseChildren();
                     GetTitleBarPool().GiveBack(bar);
+                    break;
+                }
+                case CT_CFGITEMCASE: {
+                    auto* itemCase = static_cast<CfgItemCase*>(widget);
+                    itemCase->ReleaseChildren();
+                    GetItemCasePool().GiveBack(itemCase);
+                    break;
+                }
+                case CT_CFGITEMVIEW: {
+                    auto* view = static_cast<CfgItemView*>(widget);
+                    view->ReleaseChildren();
+                    GetItemViewPool().GiveBack(view);
                     break;
                 }
                 default:

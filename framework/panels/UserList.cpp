@@ -9,7 +9,10 @@
 #include <new>
 
 #include "engine/gui/uiScrollBar.h"
+#include "framework/base/FrameAccess.h"
+#include "framework/base/GameInterface.h"
 #include "framework/base/LayoutConfig.h"
+#include "framework/base/UserTitles.h"
 #include "framework/net/PlayerRecord.h"
 #include "framework/panels/uiListCtrl.h"
 
@@ -62,11 +65,13 @@ void UserCellText(int kind, const UserInfo& u, char (&out)[kListCellTextSize]) {
         case 2:
             Format(out, "%.*s", FieldLength(u.GetName(), 64), u.GetName());
             break;
-        // The room's convention ('0' female); the game's own rule is not
-        // reachable from here.
-        case 3:
-            Put(out, u.GetGender() == '0' ? "女" : "男");
+        // The game decides what the gender byte means ('0' female by default).
+        case 3: {
+            GameInterface* game = GetGameAreaInterface();
+            const bool female = game ? game->IsFemale(u.GetGender()) : u.GetGender() == '0';
+            Put(out, female ? "女" : "男");
             break;
+        }
         case 4:
             Put(out, u.GetMember() ? "会员" : "");
             break;
@@ -133,6 +138,15 @@ void UserCellText(int kind, const UserInfo& u, char (&out)[kListCellTextSize]) {
         case 31:
             Put(out, u.IsAnonymous() ? "匿名" : "认证");
             break;
+        case 32:
+            Put(out, GetRichTitleFor(u.GetWealth()));
+            break;
+        case 33:
+            Put(out, GetScoreTitleFor(u.GetScore()));
+            break;
+        case 34:
+            Put(out, GetExpTitleFor(u.GetExperience()));
+            break;
         case 35:
             Format(out, "%d", u.GetGamesPlayed());
             break;
@@ -155,8 +169,7 @@ void UserCellText(int kind, const UserInfo& u, char (&out)[kListCellTextSize]) {
                     break;
             }
             break;
-        // 8, 9, 13, 16, 28 and 29 have no value; the titles 32 to 34 come
-        // with the title tables.
+        // 8, 9, 13, 16, 28 and 29 have no value.
         default:
             break;
     }

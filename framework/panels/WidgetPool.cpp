@@ -6,6 +6,7 @@
 #include "engine/gui/uiTextCtrl.h"
 #include "framework/panels/CfgAni.h"
 #include "framework/panels/CfgGui.h"
+#include "framework/panels/CfgItemView.h"
 #include "framework/panels/CfgTitleBar.h"
 #include "framework/panels/HtmlView.h"
 #include "framework/panels/RichView.h"
@@ -56,10 +57,18 @@ WidgetPool<CfgTitleBar>& GetTitleBarPool() {
 WidgetPool<CfgAni>& GetCfgAniPool() {
     return Pool<CfgAni>();
 }
+WidgetPool<CfgItemCase>& GetItemCasePool() {
+    return Pool<CfgItemCase>();
+}
+WidgetPool<CfgItemView>& GetItemViewPool() {
+    return Pool<CfgItemView>();
+}
 
 void ClearWidgetPools() {
     // Panels first: a panel holds no children once released, but this way
     // nothing it might still point at is gone before it.
+    GetItemViewPool().Clear();
+    GetItemCasePool().Clear();
     GetCfgAniPool().Clear();
     GetTitleBarPool().Clear();
     GetCfgGuiPool().Clear();

@@ -140,6 +140,8 @@ class UserList;
 class CfgGui;
 class CfgTitleBar;
 class CfgAni;
+class CfgItemCase;
+class CfgItemView;
 
 // One pool per pooled class; the plain pool serves plain widgets with and
 // without an animation.
@@ -154,6 +156,8 @@ WidgetPool<uiEditCtrl>& GetEditCtrlPool();
 WidgetPool<CfgGui>& GetCfgGuiPool();
 WidgetPool<CfgTitleBar>& GetTitleBarPool();
 WidgetPool<CfgAni>& GetCfgAniPool();
+WidgetPool<CfgItemCase>& GetItemCasePool();
+WidgetPool<CfgItemView>& GetItemViewPool();
 
 // Deletes the widgets of every pool. The runner calls it at shutdown, when
 // the frame loop has ended and before the window and the engine go.

@@ -266,6 +266,8 @@ void MainFrame::OnParentSize(int width, int height) {
 }
 
 int MainFrame::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
+    if (code == UIN_NOTICE_CLICK && sender && sender == m_pItemList)
+        OnGiftNoticeClick(wParam, lParam);
     return 0;
 }
 
@@ -473,13 +475,6 @@ void MainFrame::OnPrintErrorInfo(const char* format, ...) {
     AddSystemText(kProtocolErrorColour, "OnPrintErrorInfo(): %s", buffer);
 }
 
-void MainFrame::OnPacketRespPlayerPropsData(const void* body, int length) {
-    m_bPropsPending = 0;
-}
-void MainFrame::OnPacketRespUseProps(const void* body, int length) {}
-void MainFrame::OnPacketRptAttUpdate(const void* body, int length) {}
-void MainFrame::OnPacketOtherTimeProps(const void* body, int length) {}
-void MainFrame::OnPacketHintUseProps(const void* body, int length) {}
 // ---- FrameInterface ----
 
 int MainFrame::SendGameMessage(uint16_t id, const void* data, int length) {
@@ -597,10 +592,6 @@ int MainFrame::Quit(int delaySeconds) {
         StartAutoClose(delaySeconds);
     }
     return 1;
-}
-
-int MainFrame::UseProp(int propKey, int count, int areaId, int numId, const char* request) {
-    return 0;
 }
 
 int MainFrame::GetFrameworkGroup() {
@@ -722,8 +713,6 @@ void MainFrame::ShowMatchTime(int seconds) {
         SetPanelText(keyword, text);
     }
 }
-
-void MainFrame::RefreshOwnProps() {}
 
 int MainFrame::SetChatTarget(int numId, int areaId) {
     GUI* control = m_lpFWPanel ? m_lpFWPanel->FindChild(kKeywordSearch, CT_TEXTCTRL, 544,

@@ -14,6 +14,7 @@
 #include "framework/net/PlayerRecord.h"
 #include "framework/net/ProtocolClient.h"
 #include "framework/net/UserInfo.h"
+#include "framework/panels/PropsStore.h"
 #include "framework/video/MediaWindow.h"
 #include "platform/dataservice/DataService.h"
 #include "platform/dataservice/StartupRecord.h"
@@ -60,6 +61,7 @@ struct SharedData {
 };
 
 class GameModule;
+class ItemLibrary;
 struct LayoutKeyword;
 class UserList;
 class CfgFramework;
@@ -208,6 +210,14 @@ private:
     void SwitchFrameworkGroup();
     void SetPanelText(const LayoutKeyword& keyword, const char* text);
     int RestartCountdown(uintptr_t timer, int* countdown, int seconds);
+    // A confirmed gift notice: the gift code and, behind lParam, the
+    // receiver's UserKey.
+    void OnGiftNoticeClick(WPARAM code, LPARAM key);
+    // The library of the framework panel's item view, null without one.
+    ItemLibrary* FindItemLibrary();
+    // The own user's key when the room knows him.
+    bool FindOwnKey(int* numId, int* areaId);
+    uint32_t NoticeColour();
     int LogLocalHostInfo();
 
     GameModule* m_pModule;
@@ -235,6 +245,7 @@ private:
     int m_nPendingGroup = 0;
     int m_bPropsPending = 0;
     TickTimer m_propsTimer;
+    PropsStore m_propsStore;
     RoomKey m_chatTarget{0, 0};
     int m_nMatchSeconds = 0;
     std::vector<PlayerRecord> m_players;  // published

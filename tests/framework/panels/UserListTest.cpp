@@ -3,9 +3,13 @@
 // the rows by key, the scroll bars, the wheel and the presses it passes on.
 #include <cstring>
 
+#include "LayoutTestKit.h"
 #include "PanelsTestKit.h"
+#include "engine/core/IniParser.h"
 #include "engine/gui/uiScrollBar.h"
+#include "framework/base/FrameAccess.h"
 #include "framework/base/LayoutConfig.h"
+#include "framework/base/UserTitles.h"
 #include "framework/net/PlayerRecord.h"
 #include "framework/panels/UserList.h"
 
@@ -228,7 +232,7 @@ TEST_F(UserListFixture, EveryKindOfTheNormalTableHasItsText) {
         "10",         "准备"};
     uiListCtrl* list = users->GetList();
     for (int kind = 0; kind < UserList::kNormalKinds; ++kind) {
-        // The three titles come from the title tables, which are not here.
+        // The three titles are left to the title test below.
         if (!expected[kind]) continue;
         EXPECT_STREQ(expected[kind], list->GetCell(row, kind)->text) << "kind " << kind;
         EXPECT_EQ(0xFF000000u | kItemText, list->GetCell(row, kind)->colour) << "kind " << kind;
@@ -265,6 +269,35 @@ TEST_F(UserListFixture, GenderStatesAndLookersOn) {
     full.Put<char>(72, '1');
     ASSERT_EQ(1, users->FillRow(UserKey{99, 1}, &full.info));
     EXPECT_EQ(std::string(64, 'n') + "|男|||认证||", Cells(RowAt(7)));
+}
+
+// A game whose gender byte 'F' means female: the list asks the game.
+class GenderGame : public panelstest::TableArea {
+public:
+    int IsFemale(char gender) override { return gender == 'F'; }
+};
+
+TEST_F(UserListFixture, TitlesFromTheTablesAndTheGamesGenderRule) {
+    const char* ini =
+        "[RICHTITLE]\ncount=2\ngrade0=100,贫农\ngrade1=+,地主\n"
+        "[SCORETITLE]\ncount=1\ngrade0=0,负分\n[EXPTITLE]\ncount=1\ngrade0=+,老手\n";
+    IIniParser* doc = CreateIniParser();
+    doc->LoadData(ini, std::strlen(ini), 0);
+    LoadTitleTables(doc);
+    doc->Release();
+    GenderGame game;
+    SetGameAreaInterface(&game);
+    Build();
+    Columns({3, 32, 33, 34}, {40, 40, 40, 40});
+    UserRecord u;
+    u.Put<char>(72, 'F').Put<uint64_t>(119, 5000).Put<int64_t>(127, -5).Put<int32_t>(143, 7);
+    ASSERT_EQ(1, users->FillRow(UserKey{1, 1}, &u.info));
+    EXPECT_EQ("女|地主|负分|老手", Cells(RowAt(0)));
+    u.Put<char>(72, '0').Put<uint64_t>(119, 50);  // '0' is not female to this game
+    ASSERT_EQ(1, users->FillRow(UserKey{1, 1}, &u.info));
+    EXPECT_EQ("男|贫农|负分|老手", Cells(RowAt(0)));
+    SetGameAreaInterface(nullptr);
+    LoadTitleTables(nullptr);
 }
 
 TEST_F(UserListFixture, RowsByKeyAreAddedUpdatedAndRemoved) {

@@ -14,6 +14,7 @@
 #include "framework/panels/WidgetPool.h"
 #include "framework/shell/MainFrame.h"
 #include "platform/browser/WebBrowserHost.h"
+#include "platform/dataservice/StartupRecord.h"
 #include "platform/files/TempFolder.h"
 #include "platform/link/LinkPump.h"
 #include "platform/link/MemoryLink.h"
@@ -23,6 +24,19 @@
 #include "tests/framework/net/RecordingClient.h"
 
 namespace frametest {
+
+// The start-up record of user (7, 12) "alice" at that address.
+inline std::string TestRecord(const char* host = "127.0.0.1", const char* port = "5123") {
+    platform::dataservice::StartupRecordFields f;
+    f.host = host;
+    f.port = port;
+    f.areaId = 7;
+    f.numId = 12;
+    f.word = 99;
+    f.login = "alice";
+    f.name = "爱丽丝";
+    return platform::dataservice::BuildStartupRecord(f);
+}
 
 // A table that records its hooks as "Name(args)" lines.
 class RecordingGame : public GameInterface {

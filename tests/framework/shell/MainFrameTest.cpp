@@ -14,15 +14,7 @@ namespace pd = platform::dataservice;
 using frametest::FrameFixture;
 
 std::string Record(const char* host = "127.0.0.1", const char* port = "5123") {
-    pd::StartupRecordFields f;
-    f.host = host;
-    f.port = port;
-    f.areaId = 7;
-    f.numId = 12;
-    f.word = 99;
-    f.login = "alice";
-    f.name = "爱丽丝";
-    return pd::BuildStartupRecord(f);
+    return frametest::TestRecord(host, port);
 }
 
 class MainFrameTest : public FrameFixture {
@@ -231,10 +223,12 @@ TEST_F(MainFrameTest, UnansweredPropsRequestRepeatsEvery30Seconds) {
     clock.Advance(1);
     frame->Update(0);
     EXPECT_EQ(1, propsRequests());
+    // This frame has no item view: an answer is not taken in, so the request
+    // goes on (the answered case is in MainFramePropsTest).
     frame->OnPacketRespPlayerPropsData(nullptr, 0);
-    clock.Advance(60000);
+    clock.Advance(30000);
     frame->Update(0);
-    EXPECT_EQ(0, propsRequests());
+    EXPECT_EQ(1, propsRequests());
 }
 
 TEST_F(MainFrameTest, GameTimersCountDownThenGo) {
