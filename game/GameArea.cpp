@@ -370,6 +370,7 @@ bool GameArea::BuildTableWidgets() {
 
 int GameArea::Update(float dt) {
     DispatchQueued();
+    StepDealing();
     return GUI::Update(dt);
 }
 
@@ -387,64 +388,9 @@ int GameArea::OnDraw(int x, int y, int width, int height) {
 // ---- game hooks the table's handlers take over ----
 
 int GameArea::OnGameMessage(uint16_t id, const void* data, int length) {
-    return DispatchGameMessage(id, data, length);
-}
-
-int GameArea::DispatchGameMessage(uint16_t id, const void* data, int length) {
+    DispatchGameMessage(id, data, static_cast<uint16_t>(length));
     return 0;
 }
-
-int GameArea::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
-    // A queued message waits for the animation or the card in flight.
-    if (code == UIN_CONTENT_END || code == CARDN_SPRITE_DONE) SetPaused(false);
-    return 0;
-}
-
-int GameArea::OnControlEvent(ControlEvent event) {
-    return 0;
-}
-
-int GameArea::OnSendChat(uint32_t colour, const char* text) {
-    return 0;
-}
-
-int GameArea::OnUserUpdate(int numId, int areaId, int zero) {
-    return 0;
-}
-
-int GameArea::OnUserEnter(int numId, int areaId, int x) {
-    return 0;
-}
-
-int GameArea::OnUserLeave(int numId, int areaId, const char* reason) {
-    return 0;
-}
-
-int GameArea::OnUserReady(int numId, int areaId, int x) {
-    return 0;
-}
-
-int GameArea::OnUserEvent10(int numId, int areaId, int y, int x) {
-    return 0;
-}
-
-int GameArea::OnTimer(int id, int secondsLeft) {
-    return 0;
-}
-
-int GameArea::OnLeaveTable() {
-    return 0;
-}
-
-int GameArea::OnMatchHint(const MatchHint* hint, int one) {
-    return 0;
-}
-
-int GameArea::OnPlayerFace(const char* text, uint32_t first, uint32_t second) {
-    return 0;
-}
-
-void GameArea::OnBaseSysMsg(std::string text) {}
 
 int GameArea::GetClientVersion(uint32_t* out) {
     if (out) *out = kClientVersion;
@@ -514,10 +460,6 @@ void GameArea::ShowActionButtons(int showBits, int enableBits) {
 void GameArea::ShowQuickSelect(int on) {
     for (uiButton* button : m_pQuickSelect)
         if (button) button->Show(on);
-}
-
-void GameArea::ClearResult() {
-    if (m_pEndPanel) m_pEndPanel->HidePanel();
 }
 
 void GameArea::ResetTable() {

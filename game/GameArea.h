@@ -13,8 +13,10 @@
 
 #include "framework/base/FrameInterface.h"
 #include "framework/base/GameInterface.h"
+#include "game/TableVoice.h"
 #include "rules/CardRules.h"
 
+struct FloatTextMsg;
 class CardArea;
 class CapturedScorePanel;
 class ClockPanel;
@@ -43,6 +45,19 @@ enum : int {
 };
 
 constexpr int kSeatCount = 4;
+
+// The table's per-second timers (FrameInterface::SetTimer ids).
+enum : int {
+    kTurnTimer = 1,
+    kExitTimer = 8,
+    kStartTimer = 30,
+    kMatchHintTimer = 31,
+    kResultTimer = 32,
+    kDeferredHintTimer = 34,
+    kAutoPassTimer = 40,
+    kPrizeEggTimer = 41,
+};
+
 constexpr uint32_t kClientVersion = 0x7286F34;
 
 // Messages waiting for the table's next frame. The table itself dispatches
@@ -124,6 +139,89 @@ public:
 
     int DispatchGameMessage(uint16_t id, const void* data, int length) override;
 
+    // ---- game messages (GameAreaFlow.cpp): each takes a payload and its
+    // size and answers whether it took the message ----
+    int OnLeavePenalty(const void* data, int length);
+    int OnGameStart(const void* data, int length);
+    int OnGameOver(const void* data, int length);
+    int OnTurn(const void* data, int length);
+    int OnShowStartButton(const void* data, int length);
+    int OnStartTimeout(const void* data, int length);
+    int OnReadyQuery(const void* data, int length);
+    int OnResultCountdown(const void* data, int length);
+    int OnTableData(const void* data, int length);
+    int OnTrusteeTime(const void* data, int length);
+    int OnSeatClock(const void* data, int length);
+    int OnTrustee(const void* data, int length);
+    int OnPhase(const void* data, int length);
+    int OnRoundInfo(const void* data, int length);
+    int OnTurnClear(const void* data, int length);
+    int OnClearSeats(const void* data, int length);
+    int OnDeal(const void* data, int length);
+    int OnSeatCards(const void* data, int length);
+    int OnPlayCards(const void* data, int length);
+    int OnPlayToBeat(const void* data, int length);
+    int OnCardsLeft(const void* data, int length);
+    int OnCapturedScore(const void* data, int length);
+    int OnFinishOrder(const void* data, int length);
+    int OnShowPlayedCards(const void* data, int length);
+    int OnRoundScore(const void* data, int length);
+    int OnNoop(const void* data, int length);
+    // The dealing animation: one pending card per seat every sixth frame.
+    void StepDealing();
+    // The ready answer's status: (idle, seconds left) of the result and
+    // match-hint countdowns.
+    void GetReadyStatus(int* idle, int* secondsLeft);
+    // Where combination sounds and animations start for a play.
+    virtual void PlayCombinationEffect(int seat, const CardList& cards,
+                                       const PlayAnalysis& analysis);
+
+    // ---- quick talk (GameAreaEffects.cpp) ----
+    int OnQuickTalk(const void* data, int length);
+    int OnSpeak(const void* data, int length);
+    const SpeakEntry* FindSpeakEntry(int cmdid) const;
+
+    // ---- notices, prize egg, looker-ons (GameAreaNotices.cpp) ----
+    int OnPeekBottom(const void* data, int length);
+    int OnShowRoomName(const void* data, int length);
+    int OnFloatText(const void* data, int length);
+    int OnSeriesProgress(const void* data, int length);
+    int OnChangeSeatButton(const void* data, int length);
+    int OnAdUrl(const void* data, int length);
+    int OnSeeCardsRequest(const void* data, int length);
+    int OnSeeCardsAnswer(const void* data, int length);
+    int OnReward(const void* data, int length);
+    int OnPrizeBase(const void* data, int length);
+    int OnWebPage(const void* data, int length);
+    // A floating text on the table, echoed to the chat.
+    void ShowFloatText(const FloatTextMsg& record);
+    // Timers 31, 34 and 41.
+    int OnNoticeTimer(int id, int secondsLeft);
+
+    // ---- the user's actions (GameAreaActions.cpp) ----
+    int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override;
+    void OnLButton(int x, int y, int state) override;
+    void OnRButton(int x, int y, int state) override;
+    bool CanPlaySelection();
+    void Play();
+    void Pass();
+    void Hint();
+    void SelectSingles();
+    void SelectPairs();
+    void SelectTriples();
+    void SelectBombs();
+    void SelectDraviks();
+    void ToggleSortMode();
+    void ArrangeHand(int seat, int mode);
+    void StartGame();
+    void SetTrustee(int on);
+    void RequestSeeCards();
+    void ChangeSeat();
+    void OnSpeakButton();
+    void OnToolMenuCommand(int command, int value);
+    // Own user present and seated as a player.
+    bool IsSelfPlayer();
+
     // ---- seats ----
     int OwnSeat();
     int ServerToLocal(int server);
@@ -141,7 +239,8 @@ public:
     void ShowQuickSelect(int on);
     void ResetTable();
     void ResetSeat(int seat);
-    // What the next game's start clears of the last result.
+    // The end of the result countdown: the result panel goes and every seat
+    // is emptied.
     virtual void ClearResult();
 
     // ---- options ----
@@ -197,6 +296,7 @@ public:
     std::vector<Card> m_pendingDeal[kSeatCount];
     std::vector<CardList> m_hints;
     int m_nHintIndex = 0;
+    int m_nDealFrame = 0;  // frames since the last dealt card
     unsigned m_dwLastSpeakTick = 0;
     bool m_bPrizeEggShown = false;
     int m_nStartSeat = SEAT_NOBODY;
@@ -209,6 +309,7 @@ public:
     int m_nGamesTotal = 0;
     uint32_t m_hFloatFont = 0;
     MatchHint m_savedMatchHint{};
+    std::deque<SpeakEntry> m_speakEntries;
 
     // ---- table widgets ----
     MatchHintContainer* m_pMatchHintPanel = nullptr;
@@ -243,9 +344,9 @@ public:
     QuipBubble* m_pQuipBubble = nullptr;
     ToolMenu* m_pToolMenu = nullptr;
 
-    int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override;
-
 private:
+    enum QuickSelect { kSingles, kPairs, kTriples, kBombs, kDraviks };
+    void QuickSelectGroups(QuickSelect which);
     bool BuildSeatPanels(int seat);
     bool BuildCardAreas(int seat);
     bool BuildTableWidgets();

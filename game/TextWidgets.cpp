@@ -85,6 +85,9 @@ const GuiClassInfo* uiFloatText::GetClassInfo() const {
 
 int uiFloatText::FloatTo(int x, int y, unsigned steps) {
     if (steps == 0) steps = 1;
+    // The steps come from the server and the move queues one per frame: a
+    // float text never lasts longer than a minute.
+    if (steps > kMaxFloatSteps) steps = kMaxFloatSteps;
     m_startColour = m_colour = GetColor();
     m_alphaStep = (m_colour >> 24) / steps;
     GUI::Enable(1);

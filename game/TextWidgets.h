@@ -24,7 +24,10 @@ public:
     static const GuiClassInfo classInfo;
     const GuiClassInfo* GetClassInfo() const override;
 
-    // Fades out while it moves uniformly to (x, y) in `steps` frames.
+    static constexpr unsigned kMaxFloatSteps = 1800;  // a minute at 30 frames a second
+
+    // Fades out while it moves uniformly to (x, y) in `steps` frames (at
+    // most kMaxFloatSteps).
     int FloatTo(int x, int y, unsigned steps);
     int Update(float dt) override;
     void OnMoveEnd() override;

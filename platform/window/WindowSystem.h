@@ -48,6 +48,9 @@ public:
     virtual void RaiseNative(HWND hwnd) = 0;
     // Keeps a top-level window above the others (or no longer).
     virtual void SetNativeTopmost(HWND hwnd, bool topmost) = 0;
+    // Draws the user's attention to a top-level window (a blinking taskbar
+    // entry); false where the desktop has no such thing.
+    virtual bool FlashNative(HWND /*hwnd*/) { return false; }
     virtual void SetNativeCaption(HWND hwnd, const std::string& gbk) = 0;
     // Where the window's back buffer is presented; null for a window without
     // one (a child window on the desktop). Stays the same while the window lives.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "TableTestKit.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gui/GuiKernel.h"
@@ -177,6 +179,36 @@ TEST_F(TableSceneTest, ResultAndDialogs) {
     const Rect r = table->GetAbsRect();
     EXPECT_EQ(r.right - 10, table->m_pToolMenu->GetAbsX() + table->m_pToolMenu->GetWidth());
     EXPECT_EQ(r.bottom - 10, table->m_pToolMenu->GetAbsY() + table->m_pToolMenu->GetHeight());
+}
+
+TEST_F(TableSceneTest, NoticesRequestsAndTheEgg) {
+    table->m_pEndPanel->HidePanel();
+    frame.AddUser(2001, 7, 0, UserInfo::kStatusLookerOn);
+    // A floating notice, caught on its way up.
+    std::vector<uint8_t> text(281, 0);
+    const int32_t dy = -120, steps = 60;
+    const uint32_t colour = 0xFFFFE040;
+    std::memcpy(&text[13], &dy, 4);
+    std::memcpy(&text[17], &steps, 4);
+    std::memcpy(&text[21], &colour, 4);
+    const char* notice = "恭喜玩家 user1002 在本局中打出十二张炸弹，获得额外奖励一百分！";
+    std::memcpy(&text[25], notice, std::strlen(notice));
+    ASSERT_EQ(1, table->DispatchGameMessage(1039, text.data(), 281));
+    // A looker-on asks to see the cards; the prize egg is offered.
+    std::vector<uint8_t> request(44, 0);
+    std::memcpy(&request[4], "user2001", 8);
+    const int32_t num = 2001, area = 7;
+    std::memcpy(&request[36], &num, 4);
+    std::memcpy(&request[40], &area, 4);
+    ASSERT_EQ(1, table->DispatchGameMessage(1045, request.data(), 44));
+    std::vector<uint8_t> base(256, 0);
+    std::memcpy(base.data(), "http://prize.example/egg?x=1", 28);
+    ASSERT_EQ(1, table->DispatchGameMessage(1066, base.data(), 256));
+    std::vector<uint8_t> page(148, 0);
+    ASSERT_EQ(1, table->DispatchGameMessage(1067, page.data(), 148));
+    for (int i = 0; i < 12; ++i) Draw();
+    Save("TableNotices.png");
+    EXPECT_TRUE(table->m_pPrizeEggAni->IsVisible());
 }
 
 }  // namespace

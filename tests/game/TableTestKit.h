@@ -250,4 +250,33 @@ protected:
     platform::browser::BrowserBackend previousBrowser{};
 };
 
+// A table in a frame of the suite's own recorder, which the table fetches.
+template <typename RoomT>
+class OwnFrameFixture : public TableFixture {
+protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        CurrentFrame() = &room;
+    }
+    void TearDown() override {
+        delete table;
+        table = nullptr;
+        room.game = nullptr;
+        room.Detach(0);
+        TableFixture::TearDown();
+    }
+    // The table of 800 x 600 in the frame, with the room's users as they are.
+    GameArea* MakeRoomTable() {
+        room.Create("frame", 800, 600, nullptr, 0);
+        EXPECT_EQ(1, root.AppendChild(&room, 0, 0));
+        table = new GameArea;
+        room.game = table;
+        EXPECT_EQ(1, table->Create("GameArea", 800, 600, &room, 0));
+        EXPECT_EQ(1, room.AppendChild(table, 0, 0));
+        return table;
+    }
+
+    RoomT room;
+};
+
 }  // namespace tabletest

@@ -97,6 +97,18 @@ TEST_F(FloatTextTest, AlphaNeverGoesBelowZero) {
     ReleaseFloatText(text);
 }
 
+TEST_F(FloatTextTest, AServersHugeStepCountIsHeldToAMinute) {
+    uiFloatText* text = GetFloatText();
+    ASSERT_EQ(1, owner->AppendChild(text, 0, 0));
+    text->SetText("x", 0);
+    text->SetColor(0xFFFFFFFF);
+    text->FloatTo(0, 1800, 4000000000u);
+    EXPECT_EQ(0u, text->m_alphaStep);  // 255 / 1800
+    for (unsigned i = 0; i < uiFloatText::kMaxFloatSteps; ++i) text->UpdateTree(1.0f / 30);
+    EXPECT_EQ(1800, text->GetY());
+    ReleaseFloatText(text);
+}
+
 TEST_F(FloatTextTest, PoolIsLastInFirstOut) {
     uiFloatText* a = GetFloatText();
     uiFloatText* b = GetFloatText();

@@ -335,15 +335,16 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
             case CMDT_REQPLAYERPROPSDATA: {
                 if (!m_room.room || c.seat < 0) break;
                 PrintReceived(c, id, body);
-                // A small props set: a balance, some charm and two items.
+                // A small props set: a balance, some charm and two items of the
+                // stand-in catalogue (Props.zip): roses and diamonds.
                 PlayerPropsData props;
                 std::memset(&props, 0, sizeof props);
                 props.value2 = 1000;
                 props.value3 = 20;
                 props.itemCount = 2;
-                props.itemIds[0] = 1;
+                props.itemIds[0] = 50;
                 props.itemCounts[0] = 5;
-                props.itemIds[1] = 2;
+                props.itemIds[1] = 51;
                 props.itemCounts[1] = 1;
                 SendMessage(c, CMDT_RESPPLAYERPROPSDATA, EncodeBody(props, 2048));
                 if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});

@@ -80,6 +80,12 @@ public:
     void SetNativeTopmost(HWND hwnd, bool topmost) override {
         windows[hwnd].state.topmost = topmost;
     }
+    bool FlashNative(HWND hwnd) override {
+        auto it = windows.find(hwnd);
+        if (it == windows.end()) return false;
+        ++it->second.state.flashes;
+        return true;
+    }
     void PlaceNative(HWND hwnd, const RECT& rect) override {
         HeadlessWindow& w = windows[hwnd];
         w.state.rect = rect;

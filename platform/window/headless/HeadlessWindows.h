@@ -46,6 +46,7 @@ struct NativeState {
     std::string caption;
     RECT imeArea;  // screen coordinates, as last placed
     bool topmost = false;
+    int flashes = 0;  // attention requests (FlashWindow)
     HICON icon = nullptr;
 };
 NativeState GetNativeState(HWND hwnd);

@@ -158,6 +158,12 @@ public:
         if (SDL_Window* w = Window(hwnd))
             SDL_SetWindowAlwaysOnTop(w, topmost ? SDL_TRUE : SDL_FALSE);
     }
+    bool FlashNative(HWND hwnd) override {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+        if (SDL_Window* w = Window(hwnd)) return SDL_FlashWindow(w, SDL_FLASH_UNTIL_FOCUSED) == 0;
+#endif
+        return false;
+    }
     void SetNativeCaption(HWND hwnd, const std::string& gbk) override {
         if (SDL_Window* w = Window(hwnd)) SDL_SetWindowTitle(w, text::GbkToUtf8(gbk).c_str());
     }
@@ -250,7 +256,9 @@ public:
         if (c) SDL_SetCursor(c);
         SDL_ShowCursor(SDL_ENABLE);
     }
-    void CaptureMouse(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+    void CaptureMouse(bool on) override {
+        SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    }
 
     bool SetClipboard(std::string_view gbk) override {
         return SDL_SetClipboardText(text::GbkToUtf8(gbk).c_str()) == 0;

@@ -433,7 +433,7 @@ protected:
         return frametest::TestRecord("127.0.0.1", std::to_string(port).c_str());
     }
     void ConnectLink() override {}
-    std::vector<int> IconIds() const override { return {1, 2}; }
+    std::vector<int> IconIds() const override { return {50, 51}; }
 
     TempFile settings{TestSettingsText()};
     std::unique_ptr<ServerProcess> server;
@@ -446,16 +446,16 @@ TEST_F(MainFramePropsLoopbackTest, RoomPropsFillTheViewAndAUseReachesTheServer) 
         PumpLinks(10);
         frame->Update(0);
     }
-    EXPECT_EQ("1:5 2:1 - - 元宝：1000\n魅力：20  ", Shown());
+    EXPECT_EQ("50:5 51:1 - - 元宝：1000\n魅力：20  ", Shown());
     Frame();
     for (int i = 0; i < 2; ++i) {
         const int x = kCaseLeft + i * kCaseStep + 2, y = kViewTop + kCaseTop + 2;
-        EXPECT_EQ(IconColour(1 + i), PixelAt(x + 4, y + 4)) << i;
-        EXPECT_EQ(IconColour(1 + i), PixelAt(x + 31, y + 31)) << i;
+        EXPECT_EQ(IconColour(50 + i), PixelAt(x + 4, y + 4)) << i;
+        EXPECT_EQ(IconColour(50 + i), PixelAt(x + 31, y + 31)) << i;
     }
 
-    ASSERT_EQ(1, frame->UseProp(1, 2, 7, 12, nullptr));
-    std::string expected = ToHex(UseBytes(1, 2, "areaid=7;numid=12;", 1));
+    ASSERT_EQ(1, frame->UseProp(50, 2, 7, 12, nullptr));
+    std::string expected = ToHex(UseBytes(50, 2, "areaid=7;numid=12;", 50));
     expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
     EXPECT_NE("", server->WaitLine("client 1 recv 11052 " + expected, [] { PumpLinks(10); }));
 }

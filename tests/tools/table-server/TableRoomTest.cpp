@@ -209,9 +209,9 @@ TEST_F(TableRoomTest, PropsRequestIsAnswered) {
     EXPECT_EQ(1000u, props.value2);
     EXPECT_EQ(20u, props.value3);
     ASSERT_EQ(2, props.itemCount);
-    EXPECT_EQ(1u, props.itemIds[0]);
+    EXPECT_EQ(50u, props.itemIds[0]);
     EXPECT_EQ(5u, props.itemCounts[0]);
-    EXPECT_EQ(2u, props.itemIds[1]);
+    EXPECT_EQ(51u, props.itemIds[1]);
     EXPECT_EQ(1u, props.itemCounts[1]);
     EXPECT_NE("", server->WaitLine("client 1 recv 11050 00000000"));
 }

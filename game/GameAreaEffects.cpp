@@ -1,0 +1,97 @@
+// The table's voice: each play's sound and seat animation, and quick talk
+// (the phrase menu loaded from "SpeakList.xml", the phrases players say).
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/Environment.h"
+#include "engine/gui/uiButton.h"
+#include "framework/net/UserInfo.h"
+#include "game/Dialogs.h"
+#include "game/GameArea.h"
+#include "game/GameMessages.h"
+#include "game/TextWidgets.h"
+
+namespace {
+
+constexpr uint32_t kPlainColour = 0xFF000000;
+
+}  // namespace
+
+void GameArea::PlayCombinationEffect(int seat, const CardList& cards,
+                                     const PlayAnalysis& analysis) {
+    if (seat < 0 || seat >= kSeatCount) return;
+    UserInfo* speaker = UserAtLocalSeat(seat);
+    if (!speaker) return;
+    const int firstValue = cards.Count() ? cards[0].value : 0;
+    const CombinationEffect effect =
+        GetCombinationEffect(analysis.type, speaker->GetGender(), firstValue);
+    GUI* animation = nullptr;
+    switch (effect.animation) {
+        case PlayAnimation::Bomb:
+            animation = m_pBombAni[seat];
+            break;
+        case PlayAnimation::PairRun:
+            animation = m_pPairRunAni[seat];
+            break;
+        case PlayAnimation::Plane:
+            animation = m_pPlaneAni[seat];
+            break;
+        case PlayAnimation::Dravik:
+            animation = m_pDravikAni[seat];
+            break;
+        case PlayAnimation::None:
+            break;
+    }
+    if (animation && m_nNoAnimation == 0) {
+        animation->Show(1);
+        animation->BringToFront();
+        animation->PlayContent(1, 1, 0);
+    }
+    PlayEffect(effect.sound.c_str(), 100, 0, 1.0f, 0);
+}
+
+int GameArea::OnQuickTalk(const void* data, int length) {
+    if (!data || length != IntMsg::kSize) return 0;
+    IntMsg m;
+    m.Read(data);
+    m_pSpeakButton->Show(m.value >= 1);
+    if (m.value < 1) return 1;
+    m_pToolMenu->Clear();
+    std::vector<SpeakEntry> entries;
+    if (!ReadSpeakList(GetFullPath("SpeakList.xml"), &entries)) return 1;
+    // Phrases of an earlier load stay: a number loaded twice keeps its
+    // first entry.
+    for (const SpeakEntry& entry : entries) {
+        m_speakEntries.push_back(entry);
+        m_pToolMenu->AddItem(entry.name, entry.cmdid, 0xFFFFFFFF);
+    }
+    return 1;
+}
+
+const SpeakEntry* GameArea::FindSpeakEntry(int cmdid) const {
+    for (const SpeakEntry& entry : m_speakEntries)
+        if (entry.cmdid == cmdid) return &entry;
+    return nullptr;
+}
+
+int GameArea::OnSpeak(const void* data, int length) {
+    if (!data || length != SpeakMsg::kSize) return 0;
+    SpeakMsg m;
+    m.Read(data);
+    const SpeakEntry* entry = FindSpeakEntry(m.cmdid);
+    if (!entry) return 1;
+    UserInfo* speaker = m.seat >= 0 && m.seat < kSeatCount ? UserAtServerSeat(m.seat) : nullptr;
+    // Each formatted text is copied at once: the format buffer is shared.
+    std::string sound;
+    std::string text;
+    if (speaker) {
+        const bool female = speaker->GetGender() == '0';
+        sound = FormatText(female ? "sound.snd_W_Speak%d" : "sound.snd_M_Speak%d", m.cmdid);
+        const std::string name(speaker->GetName(), strnlen(speaker->GetName(), 64));
+        text = FormatText("%s说道：%s", name.c_str(), female ? entry->contents : entry->contents1);
+    }
+    if (!sound.empty()) PlayEffect(sound.c_str(), 100, 0, 1.0f, 0);
+    if (FrameInterface* frame = GetTableFrame()) frame->AddChatLine(kPlainColour, text.c_str());
+    return 1;
+}

@@ -1,0 +1,286 @@
+// The game's message records: sizes of every received id, the fields read
+// at their offsets (odd ones included), clamped counts, and the sent records
+// byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "PayloadKit.h"
+#include "game/GameMessages.h"
+
+namespace {
+
+using gametest::Payload;
+
+template <size_t N>
+std::vector<uint8_t> Bytes(const std::array<uint8_t, N>& a) {
+    return {a.begin(), a.end()};
+}
+
+TEST(GameMessageSizes, EveryReceivedIdHasItsSizeAndOthersAreNotTaken) {
+    struct Case {
+        uint16_t id;
+        int size;
+    };
+    const Case cases[] = {
+        {1025, 3},   {1026, 256}, {1027, 1},   {1028, 9},   {1029, 85},  {1032, 13},  {1033, 1},
+        {1034, 13},  {1035, 4},   {1037, 8},   {1038, 189}, {1039, 281}, {1040, 8},   {1041, 1},
+        {1042, 12},  {1043, 3},   {1044, 260}, {1045, 44},  {1046, 41},  {1047, 7},   {1048, 1},
+        {1049, 10},  {1051, 1},   {1052, 1},   {1053, 170}, {1055, 16},  {1056, 169}, {1057, 169},
+        {1058, 16},  {1059, 16},  {1060, 8},   {1061, 676}, {1062, 4},   {1063, 4},   {1064, 8},
+        {1065, 512}, {1066, 256}, {1067, 148},
+    };
+    std::vector<uint8_t> buffer(1024, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(c.size, ReceivedGameMessageSize(c.id));
+        EXPECT_TRUE(IsReceivableGameMessage(c.id, buffer.data(), c.size));
+        EXPECT_FALSE(IsReceivableGameMessage(c.id, buffer.data(), c.size - 1));
+        EXPECT_FALSE(IsReceivableGameMessage(c.id, buffer.data(), c.size + 1));
+        EXPECT_FALSE(IsReceivableGameMessage(c.id, nullptr, c.size));
+    }
+    // The no-op takes any size, even nothing at all.
+    EXPECT_EQ(kAnySize, ReceivedGameMessageSize(GAME_NOOP));
+    for (int length : {0, 1, 500}) EXPECT_TRUE(IsReceivableGameMessage(GAME_NOOP, nullptr, length));
+    // Sent-only ids, gaps and ids outside the game's range.
+    for (uint16_t id : {1024, 1030, 1031, 1036, 1050, 1054, 1069, 0, 65535}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(kNotReceived, ReceivedGameMessageSize(id));
+        EXPECT_FALSE(IsReceivableGameMessage(id, buffer.data(), 1));
+    }
+}
+
+TEST(GameMessageRecords, PlayAndPlayToBeatShareASizeButNotALayout) {
+    // A play: seat, count at 1, ids from 5.
+    Payload play(169);
+    play.U8(0, 2).I32(1, 3).I32(5, 53).I32(9, 14).I32(13, 1).I32(165, 7);
+    PlayCardsMsg p;
+    p.Read(play.data());
+    EXPECT_EQ(2, p.seat);
+    ASSERT_EQ(3, p.cards.count);
+    EXPECT_EQ(53, p.cards.ids[0]);
+    EXPECT_EQ(14, p.cards.ids[1]);
+    EXPECT_EQ(1, p.cards.ids[2]);
+    EXPECT_EQ(7, p.cards.ids[40]);
+
+    // The play to beat: seat, ids from 1, count at 165.
+    Payload beat(169);
+    beat.U8(0, 3).I32(1, 40).I32(5, 41).I32(165, 2);
+    PlayToBeatMsg b;
+    b.Read(beat.data());
+    EXPECT_EQ(3, b.seat);
+    ASSERT_EQ(2, b.cards.count);
+    EXPECT_EQ(40, b.cards.ids[0]);
+    EXPECT_EQ(41, b.cards.ids[1]);
+}
+
+TEST(GameMessageRecords, CountsAreClampedToTheirArrays) {
+    struct Case {
+        int32_t count;
+        int expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {-5, 0}, {0, 0}, {41, 41}, {42, 41}, {0x7FFFFFFF, 41}, {-2147483647 - 1, 0}}) {
+        SCOPED_TRACE(c.count);
+        Payload deal(170);
+        deal.I32(2, c.count);
+        DealMsg d;
+        d.Read(deal.data());
+        EXPECT_EQ(c.expected, d.cards.count);
+        Payload play(169);
+        play.I32(1, c.count);
+        PlayCardsMsg p;
+        p.Read(play.data());
+        EXPECT_EQ(c.expected, p.cards.count);
+    }
+    // The shown cards hold two ids, a finish order four seats.
+    Payload shown(16);
+    shown.I32(0, 1).I32(4, 5).I32(8, 6).I32(12, 9);
+    SeatCardsMsg s;
+    s.Read(shown.data());
+    EXPECT_EQ(2, s.cards.count);
+    EXPECT_EQ(5, s.cards.ids[0]);
+    EXPECT_EQ(6, s.cards.ids[1]);
+    Payload order(8);
+    order.U8(0, 3).U8(1, 0).U8(2, 4).U8(3, 1).I32(4, 9);
+    FinishOrderMsg f;
+    f.Read(order.data());
+    EXPECT_EQ(4, f.count);
+    EXPECT_EQ(3, f.seats[0]);
+    EXPECT_EQ(4, f.seats[2]);
+}
+
+TEST(GameMessageRecords, FieldsAtOddOffsets) {
+    Payload over(85);
+    over.U8(0, 0).U8(4, 1);
+    for (int i = 0; i < 4; ++i) {
+        over.I32(5 + 4 * i, i + 1).I32(21 + 4 * i, 100 * i).I32(37 + 4 * i, -i);
+        over.I64(53 + 8 * i, (int64_t{1} << 40) * (i + 1) - 7);
+    }
+    GameOverMsg g;
+    g.Read(over.data());
+    EXPECT_EQ(1, g.celebrate);
+    EXPECT_EQ(3, g.place[2]);
+    EXPECT_EQ(300, g.captured[3]);
+    EXPECT_EQ(-2, g.bonus[2]);
+    EXPECT_EQ((int64_t{1} << 40) * 4 - 7, g.score[3]);
+
+    Payload turn(13);
+    turn.U8(0, 2).I32(1, 7).I32(5, 3).I32(9, 25);
+    TurnMsg t;
+    t.Read(turn.data());
+    EXPECT_EQ(2, t.seat);
+    EXPECT_EQ(7, t.showBits);
+    EXPECT_EQ(3, t.enableBits);
+    EXPECT_EQ(25, t.seconds);
+
+    Payload start(13);
+    start.U8(0, 1).I32(1, 4).I32(5, 15).I32(9, 2);
+    StartTimeoutMsg st;
+    st.Read(start.data());
+    EXPECT_EQ(1, st.showClock);
+    EXPECT_EQ(4, st.seat);
+    EXPECT_EQ(15, st.seconds);
+    EXPECT_EQ(2, st.action);
+
+    Payload info(10);
+    info.U8(0, 1).I32(1, 50).I32(5, 99).U8(9, 3);
+    RoundInfoMsg r;
+    r.Read(info.data());
+    EXPECT_EQ(1, r.penalty);
+    EXPECT_EQ(50, r.baseScore);
+    EXPECT_EQ(3, r.turnSeat);
+
+    Payload trustee(7);
+    trustee.U16(0, 2).U8(2, 1).I32(3, 2);
+    TrusteeMsg tr;
+    tr.Read(trustee.data());
+    EXPECT_EQ(2, tr.seat);
+    EXPECT_EQ(1, tr.on);
+    EXPECT_EQ(2, tr.count);
+
+    Payload clock(3);
+    clock.U16(0, 0x0104).U8(2, 200);
+    SeatClockMsg c;
+    c.Read(clock.data());
+    EXPECT_EQ(0x0104, c.seat);
+    EXPECT_EQ(200, c.seconds);
+
+    Payload text(281);
+    text.U8(0, 1).I32(1, -10).I32(5, 20).I32(9, 3).I32(13, -4).I32(17, 60);
+    text.I32(21, static_cast<int32_t>(0xFFAB1717u)).Text(25, "hello");
+    FloatTextMsg ft;
+    ft.Read(text.data());
+    EXPECT_EQ(-10, ft.x);
+    EXPECT_EQ(-4, ft.dy);
+    EXPECT_EQ(60, ft.steps);
+    EXPECT_EQ(0xFFAB1717u, ft.colour);
+    EXPECT_EQ("hello", ft.text);
+
+    Payload played(676);
+    played.I32(164 * 2, 30).I32(164 * 2 + 4, 31).I32(656 + 8, 2).I32(656 + 12, 50).U8(674, 1);
+    ShowPlayedCardsMsg sp;
+    sp.Read(played.data());
+    EXPECT_EQ(2, sp.cards[2].count);
+    EXPECT_EQ(31, sp.cards[2].ids[1]);
+    EXPECT_EQ(41, sp.cards[3].count);
+    EXPECT_EQ(1, sp.present[2]);
+    EXPECT_EQ(0, sp.present[3]);
+}
+
+TEST(GameMessageRecords, TextsStopAtTheirFieldWithoutATerminator) {
+    // A name filling its whole field: read as 32 bytes, not into the ids.
+    Payload request(44);
+    request.Text(4, std::string(32, 'n').c_str()).I32(36, 0x41414141).I32(40, 9);
+    SeeCardsRequestMsg r;
+    r.Read(request.data());
+    EXPECT_EQ(std::string(32, 'n'), r.name);
+    EXPECT_EQ(0x41414141, r.idA);
+    EXPECT_EQ(9, r.idB);
+
+    Payload answer(41);
+    answer.Text(0, std::string(40, 'a').c_str()).U8(40, 1);
+    SeeCardsAnswerMsg a;
+    a.Read(answer.data());
+    EXPECT_EQ(std::string(40, 'a'), a.name);
+    EXPECT_EQ(1, a.allowed);
+
+    Payload page(148);
+    page.Text(0, "skipped").Text(12, "key").Text(112, std::string(36, 's').c_str());
+    WebPageMsg w;
+    w.Read(page.data());
+    EXPECT_EQ("key", w.key);
+    EXPECT_EQ(std::string(36, 's'), w.sessionid);
+
+    Payload reward(512);
+    reward.Text(0, std::string(256, 't').c_str()).Text(256, "link");
+    RewardMsg rw;
+    rw.Read(reward.data());
+    EXPECT_EQ(256u, rw.text.size());
+    EXPECT_EQ("link", rw.link);
+}
+
+TEST(GameMessageRecords, SpeakReadsTheSeatAsSixteenBitsOfWhatIsSent) {
+    for (int seat = 0; seat < 4; ++seat) {
+        auto sent = EncodeSpeak(seat, 1234);
+        SpeakMsg m;
+        m.Read(sent.data());
+        EXPECT_EQ(seat, m.seat);
+        EXPECT_EQ(1234, m.cmdid);
+    }
+}
+
+TEST(GameMessageEncoding, SentRecordsByteForByte) {
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0}),
+              Bytes(EncodeReadyReply(2, 0, 7)));
+    EXPECT_EQ((std::vector<uint8_t>{3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}),
+              Bytes(EncodeReadyReply(3, 1, 0)));
+
+    std::vector<uint8_t> request(44, 0);
+    request[0] = 1;
+    EXPECT_EQ(request, Bytes(EncodeSeeCardsRequest(1)));
+
+    std::vector<uint8_t> answer(41, 0);
+    std::memcpy(answer.data(), "Zhang", 5);
+    EXPECT_EQ(answer, Bytes(EncodeSeeCardsAnswer("Zhang", 0)));
+    answer[40] = 1;
+    EXPECT_EQ(answer, Bytes(EncodeSeeCardsAnswer("Zhang", 1)));
+    // A name longer than the field is cut at 40 bytes; the flag stays.
+    auto longName = EncodeSeeCardsAnswer(std::string(60, 'x'), 1);
+    EXPECT_EQ(std::vector<uint8_t>(40, 'x'),
+              std::vector<uint8_t>(longName.begin(), longName.begin() + 40));
+    EXPECT_EQ(1, longName[40]);
+
+    EXPECT_EQ((std::vector<uint8_t>{3, 0, 1, 0, 0, 0, 0}), Bytes(EncodeTrustee(3, 1)));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0}), Bytes(EncodeTrustee(0, 0)));
+    EXPECT_EQ((std::vector<uint8_t>{2}), Bytes(EncodeSeatAck(2)));
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0, 0x10, 0x27, 0, 0}), Bytes(EncodeSpeak(1, 10000)));
+
+    const int ids[] = {53, 1, 0x0102};
+    std::vector<uint8_t> play(169, 0);
+    play[0] = 2;
+    play[1] = 3;
+    play[5] = 53;
+    play[9] = 1;
+    play[13] = 2;
+    play[14] = 1;
+    EXPECT_EQ(play, Bytes(EncodePlayCards(2, ids, 3)));
+    // A pass: count 0, every id zero.
+    std::vector<uint8_t> pass(169, 0);
+    pass[0] = 1;
+    EXPECT_EQ(pass, Bytes(EncodePlayCards(1, nullptr, 0)));
+    EXPECT_EQ(pass, Bytes(EncodePlayCards(1, ids, 0)));
+}
+
+TEST(GameMessageEncoding, PlayOfMoreThanTheArrayHoldsIsCut) {
+    int ids[50];
+    for (int i = 0; i < 50; ++i) ids[i] = i + 1;
+    auto out = EncodePlayCards(0, ids, 50);
+    PlayCardsMsg back;
+    back.Read(out.data());
+    ASSERT_EQ(41, back.cards.count);
+    EXPECT_EQ(41, back.cards.ids[40]);
+}
+
+}  // namespace
