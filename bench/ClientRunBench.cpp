@@ -93,14 +93,6 @@ long long CpuTicks(pid_t pid) {
     return -1;
 }
 
-long long ResidentKb(pid_t pid) {
-    std::istringstream status(e2e::ReadFile("/proc/" + std::to_string(pid) + "/status"));
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
-    return -1;
-}
-
 void BM_StartUp(benchmark::State& state) {
     std::vector<std::string> args = {"--port", "0", "--room"};
     for (const std::string& seat : e2e::FourSeats()) args.push_back(seat);
@@ -172,7 +164,7 @@ void BM_ResidentAtTable(benchmark::State& state) {
     long long kb = 0;
     for (auto _ : state) {
         sleep(1);
-        kb = ResidentKb(seated.client->Pid());
+        kb = e2e::ResidentKb(seated.client->Pid());
     }
     state.counters["resident_mb"] = kb / 1024.0;
 }

@@ -1,8 +1,10 @@
-// A full redraw of the window at the table: the whole client runs in this
-// process (the framework's run with the game's module, headless) against the
-// local table server; once it sits at the table the benchmarks run from
-// inside a frame, each invalidating the whole window and drawing the widget
-// tree into it, at 800x600 and at 1152x864. The goal is 1 ms a redraw.
+// The whole client in this process (the framework's run with the game's
+// module, headless) plays one game in trustee mode against the local table
+// server's three robots. At the result:
+//   resident memory of the process after the whole game (goal 60 MB);
+//   a full redraw of the window, from inside a frame: the whole window
+//   invalidated and the widget tree drawn into it, at 800x600 and at
+//   1152x864 (goal 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include "RecordingReporter.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gui/GuiKernel.h"
+#include "engine/gui/uiButton.h"
+#include "game/ResultPanels.h"
 #include "tests/e2e/E2eKit.h"
 #include "tests/e2e/TableRun.h"
 
@@ -40,7 +44,13 @@ BENCHMARK(BM_FullRedraw)->Args({800, 600})->Args({1152, 864})->Unit(benchmark::k
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::vector<std::string> args = {"--port", "0", "--room"};
+    std::vector<std::string> args = {"--port", "0",
+                                     "--game", "--seed",
+                                     "11",     "--turn-seconds",
+                                     "1",      "--trustee-seconds",
+                                     "1",      "--robot-delay-ms",
+                                     "10",     "--result-seconds",
+                                     "60"};
     for (const std::string& seat : e2e::FourSeats()) args.push_back(seat);
     ServerProcess server(args);
     const int port = server.Port();
@@ -48,19 +58,25 @@ int main(int argc, char** argv) {
     const std::string record = e2e::WriteRecord("bench-redraw", port);
 
     RecordingReporter reporter;
-    bool ran = false;
-    int seatedFrames = 0;
+    bool ran = false, started = false;
+    int resultFrames = 0;
+    long long residentKb = 0;
     e2e::ProbedModule module;
     module.seen.probe = [&](e2e::ProbedTable& table) {
         server.Poll();
-        if (table.Online() && table.Frame()->GetUserCount() == 4) ++seatedFrames;
-        if (!ran && seatedFrames > 30) {
+        if (!started && table.Online() && table.StartButton()->IsVisible()) {
+            started = true;
+            table.ClickCentre(table.StartButton());
+        }
+        if (started && table.Result()->IsVisible()) ++resultFrames;
+        if (!ran && resultFrames > 30) {
             ran = true;
+            residentKb = e2e::ResidentKb(getpid());
             g_root = table.GetRoot();
             benchmark::RunSpecifiedBenchmarks(&reporter);
             platform::window::PostQuitMessage(0);
         }
-        if (module.seen.frames > 30 * 120) platform::window::PostQuitMessage(1);
+        if (module.seen.frames > 30 * 240) platform::window::PostQuitMessage(1);
     };
     // The table saves its options as it ends, the screen size among them:
     // the data folder keeps the settings it had.
@@ -70,9 +86,11 @@ int main(int argc, char** argv) {
     std::ofstream(config, std::ios::binary) << settings;
     std::remove(record.c_str());
     if (!ran) {
-        std::fprintf(stderr, "the client did not sit down at the table\n");
+        std::fprintf(stderr, "the game did not reach its result\n");
         return 1;
     }
+    std::printf("resident after a whole game: %.1f MB (goal 60 MB, ratio %.2f)\n",
+                residentKb / 1024.0, residentKb / 1024.0 / 60);
     for (const char* size : {"800/600", "1152/864"}) {
         const double us = reporter.Time(std::string("BM_FullRedraw/") + size);
         std::printf("full redraw at %s: %.1f us (goal 1000 us, ratio %.2f)\n", size, us, us / 1000);

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dataservice/StartupRecord.h"
 #include "platform/files/Files.h"
+#include "tests/tools/table-server/LocalRun.h"
 #include "tests/tools/table-server/ServerProcess.h"
 
 namespace e2e {
@@ -73,19 +72,7 @@ private:
 
 // Writes SharedData/KEY.rec in the data folder for the first seat; its path.
 inline std::string WriteRecord(const std::string& key, int port) {
-    platform::dataservice::StartupRecordFields f;
-    f.host = "127.0.0.1";
-    f.port = std::to_string(port);
-    f.areaId = kAreaId;
-    f.numId = kNumId;
-    f.login = kLogin;
-    f.name = "玩家";
-    const std::string records = DataFolder() + "SharedData";
-    mkdir(records.c_str(), 0755);
-    const std::string path = records + "/" + key + ".rec";
-    std::ofstream out(path, std::ios::binary);
-    out << platform::dataservice::BuildStartupRecord(f);
-    return path;
+    return PrepareLocalRun(key, std::to_string(port), kAreaId, kNumId, kLogin, "玩家");
 }
 
 // A script file for the server, written beside the test program.
@@ -100,6 +87,15 @@ inline std::string ReadFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A process's resident memory (VmRSS) in kB; -1 when it can't be read.
+inline long long ResidentKb(pid_t pid) {
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
 }
 
 // The client executable, started as `NAME KEY` from the data folder. NAME

@@ -81,10 +81,26 @@ public:
                 pixels.push_back(screen->Pixel(x, y));
         return pixels;
     }
+    // The table's own widgets and state, as the game keeps them.
+    uiButton* StartButton() const { return m_pStartButton; }
+    uiButton* HintButton() const { return m_pHintButton; }
+    uiButton* PlayButton() const { return m_pPlayButton; }
+    uiButton* PassButton() const { return m_pPassButton; }
+    CardArea* HandArea(int seat) const { return m_pHandArea[seat]; }
+    CardArea* PlayedArea(int seat) const { return m_pPlayedArea[seat]; }
+    GUI* PassSign(int seat) const { return m_pPassSign[seat]; }
+    ::EndPanel* Result() const { return m_pEndPanel; }
+    int Phase() const { return m_nPhase; }
+    int TurnSeat() const { return m_nTurnSeat; }
+    bool Trustee() const { return m_bTrustee; }
+
     void Click(int x, int y) {
         namespace pw = platform::window;
         for (UINT m : {pw::WM_MOUSEMOVE, pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP})
             pw::headless::InjectMouse(GetHwnd(), m, x, y, 0);
+    }
+    void ClickCentre(GUI* w) {
+        Click(w->GetAbsX() + w->GetWidth() / 2, w->GetAbsY() + w->GetHeight() / 2);
     }
 
 private:
@@ -106,11 +122,14 @@ public:
     }
 };
 
-// Runs the client as `client KEY` would, headless and silent; RunFramework's result.
-inline int RunClient(const std::string& key, ProbedModule& module) {
-    setenv("CLIENT_WINDOW_BACKEND", "headless", 1);
+// Runs the client as `client KEY` would, silent, with the media backend
+// named (none: no video) and the window backend (sdl needs DISPLAY);
+// RunFramework's result.
+inline int RunClient(const std::string& key, ProbedModule& module, const char* media = "none",
+                     const char* window = "headless") {
+    setenv("CLIENT_WINDOW_BACKEND", window, 1);
     setenv("CLIENT_AUDIO_BACKEND", "null", 1);
-    setenv("CLIENT_MEDIA_BACKEND", "none", 1);
+    setenv("CLIENT_MEDIA_BACKEND", media, 1);
     static std::string exe;
     static std::string keyArg;
     exe = platform::files::ExecutablePath();

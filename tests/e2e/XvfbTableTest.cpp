@@ -3,39 +3,22 @@
 // the X server (saved as XvfbTable.png beside the program), then the server
 // goes away and the client ends by itself after its countdown.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 
 #include "tests/e2e/E2eKit.h"
+#include "tests/e2e/XvfbScreen.h"
 // After gtest: the X11 headers behind it define None and Bool.
 #include "tests/platform/window/XvfbServer.h"
 
 namespace {
 
-constexpr int kScreenW = 1024;
-constexpr int kScreenH = 768;
+using e2e::At;
+using e2e::kScreenH;
+using e2e::kScreenW;
+using e2e::Rgb;
 constexpr int kWindowW = 800;
 constexpr int kWindowH = 600;
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb At(const std::string& rgb, int x, int y) {
-    const size_t i = (size_t(y) * kScreenW + x) * 3;
-    return {uint8_t(rgb[i]), uint8_t(rgb[i + 1]), uint8_t(rgb[i + 2])};
-}
-
-bool SavePng(const std::string& rgb, const std::string& path) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = kScreenW;
-    png.height = kScreenH;
-    png.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), kScreenW * 3, nullptr) != 0;
-}
 
 // The bounding box of the pixels that are not the X server's black root.
 struct Box {
@@ -88,16 +71,16 @@ TEST(XvfbTableTest, TheRealWindowShowsTheTableAndClosesAfterTheServer) {
     usleep(1000000);  // the seats' plates come with the users
     shot = x.Screenshot(0, 0, kScreenW, kScreenH);
     box = Drawn(shot);
-    EXPECT_TRUE(SavePng(shot, e2e::DataFolder() + "XvfbTable.png"));
+    EXPECT_TRUE(e2e::SaveScreenPng(shot, e2e::DataFolder() + "XvfbTable.png"));
     EXPECT_EQ(kWindowW, box.right - box.left + 1);
     EXPECT_EQ(kWindowH, box.bottom - box.top + 1);
     // The table's felt is green below the title bar; the right column is light.
     for (auto [tx, ty] : {std::pair{50, 100}, {300, 500}, {550, 350}}) {
         const Rgb felt = At(shot, box.left + tx, box.top + ty);
-        EXPECT_TRUE(felt.g > felt.r + 30 && felt.g > felt.b) << tx << "," << ty;
+        EXPECT_TRUE(felt.Felt()) << tx << "," << ty;
     }
     const Rgb column = At(shot, box.left + 700, box.top + 300);
-    EXPECT_GT(column.r + column.g + column.b, 3 * 200);
+    EXPECT_TRUE(column.Light());
 
     server.reset();  // the server goes away; the client counts down and ends
     std::remove(record.c_str());
