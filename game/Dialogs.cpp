@@ -321,13 +321,7 @@ RequestDialog* OpenRequestDialog(GUI* owner, const char* requesterName, uintptr_
     dialog->SetOwner(owner);
     // At most 31 bytes, never half a character.
     std::memset(dialog->m_szRequester, 0, sizeof dialog->m_szRequester);
-    size_t n = 0;
-    while (requesterName && requesterName[n]) {
-        const size_t size = static_cast<size_t>(GbkCharSize(requesterName + n));
-        if (n + size > sizeof dialog->m_szRequester - 1) break;
-        n += size;
-    }
-    if (n) std::memcpy(dialog->m_szRequester, requesterName, n);
+    CopyGbkText(dialog->m_szRequester, sizeof dialog->m_szRequester, requesterName);
     dialog->m_keyA = keyA;
     dialog->m_keyB = keyB;
     g_openRequests.push_back(dialog);

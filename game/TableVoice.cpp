@@ -15,18 +15,6 @@ const char* RankText(int value) {
     return value >= 2 && value <= 16 ? kRanks[value - 2] : "";
 }
 
-// At most 255 bytes of text, never half a character.
-void CopyText(char (&field)[256], const char* text) {
-    size_t n = 0;
-    while (text && text[n]) {
-        const size_t size = static_cast<size_t>(GbkCharSize(text + n));
-        if (n + size > sizeof field - 1) break;
-        n += size;
-    }
-    if (n) std::memcpy(field, text, n);
-    field[n] = '\0';
-}
-
 }  // namespace
 
 const char* VoiceLetter(char gender) {
@@ -92,9 +80,9 @@ bool ReadSpeakList(const char* path, std::vector<SpeakEntry>* out) {
         int cmdid = 0;
         if (movie->QueryIntAttribute("cmdid", &cmdid) != TIXML_SUCCESS) cmdid = 0;
         entry.cmdid = cmdid;
-        CopyText(entry.name, movie->Attribute("name"));
-        CopyText(entry.contents, movie->Attribute("contents"));
-        CopyText(entry.contents1, movie->Attribute("contents1"));
+        CopyGbkText(entry.name, sizeof entry.name, movie->Attribute("name"));
+        CopyGbkText(entry.contents, sizeof entry.contents, movie->Attribute("contents"));
+        CopyGbkText(entry.contents1, sizeof entry.contents1, movie->Attribute("contents1"));
         out->push_back(entry);
     }
     return true;

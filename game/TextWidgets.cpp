@@ -28,7 +28,8 @@ const char* FormatText(const char* format, ...) {
     if (n < 0) {
         buffer[0] = '\0';
     } else if (static_cast<size_t>(n) >= sizeof buffer) {
-        // Cut before a double-byte character that lost its trail byte.
+        // Cut before a double-byte character that lost its trail byte (the
+        // lead byte now stands before the NUL, so it is looked at alone).
         size_t keep = 0;
         while (keep < sizeof buffer - 1) {
             size_t size = IsGbkLeadByte(static_cast<unsigned char>(buffer[keep])) ? 2 : 1;
@@ -149,14 +150,7 @@ OutlinedText::OutlinedText(const text::LogFont* font) {
 
 void OutlinedText::SetText(const char* text, unsigned format, int offsetX, int offsetY) {
     // At most 255 bytes, never half a character.
-    size_t n = 0;
-    while (text && text[n] && n < sizeof m_text - 1) {
-        size_t size = IsGbkLeadByte(static_cast<unsigned char>(text[n])) && text[n + 1] ? 2 : 1;
-        if (n + size > sizeof m_text - 1) break;
-        n += size;
-    }
-    std::memcpy(m_text, text ? text : "", n);
-    m_text[n] = '\0';
+    CopyGbkText(m_text, sizeof m_text, text);
     m_format = format;
     m_offsetX = offsetX;
     m_offsetY = offsetY;

@@ -26,3 +26,9 @@ int GbkCharCount(const char* text);
 size_t GbkByteLength(const char* text, size_t count);
 // The character after the one at `text`; at the NUL, `text` itself.
 const char* GbkNextChar(const char* text);
+// Bytes of `text` (up to its NUL) that fit in `limit`: a character that would
+// not fit whole is left out.
+size_t GbkFittingLength(const char* text, size_t limit);
+// Copies what fits of `text` (null copies nothing) into out[size], NUL
+// included; returns the bytes copied. Every fixed text field is filled so.
+size_t CopyGbkText(char* out, size_t size, const char* text);

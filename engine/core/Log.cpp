@@ -31,17 +31,6 @@ std::string LocalTimeText(const char* format) {
     return text;
 }
 
-// Bytes of `text` that fit into `limit`, cut on a character boundary.
-size_t FittingLength(const char* text, size_t limit) {
-    size_t length = 0;
-    while (text[length]) {
-        size_t size = static_cast<size_t>(GbkCharSize(text + length));
-        if (length + size > limit) break;
-        length += size;
-    }
-    return length;
-}
-
 }  // namespace
 
 LogSystem::LogSystem() : m_halves(new char[2 * HALF_SIZE]) {
@@ -143,7 +132,7 @@ void LogSystem::Write(uint8_t level, const char* text) {
     }
     std::lock_guard<std::mutex> hold(m_lock);
     if (level == LOG_INFO || level == LOG_WARNING) {
-        size_t length = FittingLength(text, HALF_SIZE - LINE_FRAMING - 1);
+        size_t length = GbkFittingLength(text, HALF_SIZE - LINE_FRAMING - 1);
         if (static_cast<size_t>(m_writePos - m_halfStart) + length + LINE_FRAMING >= HALF_SIZE) {
             FlushLocked();
         }

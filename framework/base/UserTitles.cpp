@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/GbkText.h"
 #include "engine/core/IniParser.h"
 
 namespace {
@@ -14,18 +15,6 @@ TitleTable g_rich, g_score, g_exp;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-// Cuts at most `limit` bytes without splitting a GBK character.
-std::string CutGbk(const std::string& text, size_t limit) {
-    size_t n = 0;
-    while (n < text.size()) {
-        auto c = static_cast<unsigned char>(text[n]);
-        size_t size = c >= 0x81 && c <= 0xFE && n + 1 < text.size() ? 2 : 1;
-        if (n + size > limit) break;
-        n += size;
-    }
-    return text.substr(0, n);
 }
 
 }  // namespace
@@ -49,7 +38,8 @@ void TitleTable::Load(IIniParser* ini, const char* section) {
         size_t end = start;
         while (end < value.size() && !IsBlank(value[end])) ++end;
         if (end == start) continue;
-        const std::string title = CutGbk(value.substr(start, end - start), kMaxTitle);
+        std::string title = value.substr(start, end - start);
+        title.resize(GbkFittingLength(title.c_str(), kMaxTitle));
         if (threshold == "+") {
             m_plusTitle = title;
             continue;

@@ -34,21 +34,6 @@ LPARAM AsParam(T* pointer) {
 
 }  // namespace
 
-size_t CopyGbkText(char* out, size_t size, const char* text) {
-    if (!out || size == 0) return 0;
-    size_t n = 0;
-    if (text) {
-        while (text[n] != '\0') {
-            const size_t charSize = static_cast<size_t>(GbkCharSize(text + n));
-            if (n + charSize > size - 1) break;
-            n += charSize;
-        }
-        std::memcpy(out, text, n);
-    }
-    out[n] = '\0';
-    return n;
-}
-
 // ---- uiListCtrl ----
 
 uiListCtrl::uiListCtrl() = default;

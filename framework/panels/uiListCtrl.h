@@ -20,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/GbkText.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiPaintCtrl.h"
@@ -60,10 +61,6 @@ struct ListColumn {
     GUI* item = nullptr;
     int32_t sortState = 0;  // 0 none, then 1 and 2 in turn
 };
-
-// Copies at most size - 1 bytes of text, never splitting a GBK character;
-// returns the bytes copied. Null text copies nothing.
-size_t CopyGbkText(char* out, size_t size, const char* text);
 
 class uiListCtrl : public GUI {
 public:

@@ -49,12 +49,12 @@ TEST(TextUtilities, GetCharAtReadsGbkCharacters) {
 
 TEST(TextUtilities, FormatTextCutsALongResultOnACharacterBoundary) {
     EXPECT_STREQ("7 seats", FormatText("%d %s", 7, "seats"));
-    std::string longText(5119, 'a');
+    // 5118 bytes before the characters: the 10239th byte is a lead byte.
+    std::string longText(5118, 'a');
     for (int i = 0; i < 3000; ++i) longText += "中";
     const char* out = FormatText("%s", longText.c_str());
     const size_t n = std::strlen(out);
-    EXPECT_LE(n, 10239u);
-    EXPECT_EQ(0u, (n - 5119) % 2) << "half a character kept";
+    EXPECT_EQ(10238u, n) << "half a character kept";
 }
 
 class FloatTextTest : public gametest::GameFixture {
