@@ -99,7 +99,8 @@ MainFrame::MainFrame(const ProtocolSettings& settings, RXNInterfaceFn linkInterf
 MainFrame::~MainFrame() {
     if (g_mainFrame == this) g_mainFrame = nullptr;
     DestroyMediaWindow();
-    SetVideoPanelInterfaces(nullptr, nullptr);
+    SetMainFrameInterface(nullptr);
+    SetGameAreaInterface(nullptr);
     m_players.clear();
     m_working.clear();
     m_seats.clear();  // the entries are children: the tree deletes them
@@ -148,7 +149,6 @@ int MainFrame::OnCreate(int width, int height) {
         WriteLog(LOG_INFO, "错误 : 创建游戏区失败!");
         return 0;
     }
-    SetVideoPanelInterfaces(this, m_pGameArea);
     SetGameAreaInterface(m_pGameArea);
 
     m_pItemList = new (std::nothrow) ItemList;

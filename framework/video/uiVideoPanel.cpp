@@ -9,6 +9,7 @@
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiStyleCtrl.h"
 #include "engine/gui/uiTextCtrl.h"
+#include "framework/base/FrameAccess.h"
 #include "framework/base/FrameInterface.h"
 #include "framework/base/GameInterface.h"
 #include "framework/base/LayoutConfig.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-FrameInterface* g_pFrame = nullptr;
-GameInterface* g_pGame = nullptr;
 const char* VideoValue(const char* key, const char* fallback) {
     IIniParser* layout = GetLayoutIni();
     const char* value = layout ? layout->GetValue("VIDEO", key, fallback) : fallback;
@@ -115,11 +114,6 @@ void ShowButton(uiButton* button, bool shown, bool enabled) {
 }
 
 }  // namespace
-
-void SetVideoPanelInterfaces(FrameInterface* frame, GameInterface* game) {
-    g_pFrame = frame;
-    g_pGame = game;
-}
 
 // ---- VideoFace ----
 
@@ -315,9 +309,9 @@ int uiVideoPanel::ShowUserVideo(uint32_t mediaUserId) {
 }
 
 void uiVideoPanel::ReportVideoState() {
-    if (g_pGame)
-        g_pGame->OnUserVideoState(static_cast<int>(m_userKey.numId),
-                                  static_cast<int>(m_userKey.areaId), m_videoState, m_cameraClosed);
+    if (GameInterface* game = GetGameAreaInterface())
+        game->OnUserVideoState(static_cast<int>(m_userKey.numId),
+                               static_cast<int>(m_userKey.areaId), m_videoState, m_cameraClosed);
 }
 
 void uiVideoPanel::OpenCamera() {
@@ -393,8 +387,9 @@ int uiVideoPanel::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) 
         kind = 3;
     else if (sender == m_pButtons[BTN_DIAMOND])
         kind = 4;
-    if (kind && g_pFrame)
-        g_pFrame->SendGift(kind, static_cast<int>(m_userKey.numId),
-                           static_cast<int>(m_userKey.areaId));
+    FrameInterface* frame = GetMainFrameInterface();
+    if (kind && frame)
+        frame->SendGift(kind, static_cast<int>(m_userKey.numId),
+                        static_cast<int>(m_userKey.areaId));
     return 0;
 }

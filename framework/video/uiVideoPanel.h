@@ -19,10 +19,10 @@ class uiButton;
 class uiStyleCtrl;
 class uiTextCtrl;
 
-// The frame that clicks become gifts of and the game told of video changes;
-// the main frame sets both. Null: they go nowhere. The "VIDEO" keys are read
-// from the layout document (GetLayoutIni); without one each takes its default.
-void SetVideoPanelInterfaces(FrameInterface* frame, GameInterface* game);
+// Clicks become gifts of the main frame's interface and video changes reach
+// the game area (both as registered in framework/base/FrameAccess; null: they
+// go nowhere). The "VIDEO" keys are read from the layout document
+// (GetLayoutIni); without one each takes its default.
 
 struct VideoUserKey {
     uint32_t numId = 0;

@@ -16,6 +16,7 @@
 #include "game/GameArea.h"
 #include "platform/browser/WebBrowserHost.h"
 #include "platform/files/TempFolder.h"
+#include "tests/support/InterfaceStubs.h"
 
 namespace tabletest {
 
@@ -34,7 +35,7 @@ inline std::unique_ptr<UserInfo> MakeUser(uint32_t numId, uint32_t areaId, int16
 
 // The frame as the table sees it: its width picks the size class; the
 // services record what the table asked for.
-class RecordingFrame : public FrameInterface {
+class RecordingFrame : public testsupport::StubFrameInterface {
 public:
     std::vector<std::string> calls;
     std::vector<ControlEvent> events;
@@ -93,37 +94,17 @@ public:
         out[1] = self[1];
         return 1;
     }
-    int GetSeatUserId(int seat, int out[2]) override { return 0; }
     int SendReady() override { return 1; }
     int SetTimer(int id, int seconds) override {
         calls.push_back("SetTimer " + std::to_string(id) + " " + std::to_string(seconds));
         return 1;
     }
-    int GetTimer(int id, int* secondsLeft) override { return 0; }
     int Quit(int delaySeconds) override { return 1; }
-    int UseProp(int, int, int, int, const char*) override { return 0; }
-    int GetFrameworkGroup() override { return 0; }
-    int SetFrameworkGroup(int group) override { return 0; }
     GUI* FindPanelControl(std::string keyword, int id, std::string type) override {
         return nullptr;
     }
-    int SetControlUrl(int id, std::string keyword, std::string url) override { return 0; }
-    uiVideoPanel* GetUserSeatEntry(int numId, int areaId) override { return nullptr; }
-    int SetUserSeatText(int, int, std::string) override { return 0; }
-    int SetUserSeatText2(int, int, std::string) override { return 0; }
-    int SendGift(int type, int numId, int areaId) override { return 0; }
-    int SendUserEventA(int, int, int, int, int, int) override { return 0; }
-    int SendUserEventB(int, int, int, int, int, int) override { return 0; }
-    int SendUserEventC(int a, int b) override { return 0; }
-    int SetChatTarget(int numId, int areaId) override { return 0; }
-    int IsMaximized() override { return 0; }
-    int GetTableOption() override { return 0; }
     int GetGameMode() override { return gameMode; }
-    int RequestSeatChange() override { return 0; }
-    uint32_t GetPlayerScore(int numId, int areaId) override { return 0; }
-    int GetSelfName(std::string* out) override { return 0; }
     int IsVideoEnabled() override { return video; }
-    int RequestFaceFrame(int first, int second, int flags) override { return 0; }
 };
 
 inline RecordingFrame*& CurrentFrame() {

@@ -18,12 +18,13 @@
 #include "framework/base/GameInterface.h"
 #include "framework/base/LayoutConfig.h"
 #include "framework/panels/WidgetPool.h"
+#include "tests/support/InterfaceStubs.h"
 
 namespace panelstest {
 
 // Every service does nothing, except the two the panels call, which are
 // written down: "event(code,wParam,lParam,type,id,keyword)" and "chat(numId,areaId)".
-class RecordingFrame : public FrameInterface {
+class RecordingFrame : public testsupport::StubFrameInterface {
 public:
     std::vector<std::string> calls;
 
@@ -43,63 +44,12 @@ public:
         calls.push_back(Format("chat(%d,%d)", numId, areaId));
         return 1;
     }
-    int SendGameMessage(uint16_t, const void*, int) override { return 0; }
-    int SendChat(uint32_t, const char*) override { return 0; }
-    int AddChatLine(uint32_t, const char*) override { return 0; }
-    int FindUserByFilter(int, int, int, UserInfo**) override { return 0; }
-    int FindUser(int, int, UserInfo**) override { return 0; }
-    int GetSelfUser(UserInfo**) override { return 0; }
-    int FindUserBySeat(int, UserInfo**) override { return 0; }
-    int GetSelfId(int[2]) override { return 0; }
-    int GetSeatUserId(int, int[2]) override { return 0; }
-    int SendReady() override { return 0; }
-    int SetTimer(int, int) override { return 0; }
-    int GetTimer(int, int*) override { return 0; }
-    int Quit(int) override { return 0; }
-    int UseProp(int, int, int, int, const char*) override { return 0; }
-    int GetFrameworkGroup() override { return 0; }
-    int SetFrameworkGroup(int) override { return 0; }
-    GUI* FindPanelControl(std::string, int, std::string) override { return nullptr; }
-    int SetControlUrl(int, std::string, std::string) override { return 0; }
-    uiVideoPanel* GetUserSeatEntry(int, int) override { return nullptr; }
-    int SetUserSeatText(int, int, std::string) override { return 0; }
-    int SetUserSeatText2(int, int, std::string) override { return 0; }
-    int SendGift(int, int, int) override { return 0; }
-    int SendUserEventA(int, int, int, int, int, int) override { return 0; }
-    int SendUserEventB(int, int, int, int, int, int) override { return 0; }
-    int SendUserEventC(int, int) override { return 0; }
-    int IsMaximized() override { return 0; }
-    int GetTableOption() override { return 0; }
-    int GetGameMode() override { return 0; }
-    int RequestSeatChange() override { return 0; }
-    uint32_t GetPlayerScore(int, int) override { return 0; }
-    int GetSelfName(std::string*) override { return 0; }
-    int IsVideoEnabled() override { return 0; }
-    int RequestFaceFrame(int, int, int) override { return 0; }
 };
 
 // The game's table widget: felt and no hooks of interest.
-class TableArea : public GameInterface {
+class TableArea : public testsupport::StubGameInterface {
 public:
-    int OnGameMessage(uint16_t, const void*, int) override { return 0; }
-    int OnControlEvent(ControlEvent) override { return 0; }
-    int OnSendChat(uint32_t, const char*) override { return 0; }
-    int OnAddChatLine(uint32_t, const char*) override { return 0; }
     int MatchUser(int, int, int, UserInfo*) override { return 1; }
-    int OnUserUpdate(int, int, int) override { return 0; }
-    int OnUserEnter(int, int, int) override { return 0; }
-    int OnUserLeave(int, int, const char*) override { return 0; }
-    int OnUserReady(int, int, int) override { return 0; }
-    int OnUserEvent10(int, int, int, int) override { return 0; }
-    int OnTimer(int, int) override { return 0; }
-    int GetSeatLayout(int, int, SeatLayout*) override { return 0; }
-    int OnGift(int, int, int) override { return 0; }
-    int GetClientVersion(uint32_t*) override { return 0; }
-    int OnUserListChanged() override { return 0; }
-    int OnLeaveTable() override { return 0; }
-    int OnMatchHint(const MatchHint*, int) override { return 0; }
-    int GetSeatCount() override { return 4; }
-    int OnPlayerFace(const char*, uint32_t, uint32_t) override { return 0; }
 };
 
 // The first "GUI" element under the root of `script`, as a record tree.

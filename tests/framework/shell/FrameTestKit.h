@@ -22,6 +22,7 @@
 #include "tests/engine/gui/GuiTestKit.h"
 #include "tests/framework/net/RawCfb.h"
 #include "tests/framework/net/RecordingClient.h"
+#include "tests/support/InterfaceStubs.h"
 
 namespace frametest {
 
@@ -39,7 +40,7 @@ inline std::string TestRecord(const char* host = "127.0.0.1", const char* port =
 }
 
 // A table that records its hooks as "Name(args)" lines.
-class RecordingGame : public GameInterface {
+class RecordingGame : public testsupport::StubGameInterface {
 public:
     std::vector<std::string> calls;
     int takeControlEvents = 0;
@@ -72,30 +73,17 @@ public:
         Record(std::string("OnAddChatLine(") + c + "," + text + ")");
         return 0;
     }
-    int MatchUser(int, int, int, UserInfo*) override { return 0; }
-    int OnUserUpdate(int, int, int) override { return 0; }
-    int OnUserEnter(int, int, int) override { return 0; }
-    int OnUserLeave(int, int, const char*) override { return 0; }
-    int OnUserReady(int, int, int) override { return 0; }
-    int OnUserEvent10(int, int, int, int) override { return 0; }
     int OnTimer(int id, int seconds) override {
         Record("OnTimer(" + std::to_string(id) + "," + std::to_string(seconds) + ")");
         return stopTimers;
     }
-    int GetSeatLayout(int, int, SeatLayout*) override { return 0; }
-    int OnGift(int, int, int) override { return 0; }
     int GetClientVersion(uint32_t* out) override {
         *out = 0x01020304;
         return 1;
     }
-    int OnUserListChanged() override { return 0; }
-    int OnLeaveTable() override { return 0; }
     void OnDisconnected(int seconds) override {
         Record("OnDisconnected(" + std::to_string(seconds) + ")");
     }
-    int OnMatchHint(const MatchHint*, int) override { return 0; }
-    int GetSeatCount() override { return 4; }
-    int OnPlayerFace(const char*, uint32_t, uint32_t) override { return 0; }
 };
 
 class TestModule : public GameModule {

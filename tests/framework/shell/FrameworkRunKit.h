@@ -28,6 +28,7 @@
 #include "platform/window/MessageQueue.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessWindows.h"
+#include "tests/support/InterfaceStubs.h"
 #include "tests/support/PngFiles.h"
 #include "tests/tools/table-server/ServerProcess.h"
 
@@ -46,7 +47,7 @@ struct RunRecord {
     std::vector<std::string> chatLines;
 };
 
-class ScriptedTable : public GameInterface {
+class ScriptedTable : public testsupport::StubGameInterface {
 public:
     explicit ScriptedTable(RunRecord* run) : m_run(*run) {}
     std::string windowPng;
@@ -74,31 +75,14 @@ public:
         if (frames > 600) pw::PostQuitMessage(0);
         return GameInterface::Update(dt);
     }
-    int OnGameMessage(uint16_t, const void*, int) override { return 0; }
-    int OnControlEvent(ControlEvent) override { return 0; }
-    int OnSendChat(uint32_t, const char*) override { return 0; }
     int OnAddChatLine(uint32_t, const char* text) override {
         m_run.chatLines.push_back(text);
         return 0;
     }
-    int MatchUser(int, int, int, UserInfo*) override { return 0; }
-    int OnUserUpdate(int, int, int) override { return 0; }
-    int OnUserEnter(int, int, int) override { return 0; }
-    int OnUserLeave(int, int, const char*) override { return 0; }
-    int OnUserReady(int, int, int) override { return 0; }
-    int OnUserEvent10(int, int, int, int) override { return 0; }
-    int OnTimer(int, int) override { return 0; }
-    int GetSeatLayout(int, int, SeatLayout*) override { return 0; }
-    int OnGift(int, int, int) override { return 0; }
     int GetClientVersion(uint32_t* out) override {
         *out = 1;
         return 1;
     }
-    int OnUserListChanged() override { return 0; }
-    int OnLeaveTable() override { return 0; }
-    int OnMatchHint(const MatchHint*, int) override { return 0; }
-    int GetSeatCount() override { return 4; }
-    int OnPlayerFace(const char*, uint32_t, uint32_t) override { return 0; }
 
 private:
     RunRecord& m_run;

@@ -12,6 +12,7 @@
 #include "engine/core/IniParser.h"
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiStyleCtrl.h"
+#include "framework/base/FrameAccess.h"
 #include "framework/base/LayoutConfig.h"
 #include "framework/video/uiVideoPanel.h"
 #include "platform/files/Files.h"
@@ -42,10 +43,12 @@ protected:
         FakeLibrary::Animation face;
         face.frames = {Solid(40, 30, kFaceColour), Solid(40, 30, 0x00C0C0)};
         library.animations["Test.Face"] = face;
-        SetVideoPanelInterfaces(&frame, &game);
+        SetMainFrameInterface(&frame);
+        SetGameAreaInterface(&game);
     }
     void TearDown() override {
-        SetVideoPanelInterfaces(nullptr, nullptr);
+        SetMainFrameInterface(nullptr);
+        SetGameAreaInterface(nullptr);
         SetLayoutIni(nullptr);
         VideoFixture::TearDown();
     }
