@@ -9,8 +9,8 @@
 #include "framework/net/UserInfo.h"
 #include "game/Dialogs.h"
 #include "game/GameArea.h"
-#include "game/GameMessages.h"
 #include "game/TextWidgets.h"
+#include "game/wire/GameMessages.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "framework/net/UserInfo.h"
 #include "game/CardSprite.h"
 #include "game/GameArea.h"
-#include "game/GameMessages.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
+#include "game/wire/GameMessages.h"
 #include "platform/window/WindowFlash.h"
 #include "platform/window/WindowManager.h"
 

@@ -12,11 +12,11 @@
 #include "framework/browser/recording/RecordingBrowserHost.h"
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
-#include "game/GameMessages.h"
 #include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
+#include "game/wire/GameMessages.h"
 #include "tests/support/Images.h"
 
 namespace {

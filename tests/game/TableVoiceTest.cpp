@@ -9,8 +9,8 @@
 #include "engine/gui/uiTextCtrl.h"
 #include "engine/res/ResourceManager.h"
 #include "game/Dialogs.h"
-#include "game/GameMessages.h"
 #include "game/TableVoice.h"
+#include "game/wire/GameMessages.h"
 #include "platform/audio/null/NullAudioDevice.h"
 #include "tests/support/SoundFiles.h"
 
