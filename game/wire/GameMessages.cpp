@@ -2,75 +2,69 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "framework/net/RecordReader.h"
 
 namespace {
 
-struct IdSize {
+struct GameMessageEntry {
     uint16_t id;
-    int size;
+    const char* name;
+    int received;  // the size the client takes, kAnySize or kNotReceived
+    int sent;      // the size the client sends, or kNotSent
 };
 
-// Every id the table takes, with the size its payload must have.
-constexpr IdSize kReceived[] = {
-    {GAME_PEEK_BOTTOM, PeekBottomMsg::kSize},
-    {GAME_SHOW_ROOM_NAME, 256},
-    {GAME_LEAVE_PENALTY, LeavePenaltyMsg::kSize},
-    {GAME_START, GameStartMsg::kSize},
-    {GAME_OVER, GameOverMsg::kSize},
-    {GAME_TURN, TurnMsg::kSize},
-    {GAME_SHOW_START_BUTTON, ByteMsg::kSize},
-    {GAME_START_TIMEOUT, StartTimeoutMsg::kSize},
-    {GAME_READY_QUERY, IntMsg::kSize},
-    {GAME_RESULT_COUNTDOWN, IntPairMsg::kSize},
-    {GAME_TABLE_DATA, 189},
-    {GAME_FLOAT_TEXT, FloatTextMsg::kSize},
-    {GAME_SERIES_PROGRESS, IntPairMsg::kSize},
-    {GAME_CHANGE_SEAT_BUTTON, ByteMsg::kSize},
-    {GAME_TRUSTEE_TIME, TrusteeTimeMsg::kSize},
-    {GAME_SEAT_CLOCK, SeatClockMsg::kSize},
-    {GAME_AD_URL, AdUrlMsg::kSize},
-    {GAME_SEE_CARDS_REQUEST, SeeCardsRequestMsg::kSize},
-    {GAME_SEE_CARDS_ANSWER, SeeCardsAnswerMsg::kSize},
-    {GAME_TRUSTEE, TrusteeMsg::kSize},
-    {GAME_PHASE, ByteMsg::kSize},
-    {GAME_ROUND_INFO, RoundInfoMsg::kSize},
-    {GAME_TURN_CLEAR, ByteMsg::kSize},
-    {GAME_CLEAR_SEATS, ByteMsg::kSize},
-    {GAME_DEAL, DealMsg::kSize},
-    {GAME_SEAT_CARDS, SeatCardsMsg::kSize},
-    {GAME_PLAY_CARDS, PlayCardsMsg::kSize},
-    {GAME_PLAY_TO_BEAT, PlayToBeatMsg::kSize},
-    {GAME_CARDS_LEFT, SeatIntsMsg::kSize},
-    {GAME_CAPTURED_SCORE, SeatIntsMsg::kSize},
-    {GAME_FINISH_ORDER, FinishOrderMsg::kSize},
-    {GAME_SHOW_PLAYED_CARDS, ShowPlayedCardsMsg::kSize},
-    {GAME_ROUND_SCORE, IntMsg::kSize},
-    {GAME_QUICK_TALK, IntMsg::kSize},
-    {GAME_SPEAK, SpeakMsg::kSize},
-    {GAME_REWARD, RewardMsg::kSize},
-    {GAME_PRIZE_BASE, PrizeBaseMsg::kSize},
-    {GAME_WEB_PAGE, WebPageMsg::kSize},
-    {GAME_NOOP, kAnySize},
+// Every game message, in id order.
+constexpr GameMessageEntry kMessages[] = {
+    {GAME_PEEK_BOTTOM, "GAME_PEEK_BOTTOM", PeekBottomMsg::kSize, kNotSent},
+    {GAME_SHOW_ROOM_NAME, "GAME_SHOW_ROOM_NAME", 256, kNotSent},
+    {GAME_LEAVE_PENALTY, "GAME_LEAVE_PENALTY", LeavePenaltyMsg::kSize, kNotSent},
+    {GAME_START, "GAME_START", GameStartMsg::kSize, kNotSent},
+    {GAME_OVER, "GAME_OVER", GameOverMsg::kSize, kNotSent},
+    {GAME_TURN, "GAME_TURN", TurnMsg::kSize, kNotSent},
+    {GAME_SHOW_START_BUTTON, "GAME_SHOW_START_BUTTON", ByteMsg::kSize, kNotSent},
+    {GAME_START_TIMEOUT, "GAME_START_TIMEOUT", StartTimeoutMsg::kSize, kNotSent},
+    {GAME_READY_QUERY, "GAME_READY_QUERY", IntMsg::kSize, kNotSent},
+    {GAME_READY_REPLY, "GAME_READY_REPLY", kNotReceived, ReadyReplyMsg::kSize},
+    {GAME_RESULT_COUNTDOWN, "GAME_RESULT_COUNTDOWN", IntPairMsg::kSize, kNotSent},
+    {GAME_TABLE_DATA, "GAME_TABLE_DATA", 189, kNotSent},
+    {GAME_FLOAT_TEXT, "GAME_FLOAT_TEXT", FloatTextMsg::kSize, kNotSent},
+    {GAME_SERIES_PROGRESS, "GAME_SERIES_PROGRESS", IntPairMsg::kSize, kNotSent},
+    {GAME_CHANGE_SEAT_BUTTON, "GAME_CHANGE_SEAT_BUTTON", ByteMsg::kSize, kNotSent},
+    {GAME_TRUSTEE_TIME, "GAME_TRUSTEE_TIME", TrusteeTimeMsg::kSize, kNotSent},
+    {GAME_SEAT_CLOCK, "GAME_SEAT_CLOCK", SeatClockMsg::kSize, kNotSent},
+    {GAME_AD_URL, "GAME_AD_URL", AdUrlMsg::kSize, kNotSent},
+    {GAME_SEE_CARDS_REQUEST, "GAME_SEE_CARDS_REQUEST", SeeCardsRequestMsg::kSize,
+     SeeCardsAskMsg::kSize},
+    {GAME_SEE_CARDS_ANSWER, "GAME_SEE_CARDS_ANSWER", SeeCardsAnswerMsg::kSize,
+     SeeCardsAnswerMsg::kSize},
+    {GAME_TRUSTEE, "GAME_TRUSTEE", TrusteeMsg::kSize, TrusteeMsg::kSize},
+    {GAME_PHASE, "GAME_PHASE", ByteMsg::kSize, kNotSent},
+    {GAME_ROUND_INFO, "GAME_ROUND_INFO", RoundInfoMsg::kSize, kNotSent},
+    {GAME_TURN_CLEAR, "GAME_TURN_CLEAR", ByteMsg::kSize, kNotSent},
+    {GAME_CLEAR_SEATS, "GAME_CLEAR_SEATS", ByteMsg::kSize, kNotSent},
+    {GAME_DEAL, "GAME_DEAL", DealMsg::kSize, kNotSent},
+    {GAME_SEAT_ACK, "GAME_SEAT_ACK", kNotReceived, SeatAckMsg::kSize},
+    {GAME_SEAT_CARDS, "GAME_SEAT_CARDS", SeatCardsMsg::kSize, kNotSent},
+    {GAME_PLAY_CARDS, "GAME_PLAY_CARDS", PlayCardsMsg::kSize, PlayCardsMsg::kSize},
+    {GAME_PLAY_TO_BEAT, "GAME_PLAY_TO_BEAT", PlayToBeatMsg::kSize, kNotSent},
+    {GAME_CARDS_LEFT, "GAME_CARDS_LEFT", SeatIntsMsg::kSize, kNotSent},
+    {GAME_CAPTURED_SCORE, "GAME_CAPTURED_SCORE", SeatIntsMsg::kSize, kNotSent},
+    {GAME_FINISH_ORDER, "GAME_FINISH_ORDER", FinishOrderMsg::kSize, kNotSent},
+    {GAME_SHOW_PLAYED_CARDS, "GAME_SHOW_PLAYED_CARDS", ShowPlayedCardsMsg::kSize, kNotSent},
+    {GAME_ROUND_SCORE, "GAME_ROUND_SCORE", IntMsg::kSize, kNotSent},
+    {GAME_QUICK_TALK, "GAME_QUICK_TALK", IntMsg::kSize, kNotSent},
+    {GAME_SPEAK, "GAME_SPEAK", SpeakMsg::kSize, SpeakAskMsg::kSize},
+    {GAME_REWARD, "GAME_REWARD", RewardMsg::kSize, kNotSent},
+    {GAME_PRIZE_BASE, "GAME_PRIZE_BASE", PrizeBaseMsg::kSize, kNotSent},
+    {GAME_WEB_PAGE, "GAME_WEB_PAGE", WebPageMsg::kSize, kNotSent},
+    {GAME_NOOP, "GAME_NOOP", kAnySize, kNotSent},
 };
 
-// Every id the client sends, with its size.
-constexpr IdSize kSent[] = {
-    {GAME_READY_REPLY, ReadyReplyMsg::kSize},
-    {GAME_SEE_CARDS_REQUEST, SeeCardsAskMsg::kSize},
-    {GAME_SEE_CARDS_ANSWER, SeeCardsAnswerMsg::kSize},
-    {GAME_TRUSTEE, TrusteeMsg::kSize},
-    {GAME_SEAT_ACK, SeatAckMsg::kSize},
-    {GAME_PLAY_CARDS, PlayCardsMsg::kSize},
-    {GAME_SPEAK, SpeakAskMsg::kSize},
-};
-
-int SizeIn(const IdSize* begin, const IdSize* end, uint16_t id) {
-    for (const IdSize* entry = begin; entry != end; ++entry)
-        if (entry->id == id) return entry->size;
-    return kNotReceived;
+const GameMessageEntry* Entry(uint16_t id) {
+    for (const GameMessageEntry& entry : kMessages)
+        if (entry.id == id) return &entry;
+    return nullptr;
 }
 
 RecordReader At(const void* data, int size) {
@@ -132,16 +126,32 @@ private:
 }  // namespace
 
 int ReceivedGameMessageSize(uint16_t id) {
-    return SizeIn(std::begin(kReceived), std::end(kReceived), id);
+    const GameMessageEntry* entry = Entry(id);
+    return entry ? entry->received : kNotReceived;
 }
 
 int SentGameMessageSize(uint16_t id) {
-    return SizeIn(std::begin(kSent), std::end(kSent), id);
+    const GameMessageEntry* entry = Entry(id);
+    return entry ? entry->sent : kNotSent;
+}
+
+const char* GameMessageName(uint16_t id) {
+    const GameMessageEntry* entry = Entry(id);
+    return entry ? entry->name : nullptr;
+}
+
+bool FindGameMessage(std::string_view name, uint16_t* id) {
+    for (const GameMessageEntry& entry : kMessages) {
+        if (name != entry.name) continue;
+        if (id) *id = entry.id;
+        return true;
+    }
+    return false;
 }
 
 bool IsSentGameMessage(uint16_t id, const void* data, size_t length) {
     const int size = SentGameMessageSize(id);
-    return size != kNotReceived && data && length == static_cast<size_t>(size);
+    return size != kNotSent && data && length == static_cast<size_t>(size);
 }
 
 bool IsReceivableGameMessage(uint16_t id, const void* data, int length) {

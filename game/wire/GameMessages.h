@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum GameMessageId : uint16_t {
     GAME_PEEK_BOTTOM = 1025,
@@ -72,10 +73,14 @@ constexpr int kNotReceived = -2;
 int ReceivedGameMessageSize(uint16_t id);
 // True when data is there and its length is what the id must have.
 bool IsReceivableGameMessage(uint16_t id, const void* data, int length);
-// The same for what the client sends (what the server takes): kNotReceived
-// for an id the client never sends.
+// The same for what the client sends (what the server takes): kNotSent for
+// an id the client never sends.
+constexpr int kNotSent = -2;
 int SentGameMessageSize(uint16_t id);
 bool IsSentGameMessage(uint16_t id, const void* data, size_t length);
+// The name of an id ("GAME_DEAL"), null for none; and the id of a name.
+const char* GameMessageName(uint16_t id);
+bool FindGameMessage(std::string_view name, uint16_t* id);
 
 // A card-id array with its count, clamped to the array's room.
 struct CardIdList {

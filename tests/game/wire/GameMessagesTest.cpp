@@ -65,9 +65,34 @@ TEST(GameMessageSizes, EverySentIdHasItsSizeAndOthersAreNotSent) {
     }
     for (uint16_t id : {1025, 1028, 1032, 1057, 1068, 1024, 0}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(kNotReceived, SentGameMessageSize(id));
+        EXPECT_EQ(kNotSent, SentGameMessageSize(id));
         EXPECT_FALSE(IsSentGameMessage(id, buffer.data(), 1));
     }
+}
+
+// Every id of the game, and only those, by its name both ways (the local
+// table server's scripts name them).
+TEST(GameMessageNames, EveryIdHasTheNameItIsFoundBy) {
+    int named = 0;
+    for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+        const char* name = GameMessageName(static_cast<uint16_t>(id));
+        if (!name) continue;
+        ++named;
+        SCOPED_TRACE(name);
+        uint16_t found = 0;
+        EXPECT_TRUE(FindGameMessage(name, &found));
+        EXPECT_EQ(id, found);
+        EXPECT_TRUE(ReceivedGameMessageSize(found) != kNotReceived ||
+                    SentGameMessageSize(found) != kNotSent);
+    }
+    EXPECT_EQ(41, named);  // 1025 to 1068 but 1030, 1031 and 1050
+    EXPECT_STREQ("GAME_DEAL", GameMessageName(GAME_DEAL));
+    EXPECT_STREQ("GAME_SEAT_ACK", GameMessageName(1054));
+    uint16_t id = 7;
+    EXPECT_FALSE(FindGameMessage("GAME_DEALS", &id));
+    EXPECT_FALSE(FindGameMessage("", &id));
+    EXPECT_FALSE(FindGameMessage("game_deal", &id));
+    EXPECT_EQ(7, id);
 }
 
 // One record written: its id, which way it goes, its payload, and whether
