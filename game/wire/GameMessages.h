@@ -64,6 +64,8 @@ constexpr uint16_t kFirstGameMessage = GAME_PEEK_BOTTOM;
 constexpr uint16_t kLastGameMessage = GAME_NOOP;
 // Room in every card-id array of a payload.
 constexpr int kMaxCardIds = 41;
+// A seat in a payload is a server seat, 0 to 3, or this for nobody.
+constexpr int kNoSeat = 4;
 
 // The size a received id must have: its record's size, kAnySize for an id
 // taken at any size, kNotReceived for an id the table does not take (those

@@ -222,7 +222,7 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
     std::vector<std::string> refusals;
     table.onTurn = [&](TestTable& t, bool freeLead) {
         ++offered;
-        if (offered > 4) return false;
+        if (offered > 5) return false;
         CardList sorted = t.hand;
         SortCards(&sorted);
         // An id the hand does not hold: each id is there at most three times.
@@ -235,6 +235,8 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
             }
         Bytes shortPlay = PlayPayload(0, {sorted[0].id});
         shortPlay.pop_back();
+        Bytes overCount = PlayPayload(0, {sorted[0].id});
+        overCount[1] = 42;  // one more than the array holds
         const struct {
             const char* says;
             Bytes payload;
@@ -243,6 +245,7 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
             {"not in the hand", PlayPayload(0, {missing})},
             {"do not beat", PlayPayload(0, {sorted[0].id, sorted[sorted.Count() - 1].id})},
             {"refused 1056: size 168", shortPlay},
+            {"refused 1056: count out of range", overCount},
         };
         EXPECT_TRUE(freeLead);  // the first turns of the game are the own free lead
         peer.Send(InnerFrame(1056, bad[offered - 1].payload));
@@ -250,7 +253,7 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
         return true;
     };
     ASSERT_TRUE(table.PlayGame(*server));
-    EXPECT_GT(offered, 4);
+    EXPECT_GT(offered, 5);
     for (const std::string& says : refusals) {
         SCOPED_TRACE(says);
         bool found = false;
