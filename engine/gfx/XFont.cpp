@@ -229,20 +229,38 @@ TextExtent XFont::MeasureText(uint32_t flags, const char* text, int maxChars) {
     if (!text) return LayOutExtent(flags, text, maxChars);
     const size_t length = strnlen(text, kMeasuredBytes + 1);
     if (length > kMeasuredBytes) return LayOutExtent(flags, text, maxChars);
-    // FNV-1a over the bytes, then the layout's inputs.
+    // FNV-1a over eight bytes at a time, then the layout's inputs.
     uint64_t hash = 0xCBF29CE484222325u;
     auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 0x100000001B3u; };
-    for (size_t i = 0; i < length; ++i) mix(static_cast<unsigned char>(text[i]));
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        mix(word);
+    }
+    uint64_t last = 0;
+    std::memcpy(&last, text + i, length - i);
+    mix(last ^ uint64_t(length) << 56);
     mix(flags);
     mix(uint32_t(m_widthLimit));
     mix(uint32_t(maxChars));
-    if (m_measured.empty()) m_measured.resize(kMeasuredSlots);
-    MeasuredText& slot = m_measured[hash % kMeasuredSlots];
-    if (slot.hash == hash && slot.flags == flags && slot.widthLimit == m_widthLimit &&
-        slot.maxChars == maxChars && slot.text.size() == length &&
-        std::memcmp(slot.text.data(), text, length) == 0) {
-        return slot.extent;
+    hash ^= hash >> 29;
+    if (m_measured.empty()) {
+        m_measured.resize(2 * kMeasuredSets);
+        m_measuredNext.resize(kMeasuredSets);
     }
+    const size_t set = hash % kMeasuredSets;
+    for (size_t way = 0; way < 2; ++way) {
+        const MeasuredText& kept = m_measured[2 * set + way];
+        if (kept.hash == hash && kept.flags == flags && kept.widthLimit == m_widthLimit &&
+            kept.maxChars == maxChars && kept.text.size() == length &&
+            std::memcmp(kept.text.data(), text, length) == 0) {
+            m_measuredNext[set] = uint8_t(way ^ 1);
+            return kept.extent;
+        }
+    }
+    MeasuredText& slot = m_measured[2 * set + m_measuredNext[set]];
+    m_measuredNext[set] ^= 1;
     const TextExtent extent = LayOutExtent(flags, text, maxChars);
     slot.hash = hash;
     slot.flags = flags;

@@ -131,9 +131,13 @@ private:
         TextExtent extent;
         std::string text;
     };
-    static constexpr size_t kMeasuredSlots = 64;
+    // Two ways of 128 sets: a table's worth of texts (a few dozen) then lives
+    // side by side, where one way of 64 slots let colliding texts evict each
+    // other every frame.
+    static constexpr size_t kMeasuredSets = 128;
     static constexpr size_t kMeasuredBytes = 128;  // longer texts are laid out each time
-    std::vector<MeasuredText> m_measured;
+    std::vector<MeasuredText> m_measured;  // ways 2s and 2s + 1 of set s
+    std::vector<uint8_t> m_measuredNext;   // per set, the way to replace next
     TextMetric m_metrics;
     LogFont m_logfont;
     uint32_t m_glyphFormat = text::GGO_BITMAP;
