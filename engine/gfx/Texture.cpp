@@ -92,7 +92,31 @@ void Texture::FindOpaqueRuns() {
             if (x - begin > longest.end - longest.begin) longest = {begin, x};
         }
     }
+    m_allRows = {0, m_width};
+    for (int y = 0; y < m_height; ++y) {
+        m_allRows.begin = std::max(m_allRows.begin, runs[size_t(y)].begin);
+        m_allRows.end = std::min(m_allRows.end, runs[size_t(y)].end);
+    }
     m_runs = std::move(runs);
+}
+
+bool Texture::OpaqueColumns(int x, int y, int w, int h, int* left, int* right) const {
+    if (!m_runs || x < 0 || y < 0 || w <= 0 || h <= 0 || w > m_width - x || h > m_height - y)
+        return false;
+    OpaqueRun band = {x, x + w};
+    if (y == 0 && h == m_height) {
+        band.begin = std::max(band.begin, m_allRows.begin);
+        band.end = std::min(band.end, m_allRows.end);
+    } else {
+        for (int row = y; row < y + h && band.begin < band.end; ++row) {
+            band.begin = std::max(band.begin, m_runs[size_t(row)].begin);
+            band.end = std::min(band.end, m_runs[size_t(row)].end);
+        }
+    }
+    if (band.begin >= band.end) return false;
+    *left = band.begin;
+    *right = band.end;
+    return true;
 }
 
 bool Texture::LoadPixels(const void* source, int sourceStrideBytes, int width, int height, int bits,

@@ -83,6 +83,10 @@ public:
     };
     void FindOpaqueRuns();
     const OpaqueRun* GetOpaqueRuns() const { return m_runs.get(); }
+    // The columns [*left, *right) of (x, y, w, h) that are opaque in every
+    // row of it; false when the runs are not known, the rectangle leaves the
+    // image or no column is.
+    bool OpaqueColumns(int x, int y, int w, int h, int* left, int* right) const;
 
     // Fills the whole image from decoded rows of exactly its size (32 bits
     // keep their alpha byte, 24 bits become opaque); bottom-up rows are
@@ -158,6 +162,7 @@ private:
 
     std::unique_ptr<uint32_t[]> m_block;  // set when the texture owns its pixels
     std::unique_ptr<OpaqueRun[]> m_runs;  // one per row while known
+    OpaqueRun m_allRows;                  // the columns opaque in every row
     int m_width;
     int m_height;
     int m_stride;
