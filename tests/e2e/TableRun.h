@@ -58,9 +58,10 @@ public:
     }
     int OnGameMessage(uint16_t id, const void* data, int length) override {
         const auto* bytes = static_cast<const uint8_t*>(data);
-        m_seen.gameMessages.push_back(
-            {id, length, bytes && length > 0 ? std::vector<uint8_t>(bytes, bytes + length)
-                                             : std::vector<uint8_t>()});
+        m_seen.gameMessages.push_back({id, length,
+                                       bytes && length > 0
+                                           ? std::vector<uint8_t>(bytes, bytes + length)
+                                           : std::vector<uint8_t>()});
         return GameArea::OnGameMessage(id, data, length);
     }
 
@@ -96,6 +97,7 @@ public:
     GUI* CapturedScore(int seat) const { return m_pCapturedScore[seat]; }
     GUI* RoundScore() const { return m_pRoundScoreDigits; }
     CardArea* ShownArea(int seat) const { return m_pShownArea[seat]; }
+    TrusteePanel* Trustees() const { return m_pTrusteePanel; }
     CardArea* HandArea(int seat) const { return m_pHandArea[seat]; }
     CardArea* PlayedArea(int seat) const { return m_pPlayedArea[seat]; }
     GUI* PassSign(int seat) const { return m_pPassSign[seat]; }
