@@ -470,8 +470,8 @@ int GameArea::OnControlEvent(ControlEvent event) {
         return 1;
     }
     if (event.keyword == "TitleBarBtnSetup" && event.id == 0) {
-        const int values[SetUpPanel::kValueCount] = {m_nSound, m_nNoAnimation, m_nTopmost,
-                                                     m_nFlash};
+        const int values[SetUpPanel::kValueCount] = {m_options.m_nSound, m_options.m_nNoAnimation,
+                                                     m_options.m_nTopmost, m_options.m_nFlash};
         m_pSetUpPanel->Open(values);
         m_pSetUpPanel->CenterIn(this, 0, 0);
         m_pSetUpPanel->BringToFront();

@@ -367,9 +367,9 @@ TEST_F(GameAreaTest, OptionsLoadAndSaveKeepTheFilesOtherKeys) {
                      "[LOBBY]\nName=x\n");
     ASSERT_NE(nullptr, MakeTable(1000));
     EXPECT_TRUE(frame.events.empty());  // SCREEN=0: no maximise click
-    EXPECT_EQ(0, table->m_nSound);
-    EXPECT_EQ(1, table->m_nNoAnimation);
-    EXPECT_EQ(1, table->m_nFlash);  // missing key: its default
+    EXPECT_EQ(0, table->m_options.m_nSound);
+    EXPECT_EQ(1, table->m_options.m_nNoAnimation);
+    EXPECT_EQ(1, table->m_options.m_nFlash);  // missing key: its default
     EXPECT_TRUE(table->IsSoundMuted());
     EXPECT_FALSE(Topmost());  // only 1 means on top
     DeleteTable();

@@ -660,7 +660,7 @@ TEST_F(GameFlowTest, OwnTurnFlashesTheWindowOnlyWhenItIsNotInFront) {
     pw::ShowWindow(hwnd, pw::SW_MINIMIZE);
     Turn(0);
     EXPECT_EQ(2, pw::headless::GetNativeState(hwnd).flashes);
-    table->m_nFlash = 0;
+    table->m_options.m_nFlash = 0;
     pw::SetFocus(nullptr);
     Turn(0);
     EXPECT_EQ(2, pw::headless::GetNativeState(hwnd).flashes);

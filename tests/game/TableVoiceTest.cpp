@@ -163,7 +163,7 @@ TEST_F(TableVoiceTest, EveryKindOfPlaySoundsItsNameInTheSpeakersVoice) {
     // With animations switched off only the sound remains; an empty seat
     // plays nothing at all.
     HideAnimations();
-    table->m_nNoAnimation = 1;
+    table->m_options.m_nNoAnimation = 1;
     CardList bomb;
     for (int suit = 1; suit <= 4; ++suit) bomb.Add(Card(Id(5, suit)));
     PlayAnalysis four;
