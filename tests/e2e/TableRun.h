@@ -14,6 +14,7 @@
 #include "framework/shell/MainFrame.h"
 #include "game/GameArea.h"
 #include "game/MarlovekModule.h"
+#include "game/SeatPanels.h"
 #include "platform/window/CommandLine.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/headless/HeadlessPresentSink.h"
@@ -86,6 +87,8 @@ public:
     uiButton* HintButton() const { return m_pHintButton; }
     uiButton* PlayButton() const { return m_pPlayButton; }
     uiButton* PassButton() const { return m_pPassButton; }
+    uiButton* ManualButton() const { return m_pManualButton; }
+    GUI* Clock() const { return m_pClock; }
     CardArea* HandArea(int seat) const { return m_pHandArea[seat]; }
     CardArea* PlayedArea(int seat) const { return m_pPlayedArea[seat]; }
     GUI* PassSign(int seat) const { return m_pPassSign[seat]; }
