@@ -314,10 +314,14 @@ void TableGame::OnTrustee(int seat, const uint8_t* data, size_t length, uint64_t
     SetTrustee(seat, on);
     if (m_nTurnSeat != seat) return;
     // Its turn: the server plays at once, or the client gets its clock back.
-    if (on)
+    // Its table takes the turn again without buttons, so that none is left
+    // under the manual button while the server thinks.
+    if (on) {
+        SendTurn(seat, m_options.trusteeSeconds, false);
         m_nDeadline = now + m_options.robotDelayMs;
-    else
+    } else {
         StartTurn(seat, now);
+    }
 }
 
 void TableGame::OnPlay(int seat, const uint8_t* data, size_t length, uint64_t now) {

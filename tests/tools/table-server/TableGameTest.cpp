@@ -361,6 +361,17 @@ TEST_F(TableGameTest, QuickTalkIsRelayedAndTrusteeAskedFor) {
     EXPECT_EQ(1, table.turns);
     EXPECT_EQ(0, table.plays + table.passes);
     EXPECT_NE("", server->WaitLine("table seat 0 plays"));
+    // The turn it asked on comes again without buttons, on the trustee clock.
+    ASSERT_GE(table.allTurns.size(), 2u);
+    EXPECT_EQ("0 6 20, 0 0 1", [&] {
+        std::string text;
+        for (size_t i = 0; i < 2; ++i) {
+            const TestTable::Turn& t = table.allTurns[i];
+            text += (i ? ", " : "") + std::to_string(t.seat) + " " + std::to_string(t.buttons) +
+                    " " + std::to_string(t.seconds);
+        }
+        return text;
+    }());
     EXPECT_EQ(85u, table.gameOver.size());
 }
 
