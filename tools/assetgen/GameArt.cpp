@@ -427,8 +427,8 @@ void MakeGameResources(ResourceSet& game) {
         // Drawn over the phrase it marks: a gold rim and a light wash, so the
         // white text stays readable under it.
         Canvas select(12, 12);
-        select.Shape(Ring(RoundRect(0, 0, 12, 12, 4), RoundRect(1, 1, 10, 10, 3)), 0xFFE0A830, 0,
-                     0, 12, 12);
+        select.Shape(Ring(RoundRect(0, 0, 12, 12, 4), RoundRect(1, 1, 10, 10, 3)), 0xFFE0A830, 0, 0,
+                     12, 12);
         select.Shape(RoundRect(1, 1, 10, 10, 3), WithAlpha(0xE0A830, 70), 0, 0, 12, 12);
         game.AddSkin9("ToolMenuSelect", select, 4);
     }

@@ -207,8 +207,8 @@ TEST_F(TableGameTest, WholeGamesToTheEndAndTheNextOffered) {
         ASSERT_EQ(4u, table.records.size());
         for (int seat = 0; seat < 4; ++seat) {
             const Bytes& r = table.records[seat];
-            const int64_t score = static_cast<int64_t>(U32At(r, 127)) |
-                                  static_cast<int64_t>(U32At(r, 131)) << 32;
+            const int64_t score =
+                static_cast<int64_t>(U32At(r, 127)) | static_cast<int64_t>(U32At(r, 131)) << 32;
             EXPECT_EQ(byPlace[places[seat] - 1], score) << seat;
             EXPECT_EQ(places[seat] <= 2 ? 1u : 0u, U32At(r, 147)) << seat;
             EXPECT_EQ(places[seat] <= 2 ? 0u : 1u, U32At(r, 151)) << seat;
