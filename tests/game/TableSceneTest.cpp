@@ -336,16 +336,11 @@ TEST_F(TableSceneTest, AFinishedGameLeavesNoHandUnderTheStartButton) {
         }
     EXPECT_GT(compared, 1000);
     EXPECT_EQ(0, changed);
-    // The sign's last place shows where the button leaves it free.
-    int signPixels = 0;
-    const Rect r = sign->GetAbsRect();
-    at = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (!inside(button->GetAbsRect(), x, y) && inside(area, x, y))
-                signPixels += PixelAt(x, y) != felt[static_cast<size_t>(
-                                  (y - area.top) * (area.right - area.left) + (x - area.left))];
-    EXPECT_GT(signPixels, 20);
+    // The button and the own rank sign both read: neither covers the other.
+    Rect overlap;
+    const Rect buttonRect = button->GetAbsRect(), signRect = sign->GetAbsRect();
+    EXPECT_FALSE(Rect::Intersect(&overlap, &buttonRect, &signRect))
+        << "the start button covers the own rank sign";
 }
 
 }  // namespace
