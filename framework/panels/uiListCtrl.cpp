@@ -151,6 +151,7 @@ int uiListCtrl::RemoveRow(ListRow* row) {
                                [row](const std::unique_ptr<ListRow>& r) { return r.get() == row; });
         if (it != m_rows.end()) {
             m_freeRows.splice(m_freeRows.end(), m_rows, it);
+            TrimFreeRows();
             // The row will come back for another key: a selection kept on it
             // would show that one as selected.
             if (m_selected == row) m_selected = nullptr;
@@ -164,10 +165,15 @@ int uiListCtrl::RemoveAllRows() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_freeRows.splice(m_freeRows.end(), m_rows);
+        TrimFreeRows();
         m_selected = nullptr;
     }
     RowsChanged();
     return 0;
+}
+
+void uiListCtrl::TrimFreeRows() {
+    while (m_freeRows.size() > kFreeRowsKept) m_freeRows.pop_back();
 }
 
 bool uiListCtrl::HasRow(const ListRow* row) const {
@@ -282,7 +288,8 @@ void uiListCtrl::OnLButton(int x, int y, int state) {
 void uiListCtrl::OnRButton(int x, int y, int state) {
     if (state != UIBTN_DOWN) return;
     SelectRow(HitTestRow(Point{GetAbsX() + x, GetAbsY() + y}));
-    if (m_selected) Notify(UIN_LIST, UILIST_RCLICK, AsParam(m_selected));
+    // Sent off the rows too (with 0): the owner sees the highlight go.
+    Notify(UIN_LIST, UILIST_RCLICK, AsParam(m_selected));
 }
 
 void uiListCtrl::OnChildDragging(GUI* child, Point* pos) {
