@@ -186,6 +186,7 @@ private:
         uiVideoPanel* panel = nullptr;
         uint32_t mediaId = kNoMediaUser;
         int seat = -1;  // the server seat the entry stands for
+        int cameraState = -1;  // the last camera state acted on
     };
     // Server seats that have an entry: 0 to 3.
     static constexpr int kSeatEntrySeats = 4;

@@ -385,6 +385,7 @@ void MainFrame::ReleaseSeatOf(int seat, RoomKey keep) {
 uiVideoPanel* MainFrame::AddSeatEntry(int numId, int areaId) {
     if (uiVideoPanel* existing = FindSeatEntry(numId, areaId)) {
         existing->RecreateCanvas();
+        m_seats[{numId, areaId}].cameraState = -1;  // the new canvas has shown nothing
         return existing;
     }
     // Entries are the seated users' (one a seat, at most four): looker-ons
@@ -494,6 +495,13 @@ void MainFrame::OnMediaUserMessage(const void* data, int length) {
 void MainFrame::OnCameraState(uint32_t mediaId, int state) {
     uiVideoPanel* panel = FindSeatEntryByMediaId(mediaId);
     if (!panel || !panel->GetCanvas()) return;
+    // Opening a user's camera may make the media layer report his state
+    // again: only a change is acted on, so the two never chase each other.
+    for (auto& [key, seat] : m_seats) {
+        if (seat.panel != panel) continue;
+        if (seat.cameraState == state) return;
+        seat.cameraState = state;
+    }
     if (state == 2) {
         panel->OpenCamera();
     } else {

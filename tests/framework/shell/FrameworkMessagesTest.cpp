@@ -18,6 +18,7 @@
 #include "framework/video/MediaWindow.h"
 #include "framework/video/VideoCanvas.h"
 #include "framework/video/uiVideoPanel.h"
+#include "engine/gfx/Texture.h"
 #include "platform/media/fake/FakeMedia.h"
 #include "framework/shell/FrameworkMessages.h"
 #include "platform/browser/recording/RecordingBrowserHost.h"
@@ -325,6 +326,37 @@ TEST_F(FrameworkMessagesTest, AThousandsStrongRoomKeepsFourEntriesAndEmptiesWhen
     EXPECT_EQ("12@0", Entries(frame));
 }
 
+// A right press on a user row moves the highlight, and "To:" goes with it.
+TEST_F(FrameworkMessagesTest, ARightPressOnAUserRowMakesHimTheChatTarget) {
+    StartWithLists({"client", "k"});
+    Payload columns;
+    columns.U8(0, 1).U8(1, 2).U32(65, 90).Size(65 + 256);
+    Receive(FW_USER_COLUMNS, columns);
+    SeatUser(7, 12, "我", 0);
+    SeatUser(7, 13, "甲", 1);
+    SeatUser(7, 14, "乙", 2);
+    auto* to = static_cast<uiTextCtrl*>(frame->GetFrameworkPanel()->FindChild(
+        kKeywordSearch, CT_TEXTCTRL, 544, "KW_CHAT_PANEL_TEXT_CHAT_TO", ""));
+    ASSERT_NE(nullptr, to);
+    uiListCtrl* list = frame->FindUserList()->GetList();
+    const int rowY = list->GetAbsY() + list->GetHeaderHeight() + 5;
+    const int x = list->GetAbsX() + 10;
+    Mouse(platform::window::WM_LBUTTONDOWN, x, rowY + 18, platform::window::MK_LBUTTON);
+    Mouse(platform::window::WM_LBUTTONUP, x, rowY + 18);
+    EXPECT_STREQ("To:甲", to->GetText());
+    Mouse(platform::window::WM_RBUTTONDOWN, x, rowY + 36, platform::window::MK_RBUTTON);
+    Mouse(platform::window::WM_RBUTTONUP, x, rowY + 36);
+    EXPECT_STREQ("To:乙", to->GetText());
+    ASSERT_NE(nullptr, list->GetSelectedRow());
+    EXPECT_EQ((UserKey{14, 7}), frame->FindUserList()->GetRowKey(list->GetSelectedRow()));
+    Frame();
+    Texture picture(400, 300, 0);
+    for (int y = 0; y < 300; ++y) {
+        for (int px = 0; px < 400; ++px) picture.Row(y)[px] = sink.Pixel(px, y) | 0xFF000000u;
+    }
+    EXPECT_TRUE(picture.SavePng("UserListRightPress.png"));
+}
+
 TEST_F(FrameworkMessagesTest, TheSeatEntrysTwoTexts) {
     StartIn({"client", "k"});
     SeatUser(7, 13, "甲", 1);
@@ -389,6 +421,9 @@ TEST_F(CameraStateTest, AnotherUsersCameraStateNeverActsOnTheOwnCamera) {
         {5, 1, {"UserCameraControl(5,0)"}},
         {5, 2, {"UserCameraControl(5,1)"}},
         {5, 0, {"UserCameraControl(5,0)"}},
+        {5, 0, {}},  // the same state again: nothing to do
+        {5, 2, {"UserCameraControl(5,1)"}},
+        {5, 2, {}},  // as the media layer repeats it once the camera opened
         {0xFFFFFFFFu, 2, {}},  // no entry stands for "no media user"
         {6, 2, {}},            // nobody's
     };
