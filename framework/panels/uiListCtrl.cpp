@@ -138,6 +138,7 @@ ListRow* uiListCtrl::AddRow(const char* firstText, int atEnd) {
             m_rows.push_back(std::move(made));
         else
             m_rows.push_front(std::move(made));
+        m_rowIndex[row] = atEnd ? std::prev(m_rows.end()) : m_rows.begin();
     }
     // Outside the lock: the owner's handler may come back to the list.
     RowsChanged();
@@ -147,9 +148,10 @@ ListRow* uiListCtrl::AddRow(const char* firstText, int atEnd) {
 int uiListCtrl::RemoveRow(ListRow* row) {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        auto it = std::find_if(m_rows.begin(), m_rows.end(),
-                               [row](const std::unique_ptr<ListRow>& r) { return r.get() == row; });
-        if (it != m_rows.end()) {
+        auto found = m_rowIndex.find(row);
+        if (found != m_rowIndex.end()) {
+            const auto it = found->second;
+            m_rowIndex.erase(found);
             m_freeRows.splice(m_freeRows.end(), m_rows, it);
             TrimFreeRows();
             // The row will come back for another key: a selection kept on it
@@ -165,6 +167,7 @@ int uiListCtrl::RemoveAllRows() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_freeRows.splice(m_freeRows.end(), m_rows);
+        m_rowIndex.clear();
         TrimFreeRows();
         m_selected = nullptr;
     }
@@ -177,9 +180,7 @@ void uiListCtrl::TrimFreeRows() {
 }
 
 bool uiListCtrl::HasRow(const ListRow* row) const {
-    if (!row) return false;
-    return std::any_of(m_rows.begin(), m_rows.end(),
-                       [row](const std::unique_ptr<ListRow>& r) { return r.get() == row; });
+    return row && m_rowIndex.count(row);
 }
 
 ListCell* uiListCtrl::GetCell(ListRow* row, int column) {

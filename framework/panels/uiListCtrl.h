@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GbkText.h"
@@ -134,6 +135,9 @@ private:
     int m_headerHeight = 18;
     std::deque<ListColumn> m_columns;
     std::list<std::unique_ptr<ListRow>> m_rows;
+    // Where each listed row stands in m_rows: a look-up or a removal costs
+    // the same in a room of thousands as at a table.
+    std::unordered_map<const ListRow*, std::list<std::unique_ptr<ListRow>>::iterator> m_rowIndex;
     int m_scrollX = 0;
     int m_scrollY = 0;
     int m_rowHeight = kRowHeight;
