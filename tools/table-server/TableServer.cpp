@@ -110,6 +110,10 @@ struct TableServer::Client {
     bool closing = false;            // closed once the outgoing queue is empty
     int seat = -1;                   // the room seat its login took, with the room on
     std::vector<uint8_t> mediaUser;  // its FW_MEDIA_USER, for those who come later
+    // Its props, as a room server keeps them: 元宝, roses (50), diamonds (51).
+    uint32_t balance = 1000;
+    uint32_t roses = 5;
+    uint32_t diamonds = 1;
 };
 
 TableServer::TableServer(const ProtocolSettings& settings, std::vector<Seat> seats,
@@ -339,14 +343,23 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 // stand-in catalogue (Props.zip): roses and diamonds.
                 PlayerPropsData props;
                 std::memset(&props, 0, sizeof props);
-                props.value2 = 1000;
+                props.value2 = c.balance;
                 props.value3 = 20;
                 props.itemCount = 2;
                 props.itemIds[0] = 50;
-                props.itemCounts[0] = 5;
+                props.itemCounts[0] = c.roses;
                 props.itemIds[1] = 51;
-                props.itemCounts[1] = 1;
+                props.itemCounts[1] = c.diamonds;
                 SendMessage(c, CMDT_RESPPLAYERPROPSDATA, EncodeBody(props, 2048));
+                if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
+                return;
+            }
+            case CMDT_REQUSEPROPS: {
+                if (!m_room.room || c.seat < 0) break;
+                PrintReceived(c, id, body);
+                UsePropsRequest request;
+                Decode(in, request);
+                SendMessage(c, CMDT_RESPUSEPROPS, EncodeBody(UseProps(c, request), 1024));
                 if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
                 return;
             }
@@ -370,6 +383,28 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
     PrintReceived(c, id, body);
     // Once the script is done nothing takes from the inbox any more.
     if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
+}
+
+// A use as a room server answers it: owned items first, the rest bought at
+// the stand-in catalogue's price while the balance lasts.
+UsePropsResult TableServer::UseProps(Client& c, const UsePropsRequest& request) {
+    UsePropsResult result;
+    std::memset(&result, 0, sizeof result);
+    result.itemId = request.value;
+    uint32_t* owned = request.itemId == 50 ? &c.roses : request.itemId == 51 ? &c.diamonds : nullptr;
+    const uint32_t price = request.itemId == 50 ? 10 : 100;
+    const uint32_t count = std::min<uint32_t>(request.count, 99);
+    const uint32_t used = owned ? std::min(count, *owned) : 0;
+    const uint64_t cost = uint64_t{count - used} * price;
+    if (!owned || count == 0 || cost > c.balance) {
+        result.result = 1;
+        return result;
+    }
+    *owned -= used;
+    c.balance -= static_cast<uint32_t>(cost);
+    result.value2 = used;
+    result.value3 = static_cast<uint32_t>(cost);
+    return result;
 }
 
 bool TableServer::TakeExpected(Client& c, const ScriptStep& step) {

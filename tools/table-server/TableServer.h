@@ -80,6 +80,7 @@ private:
     std::vector<uint8_t> SeatTail(int seat) const;  // FW_USER_DATA_EX
     void OnInner(Client& c, const std::vector<uint8_t>& body);
     void OnLeaveSeat(Client& c);
+    UsePropsResult UseProps(Client& c, const UsePropsRequest& request);
     // TableGame::Table
     void SendGame(int seat, uint16_t id, const std::vector<uint8_t>& payload) override;
     void AnnounceReady(int seat) override;

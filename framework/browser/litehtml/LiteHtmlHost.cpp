@@ -371,7 +371,10 @@ void LiteHtmlHost::ScrollDocument(int x, int y) {
     m_scrollX = x;
     m_scrollY = y;
     ClampScroll();
-    m_drawDue = true;
+    // Drawn at once: a chat line ends with the scroll to its end, and shows
+    // in the frame it arrived rather than at the next look at the queue.
+    m_drawDue = false;
+    Redraw();
 }
 
 bool LiteHtmlHost::DocumentScrollSize(int* width, int* height) {

@@ -181,6 +181,26 @@ TEST_F(LiteHtmlHostTest, AppendedWritesExtendTheOpenPage) {
     EXPECT_EQ(fb.Pixel(2, 36 + 5), kWhite);
 }
 
+// A chat line ends with the scroll to the end: by then the pane shows it, in
+// the frame the line arrived, without waiting for the next look at the queue.
+TEST_F(LiteHtmlHostTest, ALineEndedByTheScrollToTheEndShowsAtOnce) {
+    m_host.Move(0, 0, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml(""), 1);
+    ASSERT_EQ(m_host.WriteHtml("<body style=\"margin:0\">", 0), 1);
+    m_host.WriteHtml("<FONT COLOR=\"#ff0000\">AA</FONT>", 0);
+    Show();
+    m_host.WriteHtml("<BR>", 0);
+    m_host.WriteHtml("<FONT COLOR=\"#0000ff\">AA</FONT>", 0);
+    ASSERT_EQ(m_host.ScrollTo(0, -1), 1);
+    // The frame presented before any message is looked at.
+    Texture back(400, 300, kFrame);
+    pw::GetWindowPresentSink(m_frame)->Present(
+        {back.GetPixels(), back.GetStrideBytes(), 400, 300}, 0, 0, 400, 300, 0, 0);
+    const auto& fb = *pw::headless::GetFramebuffer(m_frame);
+    EXPECT_EQ(fb.Pixel(2, 5), kRed);
+    EXPECT_EQ(fb.Pixel(2, 12 + 5), kBlue);
+}
+
 TEST_F(LiteHtmlHostTest, LinesKeepTheirPlacesAcrossTheTranscriptsBlocks) {
     m_host.Move(0, 0, 200, 100);
     m_host.LoadHtml("");
