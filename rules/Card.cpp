@@ -1,6 +1,7 @@
 // Card model: cards rebuilt from their ids, card lists and the id arrays
 // that the game messages carry.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "rules/CardRules.h"
@@ -10,29 +11,12 @@ const char* const RankNames[17] = {"牌背", "",   "2", "3", "4", "5", "6",    "
 const char* const SuitNames[5] = {"", "方块", "梅花", "红心", "黑桃"};
 
 namespace {
+
 constexpr int kSmallJokerId = 53;
 constexpr int kBigJokerId = 54;
 constexpr int kCardsPerSuit = 13;
-}  // namespace
 
-Card::Card(int id) {
-    SetCard(id);
-}
-
-Card::Card(const Card& other) {
-    SetCard(other.id);
-}
-
-Card& Card::operator=(const Card& other) {
-    if (this != &other) SetCard(other.id);
-    return *this;
-}
-
-Card::~Card() = default;
-
-namespace {
-
-void SetFields(int id, int* value, int* suit) {
+constexpr void SetFields(int id, int* value, int* suit) {
     if (id == kSmallJokerId || id == kBigJokerId) {
         *value = id == kSmallJokerId ? 15 : 16;
         *suit = 0;
@@ -46,10 +30,35 @@ void SetFields(int id, int* value, int* suit) {
     }
 }
 
-// The suit name followed by the rank name, for every id (index 0 the back;
-// jokers and the back have the empty suit name). Built once: cards are
-// rebuilt on every copy, and a copy then joins no texts.
-const std::string& NameOf(int id) {
+struct CardFields {
+    int value;
+    int suit;
+};
+
+// Value and suit of every id (index 0 the back), so that building or copying
+// a card is two loads.
+constexpr std::array<CardFields, kBigJokerId + 1> kFields = [] {
+    std::array<CardFields, kBigJokerId + 1> built{};
+    for (int i = 0; i <= kBigJokerId; ++i) SetFields(i, &built[i].value, &built[i].suit);
+    return built;
+}();
+
+constexpr int TableIndex(int id) {
+    return id >= 1 && id <= kBigJokerId ? id : 0;
+}
+
+}  // namespace
+
+void Card::SetCard(int newId) {
+    id = newId;
+    const CardFields& fields = kFields[TableIndex(newId)];
+    value = fields.value;
+    suit = fields.suit;
+}
+
+// The suit name followed by the rank name, for every id (jokers and the back
+// have the empty suit name), joined once.
+const std::string& Card::GetName() const {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> built;
         for (int i = 0; i <= kBigJokerId; ++i) {
@@ -60,19 +69,7 @@ const std::string& NameOf(int id) {
         }
         return built;
     }();
-    return names[id >= 1 && id <= kBigJokerId ? id : 0];
-}
-
-}  // namespace
-
-void Card::SetCard(int newId) {
-    id = newId;
-    SetFields(id, &value, &suit);
-    name = NameOf(id);
-}
-
-std::string Card::GetName() const {
-    return name;
+    return names[TableIndex(id)];
 }
 
 CardList::~CardList() = default;
