@@ -42,6 +42,7 @@ void TextBuffer::Clear() {
     std::memset(Data(), 0, m_capacity);
     m_used = m_requested = 0;
     m_characters = 0;
+    m_bLoneTail = false;
 }
 
 const char* TextBuffer::GetText() const {
@@ -54,15 +55,43 @@ const char* TextBuffer::CharPtr(int index) const {
     return p;
 }
 
+namespace {
+
+// Characters from p to the NUL, and whether the last is a lead byte standing
+// alone (before the NUL it counts as a single byte).
+int CountFrom(const char* p, bool* loneTail) {
+    int count = 0;
+    *loneTail = false;
+    for (; *p; ++count) {
+        const int size = GbkCharSize(p);
+        *loneTail = size == 1 && IsGbkLeadByte(static_cast<unsigned char>(*p));
+        p += size;
+    }
+    return count;
+}
+
+}  // namespace
+
 void TextBuffer::Recount() {
-    m_characters = GbkCharCount(Data());
+    m_characters = CountFrom(Data(), &m_bLoneTail);
 }
 
 int TextBuffer::Insert(int index, const char* text, int count) {
     if (!text || !*text || index < -1 || index > m_characters) return 0;
-    const uint32_t bytes = static_cast<uint32_t>(GbkByteLength(text, static_cast<size_t>(count)));
+    // The new characters are counted as they are measured; the text already
+    // there keeps its count, so typing costs the inserted bytes, not the text.
+    int added = 0;
+    uint32_t bytes = 0;
+    bool loneEnd = false;
+    for (const char* p = text; *p && (count <= 0 || added < count); ++added) {
+        const int size = GbkCharSize(p);
+        loneEnd = size == 1 && IsGbkLeadByte(static_cast<unsigned char>(*p));
+        p += size;
+        bytes += static_cast<uint32_t>(size);
+    }
     const uint32_t at =
         static_cast<uint32_t>((index < 0 ? Data() + m_used : CharPtr(index)) - Data());
+    const bool atEnd = at == m_used;
     // Room for the new bytes and the NUL; only the new bytes are committed, so
     // the used count stays the text's length however often one types.
     if (!Reserve(bytes + 1)) return 0;
@@ -71,9 +100,18 @@ int TextBuffer::Insert(int index, const char* text, int count) {
     std::memcpy(data + at, text, bytes);
     m_requested = bytes;
     Commit();
-    Recount();
-    const int added = GbkCharCount(text);
-    return count > 0 && count < added ? count : added;
+    if (atEnd && m_bLoneTail) {
+        // The lead byte that ended the text pairs with the first new byte.
+        bool lone = false;
+        m_characters += CountFrom(data + at - 1, &lone) - 1;
+        m_bLoneTail = lone;
+    } else if (loneEnd && !atEnd) {
+        Recount();  // a lone lead byte now pairs with the text after it
+    } else {
+        m_characters += added;
+        if (atEnd) m_bLoneTail = loneEnd;
+    }
+    return added;
 }
 
 int TextBuffer::DeleteChar(int index) {
@@ -86,6 +124,9 @@ int TextBuffer::DeleteChar(int index) {
     std::memmove(p, p + size, m_used - at - size + 1);
     m_used -= size;
     std::memset(data + m_used + 1, 0, size > 1 ? size - 1 : 0);
-    Recount();
+    // Characters before and after keep their bounds; a lone lead byte can
+    // only be the last character, and the one before it never is.
+    --m_characters;
+    if (at == m_used) m_bLoneTail = false;
     return 1;
 }

@@ -50,4 +50,7 @@ private:
     uint32_t m_used = 0;
     uint32_t m_requested = 0;
     int m_characters = 0;
+    // The last character is a lead byte with nothing after it: whatever is
+    // appended next starts by completing it.
+    bool m_bLoneTail = false;
 };
