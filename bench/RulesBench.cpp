@@ -3,8 +3,9 @@
 // on a press of the hint button. After the Google Benchmark runs (mean per
 // hand over a set of seeded hands) it prints the median per hand against the
 // goals, for the worst last play: FindHints <= 3 us, HasBeatingPlay <= 0.5 us.
-// The in-run reference is a plain copy of the 41-card hand (a CardList copy
-// and a sum over its ids), which shows how fast this machine runs right now.
+// The in-run reference is a plain loop that copies the 41 ids of the hand into
+// a std::vector<int> and that vector once more: it shows how fast this
+// machine runs right now, whatever the card model costs.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -128,13 +129,13 @@ constexpr double kHasBeatingPlayGoalUs = 0.5;
 
 void PrintMedians(const std::vector<Lead>& leads) {
     const double copyUs = MedianMicroseconds([](const CardList& hand) {
-        CardList copy = hand;
-        int sum = 0;
-        for (const Card& card : copy) sum += card.id;
-        benchmark::DoNotOptimize(sum);
+        std::vector<int> ids;
+        for (const Card& card : hand) ids.push_back(card.id);
+        std::vector<int> copy = ids;
+        benchmark::DoNotOptimize(copy.data());
     });
-    std::printf("\nmedian per 41-card hand (%d seeded hands); reference: one copy of the hand "
-                "%.3f us\n",
+    std::printf("\nmedian per 41-card hand (%d seeded hands); reference: the hand's ids copied "
+                "twice into std::vector<int> %.3f us\n",
                 kHands, copyUs);
     std::printf("%-18s %14s %8s %8s %19s %8s %8s\n", "last play", "FindHints us", "/goal", "/copy",
                 "HasBeatingPlay us", "/goal", "/copy");

@@ -42,8 +42,13 @@ public:
     uint32_t GetCapacity() const { return m_capacity; }
 
 private:
-    char* Data() const;
+    char* Data() const {
+        if (!m_data) ThrowNoBuffer();
+        return m_data;
+    }
+    [[noreturn]] static void ThrowNoBuffer();
     void Recount();
+    int InsertText(bool atEnd, int index, const char* text, int count);
 
     char* m_data = nullptr;
     uint32_t m_capacity = 0;
