@@ -29,7 +29,17 @@ public:
         return *this;
     }
 
-    void SetCard(int id);
+    void SetCard(int newId) {
+        id = newId;
+        if (newId >= 1 && newId <= 52) {
+            const int r = newId % 13;
+            value = r != 0 ? r + 1 : 14;
+            suit = newId / 13 + (r != 0 ? 1 : 0);
+        } else {
+            value = newId == 53 ? 15 : newId == 54 ? 16 : 0;
+            suit = 0;
+        }
+    }
     // The suit name followed by the rank name ("红心10", "小王", "牌背").
     const std::string& GetName() const;
 

@@ -96,7 +96,7 @@ public:
     const Card* Group(int size, int g) const { return &m_cards[m_start[size - 1] + g * size]; }
     int Dravik() const { return m_dravik; }
     const Card* DravikAt(int d) const { return &m_cards[3 * d]; }
-    int DravikRank(int d) const { return m_dravikRank[d]; }
+    int DravikRank(int d) const { return RankOf(m_cards[3 * d]); }
     // Consecutive groups of `size` from group g on, g included.
     int RunFrom(int size, int g) const {
         int n = 1;
@@ -106,79 +106,76 @@ public:
     }
 
 private:
+    // Calls take(id, copies) for every id of the rank held, in card order.
+    template <class Take>
+    void ForEachId(int rank, Take take) const;
+
     std::vector<Card> m_cards;
-    std::vector<int> m_dravikRank;
+    int m_perId[kCardIds + 1] = {};
+    std::vector<int> m_backs;  // sorted
     int m_dravik = 0;
     int m_groups[kMaxGroup] = {};
     int m_start[kMaxGroup] = {};
     int m_rank[kMaxGroup][kRanks] = {};
 };
 
+template <class Take>
+void HandIndex::ForEachId(int rank, Take take) const {
+    if (rank == 0) {
+        for (size_t i = 0; i < m_backs.size();) {
+            size_t j = i + 1;
+            while (j < m_backs.size() && m_backs[j] == m_backs[i]) ++j;
+            take(m_backs[i], static_cast<int>(j - i));
+            i = j;
+        }
+        return;
+    }
+    int ids[4];
+    const int n = IdsOfRank(rank, ids);
+    for (int i = 0; i < n; ++i) {
+        if (m_perId[ids[i]] > 0) take(ids[i], m_perId[ids[i]]);
+    }
+}
+
 HandIndex::HandIndex(const CardList& hand) {
     // Counted per id: cards of one id are identical, so this is the sort by
     // card order. Backs carry any other id and have no order among
     // themselves; they are kept by id so that equal ones lie together.
-    int perId[kCardIds + 1] = {};
-    std::vector<int> backs;
     for (const Card& card : hand) {
         if (card.id >= 1 && card.id <= kCardIds)
-            ++perId[card.id];
+            ++m_perId[card.id];
         else
-            backs.push_back(card.id);
+            m_backs.push_back(card.id);
     }
-    std::sort(backs.begin(), backs.end());
+    std::sort(m_backs.begin(), m_backs.end());
 
-    // Per rank the cards left after the identical triples: (id, copies).
-    struct Left {
-        int id;
-        int copies;
-    };
-    std::vector<Left> left[kRanks];
-    int leftCount[kRanks] = {};
+    // The identical triples first; per rank, the cards left after them.
     m_cards.reserve(static_cast<size_t>(hand.Count()));
-    auto take = [&](int rank, int id, int copies) {
-        for (int t = 0; t < copies / 3; ++t) {
-            for (int i = 0; i < 3; ++i) m_cards.push_back(Card(id));
-            m_dravikRank.push_back(rank);
-        }
-        if (copies % 3 != 0) {
-            left[rank].push_back({id, copies % 3});
-            leftCount[rank] += copies % 3;
-        }
-    };
-    for (size_t i = 0; i < backs.size();) {
-        size_t j = i + 1;
-        while (j < backs.size() && backs[j] == backs[i]) ++j;
-        take(0, backs[i], static_cast<int>(j - i));
-        i = j;
+    int left[kRanks] = {};
+    for (int rank = 0; rank < kRanks; ++rank) {
+        ForEachId(rank, [&](int id, int copies) {
+            for (int c = 0; c < copies / 3 * 3; ++c) m_cards.push_back(Card(id));
+            left[rank] += copies % 3;
+        });
     }
-    for (int rank = 1; rank < kRanks; ++rank) {
-        int ids[4];
-        const int n = IdsOfRank(rank, ids);
-        for (int i = 0; i < n; ++i) {
-            if (perId[ids[i]] > 0) take(rank, ids[i], perId[ids[i]]);
-        }
-    }
-    m_dravik = static_cast<int>(m_dravikRank.size());
+    m_dravik = static_cast<int>(m_cards.size() / 3);
 
     // Grouping by rank stops at a rank of more than twelve cards (only backs
     // can be so many); the ranks above it are left out of every bucket.
     int ranks = 0;
-    while (ranks < kRanks && leftCount[ranks] <= kMaxGroup) ++ranks;
+    while (ranks < kRanks && left[ranks] <= kMaxGroup) ++ranks;
     for (int rank = 0; rank < ranks; ++rank) {
-        if (leftCount[rank] == 0) continue;
-        const int b = leftCount[rank] - 1;
+        if (left[rank] == 0) continue;
+        const int b = left[rank] - 1;
         m_rank[b][m_groups[b]++] = rank;
     }
-    int start = static_cast<int>(m_cards.size());
     for (int b = 0; b < kMaxGroup; ++b) {
-        m_start[b] = start;
+        m_start[b] = static_cast<int>(m_cards.size());
         for (int g = 0; g < m_groups[b]; ++g) {
-            for (const Left& l : left[m_rank[b][g]]) {
-                for (int c = 0; c < l.copies; ++c) m_cards.push_back(Card(l.id));
-            }
+            ForEachId(m_rank[b][g], [&](int id, int copies) {
+                for (int c = 0; c < copies % 3; ++c) m_cards.push_back(Card(id));
+            });
         }
-        start += m_groups[b] * (b + 1);
     }
 }
 
