@@ -310,6 +310,10 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
           badName.Path()},
          "line 1: send-fw NAME HEX"},
         {{"--port", "0", "--seat", "1:2:x", "--game"}, "--game needs four seats"},
+        // A room seat beyond the fourth would reach the clients as seat 4, 5...
+        {{"--port", "0", "--seat", "1:1:a", "--seat", "1:2:b", "--seat", "1:3:c", "--seat", "1:4:d",
+          "--seat", "1:5:e", "--room"},
+         "--room takes at most four seats"},
         {{"--port", "0", "--seat", "1:2:x", "--media", "host:99999:1"}, "bad media room"},
         {{"--port", "0", "--seat", "1:2:x", "--turn-seconds", "-1"}, "bad --turn-seconds"},
     };
