@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench/RecordingReporter.h"
-#include "platform/browser/litehtml/LiteHtmlHost.h"
+#include "framework/browser/litehtml/LiteHtmlHost.h"
 #include "platform/files/TempFolder.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessWindows.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-namespace pb = platform::browser;
 namespace pw = platform::window;
 
 constexpr int kLines = 500;
@@ -32,13 +31,13 @@ pw::LRESULT FrameProc(pw::HWND h, pw::UINT m, pw::WPARAM w, pw::LPARAM l) {
 struct Chat {
     platform::files::TempFolder folder;
     pw::HWND frame = nullptr;
-    std::unique_ptr<pb::LiteHtmlHost> host;
+    std::unique_ptr<LiteHtmlHost> host;
     int lines = 0;
 
     Chat() {
         pw::headless::Use();
         folder.WriteFile("Emotion/01.gif", testsupport::MakeGif(20, 20, 0xFFCC00, 0));
-        pb::SetPageFolder(folder.Path().c_str());
+        SetPageFolder(folder.Path().c_str());
         pw::WNDCLASS wc;
         wc.lpfnWndProc = FrameProc;
         wc.lpszClassName = "ChatBenchFrame";
@@ -48,7 +47,7 @@ struct Chat {
         Reset();
     }
     void Reset() {
-        host = std::make_unique<pb::LiteHtmlHost>();
+        host = std::make_unique<LiteHtmlHost>();
         host->Create(frame, nullptr);
         host->Move(560, 300, 238, 280);
         host->LoadHtml("");

@@ -14,7 +14,7 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libssl-dev
   libtinyxml-dev librapidxml-dev libsimpleini-dev libpcre2-dev
   # window, fonts, sound, HTML panes, emotion images
-  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
+  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei fonts-noto-cjk
   libsndfile1-dev liblitehtml-dev libgif-dev
   # asset generator: the spoken play names
   espeak-ng

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/pack/FileData.h"
 #include "engine/sound/Sound.h"
+#include "platform/shell/Shell.h"
 #include "platform/window/Clock.h"
 
 // The extra-module step (flag bit 3) has no work in this program: its start
@@ -19,6 +20,7 @@ int EngineStartup(uint32_t version, InstanceHandle instance, EngineInitInfo* inf
         // The log never gets a console, whatever the caller asked for.
         info->m_bLogConsole = 0;
         CreateLog(info->m_szLogName, 0, false);
+        platform::shell::SetLogSink([](const char* line) { WriteLog(LOG_INFO, "%s", line); });
     }
     if (banner) {
         WriteLog(LOG_INFO, "%s", banner);
@@ -37,6 +39,7 @@ int EngineShutdown(const char* text) {
     if (text) WriteLog(LOG_INFO, "%s", text);
     DetachAllPacks();
     UnloadSoundModule();
+    platform::shell::SetLogSink(nullptr);
     ReleaseLog();
     return 1;
 }

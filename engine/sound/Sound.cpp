@@ -1,6 +1,7 @@
 #include "engine/sound/Sound.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <vector>
@@ -104,6 +105,9 @@ int LoadSoundModule(const char* library, int frequency) {
     g_sound.noSound = false;
     if (!loaded->Init(frequency)) {
         WriteLog(LOG_INFO, "Sound system init failed, using no sound!");
+        WriteLog(LOG_INFO, "Audio drivers tried: %s", loaded->InitFailure().c_str());
+        // The one line a player sees about it; the log has the drivers' reasons.
+        std::fprintf(stderr, "no sound device: playing silently\n");
         loaded->InitNoSound(frequency);
         g_sound.noSound = true;
     }

@@ -5,8 +5,6 @@
 
 namespace {
 
-namespace pb = platform::browser;
-
 // Hosts close their controls as they are deleted, which needs the window
 // layer, so the list is never torn down with the static objects: it lives
 // as long as the process.
@@ -16,8 +14,8 @@ std::vector<std::unique_ptr<WebBrowserHost>>& Registry() {
 }
 
 constexpr uint32_t kFlagsWithScrollBars =
-    pb::DOCHOSTUIFLAG_NO3DBORDER | pb::DOCHOSTUIFLAG_DISABLE_SCRIPT_INACTIVE;
-constexpr uint32_t kFlagsWithoutScrollBars = kFlagsWithScrollBars | pb::DOCHOSTUIFLAG_SCROLL_NO;
+    DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DISABLE_SCRIPT_INACTIVE;
+constexpr uint32_t kFlagsWithoutScrollBars = kFlagsWithScrollBars | DOCHOSTUIFLAG_SCROLL_NO;
 
 }  // namespace
 
@@ -28,7 +26,7 @@ WebBrowserHost* FindHtmlView(HWND window) {
 }
 
 int HtmlViewCreate(HWND window, WebBrowserEvents* events, WebBrowserHost** out) {
-    std::unique_ptr<WebBrowserHost> host(pb::CreateWebBrowserHost());
+    std::unique_ptr<WebBrowserHost> host(CreateWebBrowserHost());
     if (!host->Create(window, events)) return 0;
     if (out) *out = host.get();
     return HtmlViewRegister(window, host.release());
@@ -59,7 +57,7 @@ int HtmlViewNavigate(HWND window, const char* url, int scrollBars, int showScrip
     WebBrowserHost* host = FindHtmlView(window);
     if (!host) return 0;
     host->SetUiFlags(scrollBars ? kFlagsWithScrollBars : kFlagsWithoutScrollBars);
-    host->SetOption(pb::BROWSER_SILENT, showScriptErrors ? 0 : 1);
+    host->SetOption(BROWSER_SILENT, showScriptErrors ? 0 : 1);
     host->Navigate(url);
     return 1;
 }

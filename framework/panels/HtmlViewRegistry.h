@@ -4,11 +4,9 @@
 // entries may share a window, and every lookup takes the first of them.
 #pragma once
 
-#include "platform/browser/WebBrowserHost.h"
+#include "framework/browser/WebBrowserHost.h"
 #include "platform/window/WindowTypes.h"
 
-using platform::browser::WebBrowserEvents;
-using platform::browser::WebBrowserHost;
 using platform::window::HWND;
 
 WebBrowserHost* FindHtmlView(HWND window);

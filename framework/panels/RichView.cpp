@@ -11,7 +11,6 @@
 
 namespace {
 
-namespace pb = platform::browser;
 namespace pw = platform::window;
 
 // The bytes of `text` that hold whole characters within `limit` bytes.
@@ -62,13 +61,13 @@ RichView::~RichView() {
 }
 
 int RichView::OnCreate(int width, int height) {
-    m_pHost = pb::CreateWebBrowserHost();
+    m_pHost = CreateWebBrowserHost();
     if (!m_pHost->Create(GetHwnd(), static_cast<WebBrowserEvents*>(this))) {
         delete m_pHost;
         m_pHost = nullptr;
         return 0;
     }
-    m_pHost->SetUiFlags(pb::DOCHOSTUIFLAG_NO3DBORDER);
+    m_pHost->SetUiFlags(DOCHOSTUIFLAG_NO3DBORDER);
     size_t size = 0;
     if (void* data = LoadFileData(GetFullPath("ChatView.html"), &size, false)) {
         m_strPage.assign(static_cast<const char*>(data), size);

@@ -6,11 +6,8 @@
 
 #include <string>
 
+#include "framework/browser/WebBrowserHost.h"
 #include "framework/panels/NativePane.h"
-#include "platform/browser/WebBrowserHost.h"
-
-using platform::browser::WebBrowserEvents;
-using platform::browser::WebBrowserHost;
 
 class RichView : public NativePane, public WebBrowserEvents {
 public:

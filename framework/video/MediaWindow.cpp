@@ -1,12 +1,12 @@
 #include "framework/video/MediaWindow.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/gfx/TextureHandles.h"
-#include "framework/video/VideoCanvas.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/MessageWindow.h"
 #include "platform/window/WindowManager.h"
@@ -65,6 +65,9 @@ MediaWindow::~MediaWindow() {
         m_users.clear();
         FreeImage(m_ownFrame);
     }
+    // A listener may unsubscribe while it hears the news.
+    for (MediaListener* listener : std::vector<MediaListener*>(m_listeners))
+        listener->OnMediaGone();
     if (pw::IsWindow(m_hwnd)) {
         pw::SetWindowLongPtr(m_hwnd, pw::GWLP_USERDATA, 0);
         pw::DestroyWindow(m_hwnd);
@@ -114,14 +117,14 @@ void MediaWindow::Teardown() {
     m_users.clear();
 }
 
-VideoCanvas* MediaWindow::CreateCanvas() {
-    auto* canvas = new (std::nothrow) VideoCanvas;
-    if (!canvas) return nullptr;
-    if (!canvas->Create("视频", 0, 0, nullptr, 0)) {
-        delete canvas;
-        return nullptr;
-    }
-    return canvas;
+void MediaWindow::Subscribe(MediaListener* listener) {
+    if (listener &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void MediaWindow::Unsubscribe(MediaListener* listener) {
+    std::erase(m_listeners, listener);
 }
 
 uint32_t MediaWindow::GetOwnId() {
@@ -142,8 +145,8 @@ VideoFrame* MediaWindow::FindFrame(uint32_t userId) {
 
 void MediaWindow::FreeImage(VideoFrame& frame) {
     if (!frame.quad.texture) return;
-    // The handle is handed out again at once: no canvas may keep showing it.
-    VideoCanvas::ForgetImage(frame.quad.texture);
+    // The handle is handed out again at once: no picture may keep showing it.
+    for (MediaListener* listener : m_listeners) listener->OnImageDropped(frame.quad.texture);
     DestroyTexture(frame.quad.texture);
     frame.quad = Quad{};
 }

@@ -9,6 +9,9 @@
 // callback only converts into a user's back buffer, under the users lock;
 // images are made, replaced and filled on the main thread (TakeFrame), so no
 // texture is written while it is drawn or after it was destroyed.
+//
+// Pictures that show its images (VideoCanvas) listen to it: they hear of an
+// image about to be destroyed and of the manager itself going away.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +22,6 @@
 #include "engine/gfx/Quad.h"
 #include "platform/media/Media.h"
 #include "platform/window/WindowTypes.h"
-
-class VideoCanvas;
 
 using MediaHwnd = platform::window::HWND;
 
@@ -48,6 +49,17 @@ struct VideoFrame {
     bool announced = false;  // WM_MEDIA_VIDEO_READY was posted
 };
 
+// Main thread only.
+class MediaListener {
+public:
+    virtual ~MediaListener() = default;
+    // `image` is about to be destroyed (its handle is handed out again at
+    // once): stop showing it.
+    virtual void OnImageDropped(uint32_t image) = 0;
+    // The manager is being deleted; no call reaches it afterwards.
+    virtual void OnMediaGone() = 0;
+};
+
 class MediaWindow {
 public:
     MediaWindow() = default;
@@ -62,9 +74,8 @@ public:
     int Leave();
     // Closes every user's camera and frees the user table.
     void Teardown();
-    // A new canvas bound to the current manager, created as "视频" (0 x 0);
-    // null when it can't be made.
-    VideoCanvas* CreateCanvas();
+    void Subscribe(MediaListener* listener);
+    void Unsubscribe(MediaListener* listener);
 
     MediaHwnd GetHwnd() const { return m_hwnd; }
     MediaHwnd GetParent() const { return m_parent; }
@@ -90,7 +101,7 @@ private:
     void OnFrame(uint32_t userId, const uint8_t* buffer, uint32_t length,
                  const platform::media::BITMAPINFOHEADER& header);
     VideoFrame* FindFrame(uint32_t userId);  // under m_usersLock
-    static void FreeImage(VideoFrame& frame);
+    void FreeImage(VideoFrame& frame);
 
     MediaHwnd m_hwnd = nullptr;
     MediaHwnd m_parent = nullptr;
@@ -98,6 +109,7 @@ private:
     uint32_t m_ownId = kNoMediaUser;
     VideoFrame m_ownFrame;
     std::map<uint32_t, VideoFrame> m_users;
+    std::vector<MediaListener*> m_listeners;
 };
 
 // The manager in use; null when none.

@@ -1,40 +1,46 @@
 #include "framework/video/VideoCanvas.h"
 
-#include <algorithm>
 #include <new>
-#include <vector>
 
 #include "engine/gui/uiQuadCtrl.h"
 #include "engine/gui/uiTextCtrl.h"
 #include "platform/window/Clock.h"
 
-namespace {
-
-// Every live canvas, for ForgetImage; main thread only.
-std::vector<VideoCanvas*>& Canvases() {
-    static std::vector<VideoCanvas*> canvases;
-    return canvases;
-}
-
-}  // namespace
-
-VideoCanvas::VideoCanvas() {
-    Canvases().push_back(this);
+VideoCanvas* CreateCanvas() {
+    if (!GetMediaWindow()) return nullptr;
+    auto* canvas = new (std::nothrow) VideoCanvas;
+    if (!canvas) return nullptr;
+    if (!canvas->Create("视频", 0, 0, nullptr, 0)) {
+        delete canvas;
+        return nullptr;
+    }
+    return canvas;
 }
 
 VideoCanvas::~VideoCanvas() {
-    std::erase(Canvases(), this);
+    if (m_pHeard) m_pHeard->Unsubscribe(this);
 }
 
-void VideoCanvas::ForgetImage(uint32_t image) {
-    if (!image) return;
-    for (VideoCanvas* canvas : Canvases()) {
-        uiQuadCtrl* picture = canvas->m_pPicture;
-        if (picture && picture->GetQuad() && picture->GetQuad()->texture == image) {
-            picture->SetQuad(nullptr);
-            canvas->Invalidate(nullptr, 1);
-        }
+MediaWindow* VideoCanvas::Media() {
+    MediaWindow* media = GetMediaWindow();
+    if (media != m_pHeard) {
+        if (m_pHeard) m_pHeard->Unsubscribe(this);
+        if (media) media->Subscribe(this);
+        m_pHeard = media;
     }
+    return media;
+}
+
+void VideoCanvas::OnImageDropped(uint32_t image) {
+    const Quad* shown = m_pPicture ? m_pPicture->GetQuad() : nullptr;
+    if (image && shown && shown->texture == image) {
+        m_pPicture->SetQuad(nullptr);
+        Invalidate(nullptr, 1);
+    }
+}
+
+void VideoCanvas::OnMediaGone() {
+    m_pHeard = nullptr;
 }
 
 int VideoCanvas::OnCreate(int width, int height) {
@@ -79,7 +85,7 @@ int VideoCanvas::Update(float dt) {
 // Brings the latest frame into the picture; a new image (a new size) is
 // taken over, a user who left leaves the picture empty.
 void VideoCanvas::Refresh() {
-    MediaWindow* media = GetMediaWindow();
+    MediaWindow* media = Media();
     Quad quad;
     if (!media || !media->TakeFrame(m_userId, &quad)) return;
     const Quad* shown = m_pPicture->GetQuad();
@@ -91,7 +97,7 @@ void VideoCanvas::Refresh() {
 }
 
 void VideoCanvas::CaptionFor(uint32_t userId) {
-    MediaWindow* media = GetMediaWindow();
+    MediaWindow* media = Media();
     const bool own = userId == kNoMediaUser || (media && userId == media->GetOwnId());
     char name[256] = {};
     if (platform::media::BRAC_GetUserName(userId, name, sizeof name) == 0)
@@ -104,7 +110,7 @@ void VideoCanvas::CaptionFor(uint32_t userId) {
 }
 
 int VideoCanvas::Show(uint32_t userId) {
-    MediaWindow* media = GetMediaWindow();
+    MediaWindow* media = Media();
     Quad quad;
     if (!m_pPicture || !media || !media->TakeFrame(userId, &quad)) {
         if (m_pCaption) m_pCaption->SetText("无效视频", 0);
@@ -120,7 +126,7 @@ int VideoCanvas::Show(uint32_t userId) {
 }
 
 int VideoCanvas::OpenCamera(bool show) {
-    MediaWindow* media = GetMediaWindow();
+    MediaWindow* media = Media();
     if (!media) return 0;
     const uint32_t camera = m_userId == kNoMediaUser ? media->GetOwnId() : m_userId;
     if (platform::media::BRAC_UserCameraControl(camera, 1) != 0) return 0;
@@ -132,7 +138,7 @@ int VideoCanvas::OpenCamera(bool show) {
 }
 
 int VideoCanvas::CloseCamera() {
-    MediaWindow* media = GetMediaWindow();
+    MediaWindow* media = Media();
     if (!media) return 0;
     const uint32_t camera = m_userId == kNoMediaUser ? media->GetOwnId() : m_userId;
     if (platform::media::BRAC_UserCameraControl(camera, 0) != 0) return 0;

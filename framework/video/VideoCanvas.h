@@ -1,9 +1,8 @@
 // VideoCanvas: the widget that shows one media user's picture and redraws it
-// eight times a second while the video runs. Made by
-// MediaWindow::CreateCanvas. It reaches the media manager through
-// GetMediaWindow() on every call, so a canvas never talks to a manager that
-// was replaced, and every canvas lets go of an image the moment the manager
-// destroys it (ForgetImage).
+// eight times a second while the video runs. It asks the media manager in
+// use (GetMediaWindow) on every call, so a canvas never talks to a manager
+// that was replaced, and listens to the manager whose images it takes: it
+// lets go of an image the moment that manager destroys it.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +13,9 @@
 class uiQuadCtrl;
 class uiTextCtrl;
 
-class VideoCanvas : public GUI {
+class VideoCanvas : public GUI, private MediaListener {
 public:
-    VideoCanvas();
+    VideoCanvas() = default;
     ~VideoCanvas() override;
 
     int OnCreate(int width, int height) override;
@@ -35,13 +34,15 @@ public:
     int GetFps() const { return m_nFps; }
     int GetPeriod() const { return m_nPeriod; }
 
-    // Main thread: every canvas showing `image` drops it (it is being destroyed).
-    static void ForgetImage(uint32_t image);
-
 private:
+    void OnImageDropped(uint32_t image) override;
+    void OnMediaGone() override;
+    // The manager in use, now listened to; null without one.
+    MediaWindow* Media();
     void Refresh();
     void CaptionFor(uint32_t userId);
 
+    MediaWindow* m_pHeard = nullptr;  // the manager listened to
     uiQuadCtrl* m_pPicture = nullptr;
     uiTextCtrl* m_pCaption = nullptr;
     int m_nFps = 8;
@@ -50,3 +51,7 @@ private:
     uint32_t m_userId = kNoMediaUser;
     bool m_bShowing = false;  // a user's video is bound (Show succeeded)
 };
+
+// A new canvas, created as "视频" (0 x 0); null without a media manager or
+// when it can't be made.
+VideoCanvas* CreateCanvas();

@@ -150,8 +150,7 @@ int VideoFace::SetAnimation(const char* animation, int frame) {
 // ---- VideoCanvasEx ----
 
 int VideoCanvasEx::OnCreate(int width, int height) {
-    MediaWindow* media = GetMediaWindow();
-    VideoCanvas* canvas = media ? media->CreateCanvas() : nullptr;
+    VideoCanvas* canvas = CreateCanvas();
     if (!canvas) return 0;
     if (!AppendChild(canvas, 0, 0)) {
         delete canvas;

@@ -9,7 +9,8 @@ AudioLibrary::~AudioLibrary() {
 bool AudioLibrary::Init(int frequency) {
     Free();
     m_mixer = std::make_unique<Mixer>(frequency);
-    m_device = OpenAudioDevice(*m_mixer);
+    m_initFailure.clear();
+    m_device = OpenAudioDevice(*m_mixer, &m_initFailure);
     if (!m_device) m_mixer.reset();
     return m_device != nullptr;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
@@ -30,8 +31,10 @@ public:
 
     uint32_t GetVersion() const { return kVersion; }
 
-    // Output on the default device at that frequency; false when none opens.
+    // Output on the default device at that frequency; false when none opens,
+    // with what was tried and why it failed in InitFailure().
     bool Init(int frequency);
+    const std::string& InitFailure() const { return m_initFailure; }
     // The silent variant: a mixer with no device behind it.
     void InitNoSound(int frequency);
     // Stops output and frees every sample and stream.
@@ -60,6 +63,7 @@ public:
 private:
     std::unique_ptr<Mixer> m_mixer;
     std::unique_ptr<AudioDevice> m_device;  // destroyed before the mixer
+    std::string m_initFailure;
     std::map<Handle, std::unique_ptr<SoundFile>> m_streams;
     Handle m_nextStream = 1;
 };

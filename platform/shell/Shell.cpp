@@ -4,15 +4,15 @@
 #include <strings.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
-
-#include "engine/core/Log.h"
 
 extern char** environ;
 
 namespace platform::shell {
 namespace {
 
+LogSink g_logSink = nullptr;
 bool g_recording = false;
 std::vector<std::string> g_recorded;
 
@@ -35,7 +35,19 @@ bool SpawnXdgOpen(const char* url) {
     return true;
 }
 
+// The address is quoted as given; a line longer than the buffer is cut.
+void Report(const char* format, const char* url) {
+    if (!g_logSink) return;
+    char line[1024];
+    std::snprintf(line, sizeof line, format, url);
+    g_logSink(line);
+}
+
 }  // namespace
+
+void SetLogSink(LogSink sink) {
+    g_logSink = sink;
+}
 
 bool IsOpenableAddress(const char* url) {
     if (!url) return false;
@@ -53,8 +65,7 @@ bool IsOpenableAddress(const char* url) {
 
 bool OpenAddress(const char* url) {
     if (!IsOpenableAddress(url)) {
-        WriteLog(LOG_INFO, "Refused to open '%s': only http and https addresses are opened.",
-                 url ? url : "");
+        Report("Refused to open '%s': only http and https addresses are opened.", url ? url : "");
         return false;
     }
     if (g_recording) {
@@ -62,7 +73,7 @@ bool OpenAddress(const char* url) {
         return true;
     }
     if (!SpawnXdgOpen(url)) {
-        WriteLog(LOG_INFO, "Can't open '%s' in the browser.", url);
+        Report("Can't open '%s' in the browser.", url);
         return false;
     }
     return true;

@@ -79,6 +79,13 @@ public:
     virtual bool SetClipboard(std::string_view gbk) = 0;
     virtual bool GetClipboard(std::string* gbk) = 0;
     virtual void SetImeArea(HWND hwnd, const RECT& screen) = 0;
+    // Shows a modal message box (MessageBox.h types, GBK texts) and puts the
+    // answer in `answer`; false for a system without real boxes, whose boxes
+    // are recorded instead.
+    virtual bool ShowBox(const char* /*text*/, const char* /*caption*/, unsigned /*type*/,
+                         int* /*answer*/) {
+        return false;
+    }
 };
 
 struct WindowSystemEntry {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -100,18 +101,27 @@ inline long long ResidentKb(pid_t pid) {
 
 // The client executable, started as `NAME KEY` from the data folder. NAME
 // is a hard link to the built client, so the log (NAME~0.log beside it) is
-// this run's alone while other tests run the client too.
+// this run's alone while other tests run the client too. The environment is
+// this process's, less the variables named in `unset`, plus `environment`;
+// what the client prints on stderr is kept in NAME.stderr.
 class ClientProcess {
 public:
     ClientProcess(const std::string& name, const std::string& key,
-                  const std::vector<std::string>& environment) {
+                  const std::vector<std::string>& environment,
+                  const std::vector<std::string>& unset = {}) {
         m_path = DataFolder() + name;
         unlink(m_path.c_str());
         if (link(CLIENT_PATH, m_path.c_str()) != 0) return;
         m_log = DataFolder() + name + "~0.log";
         unlink(m_log.c_str());
+        m_stderr = DataFolder() + name + ".stderr";
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.push_back(*e);
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string variable = entry.substr(0, entry.find('='));
+            if (std::find(unset.begin(), unset.end(), variable) == unset.end())
+                env.push_back(entry);
+        }
         env.insert(env.end(), environment.begin(), environment.end());
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
@@ -121,7 +131,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, m_stderr.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&m_pid, m_path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -157,10 +168,12 @@ public:
     }
 
     std::string Log() const { return ReadFile(m_log); }
+    std::string Stderr() const { return ReadFile(m_stderr); }
 
 private:
     std::string m_path;
     std::string m_log;
+    std::string m_stderr;
     pid_t m_pid = -1;
     bool m_exited = false;
     int m_status = -1;

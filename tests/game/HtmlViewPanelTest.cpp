@@ -4,27 +4,26 @@
 
 #include "GameTestKit.h"
 #include "engine/gui/uiButton.h"
+#include "framework/browser/recording/RecordingBrowserHost.h"
 #include "framework/panels/HtmlViewRegistry.h"
 #include "game/HtmlViewPanel.h"
-#include "platform/browser/recording/RecordingBrowserHost.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
 
-namespace pb = platform::browser;
 namespace pw = platform::window;
 
 class HtmlViewPanelTest : public gametest::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        previous = pb::SelectBrowserBackend(pb::BrowserBackend::Recording);
+        previous = SelectBrowserBackend(BrowserBackend::Recording);
         AddSkin("game.buttonclose", {{20, 20}, {20, 20}, {20, 20}, {20, 20}});
         AddSkin("game.HtmlFrame",
                 {{8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}});
     }
     void TearDown() override {
-        pb::SelectBrowserBackend(previous);
+        SelectBrowserBackend(previous);
         GameFixture::TearDown();
     }
     HtmlViewPanel* MakePanel() {
@@ -34,7 +33,7 @@ protected:
         panel->SetSize(200, 150);
         return panel;
     }
-    pb::BrowserBackend previous{};
+    BrowserBackend previous{};
 };
 
 TEST_F(HtmlViewPanelTest, TheViewSitsInsideTheFrameAndFollowsThePanel) {
@@ -64,7 +63,7 @@ TEST_F(HtmlViewPanelTest, TheViewSitsInsideTheFrameAndFollowsThePanel) {
     EXPECT_EQ(0, panel->Navigate(""));
     EXPECT_EQ(0, panel->Navigate(nullptr));
     EXPECT_EQ(1, panel->Navigate("http://example.com/prize"));
-    EXPECT_NE(std::string::npos, static_cast<pb::RecordingBrowserHost*>(FindHtmlView(view))
+    EXPECT_NE(std::string::npos, static_cast<RecordingBrowserHost*>(FindHtmlView(view))
                                      ->TakeLog()
                                      .find("http://example.com/prize"));
 }

@@ -9,6 +9,7 @@
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiTextCtrl.h"
 #include "engine/res/ResourceManager.h"
+#include "framework/browser/recording/RecordingBrowserHost.h"
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
 #include "game/GameMessages.h"
@@ -16,7 +17,6 @@
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
-#include "platform/browser/recording/RecordingBrowserHost.h"
 #include "tests/support/Images.h"
 
 namespace {
@@ -265,9 +265,8 @@ TEST_F(TableNoticesTest, PrizeEggNeedsItsBaseAndBuildsThePrizeAddress) {
     table->OnNotify(table->m_pPrizeEggAni, UIN_LBUTTON, UIBTN_DOWN, 0);
     table->OnNotify(table->m_pPrizeEggPlayAni, UIN_CONTENT_END, 0, 0);
     EXPECT_TRUE(table->m_pPrizeView->IsVisible());
-    ASSERT_FALSE(platform::browser::RecordingBrowserHost::Live().empty());
-    EXPECT_EQ(table->m_strPrizeUrl,
-              platform::browser::RecordingBrowserHost::Live().back()->Document().url);
+    ASSERT_FALSE(RecordingBrowserHost::Live().empty());
+    EXPECT_EQ(table->m_strPrizeUrl, RecordingBrowserHost::Live().back()->Document().url);
 
     // Nobody presses: timer 41 hides the egg at 0.
     table->m_pPrizeView->Show(0);

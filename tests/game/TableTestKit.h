@@ -12,9 +12,9 @@
 #include "GameTestKit.h"
 #include "engine/core/Environment.h"
 #include "framework/base/FrameInterface.h"
+#include "framework/browser/WebBrowserHost.h"
 #include "framework/net/UserInfo.h"
 #include "game/GameArea.h"
-#include "platform/browser/WebBrowserHost.h"
 #include "platform/files/TempFolder.h"
 #include "tests/support/InterfaceStubs.h"
 
@@ -189,12 +189,11 @@ protected:
         ASSERT_EQ(1, SetWorkFolder(folder.Path().c_str()));
         CurrentFrame() = &frame;
         SetFrameInterfaceSource(FrameSource);
-        previousBrowser =
-            platform::browser::SelectBrowserBackend(platform::browser::BrowserBackend::Recording);
+        previousBrowser = SelectBrowserBackend(BrowserBackend::Recording);
     }
     void TearDown() override {
         DeleteTable();
-        platform::browser::SelectBrowserBackend(previousBrowser);
+        SelectBrowserBackend(previousBrowser);
         SetFrameInterfaceSource(nullptr);
         CurrentFrame() = nullptr;
         SetWorkFolder("");
@@ -228,7 +227,7 @@ protected:
     platform::files::TempFolder folder;
     RecordingFrame frame;
     GameArea* table = nullptr;
-    platform::browser::BrowserBackend previousBrowser{};
+    BrowserBackend previousBrowser{};
 };
 
 // A table in a frame of the suite's own recorder, which the table fetches.

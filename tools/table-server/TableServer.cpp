@@ -562,9 +562,10 @@ void TableServer::SendRoom(Client& c) {
     options[14] = 1;
     options[15] = m_room.media ? 1 : 0;
     SendInner(c, FW_TABLE_OPTIONS, options);
-    // Name, score, wins, losses, robot, state.
-    static const uint8_t kinds[] = {2, 15, 18, 19, 30, 36};
-    static const uint32_t widths[] = {100, 60, 40, 40, 50, 60};
+    // Name, score, wins, losses, robot: together no wider than the inside of
+    // the room's user list (178 pixels), so it needs no horizontal scroll bar.
+    static const uint8_t kinds[] = {2, 15, 18, 19, 30};
+    static const uint32_t widths[] = {52, 36, 24, 24, 40};
     std::vector<uint8_t> columns(1 + 64 + 64 * 4, 0);
     columns[0] = sizeof kinds;
     for (size_t i = 0; i < sizeof kinds; ++i) {

@@ -37,7 +37,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenNullAudioDevice(Mixer& mixer) {
+std::unique_ptr<AudioDevice> OpenNullAudioDevice(Mixer& mixer, std::string* /*why*/) {
     return std::make_unique<NullAudioDevice>(mixer);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/window/WindowManager.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/sdl/SdlEventTranslator.h"
+#include "platform/window/sdl/SdlMessageBox.h"
 #include "platform/window/sdl/SdlPresentSink.h"
 
 namespace platform::window {
@@ -279,6 +280,10 @@ public:
         SDL_Rect r{screen.left - window.left, screen.top - window.top, screen.right - screen.left,
                    screen.bottom - screen.top};
         SDL_SetTextInputRect(&r);
+    }
+    bool ShowBox(const char* text, const char* caption, unsigned type, int* answer) override {
+        *answer = ShowSdlMessageBox(text, caption, type);
+        return true;
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "engine/app/EngineStartup.h"
 #include "engine/sound/Sound.h"
 #include "platform/files/Files.h"
+#include "platform/shell/Shell.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/SoundFiles.h"
 
@@ -39,14 +40,21 @@ TEST(EngineStartup, TheLogGetsTheBannerAndVersionButNeverAConsole) {
     setenv("CLIENT_AUDIO_BACKEND", "null", 1);
     const std::vector<uint8_t> wav = testsupport::MakeWav(1, 22050, testsupport::Ramp(16));
     EXPECT_EQ(LoadEffect(wav.data(), static_cast<uint32_t>(wav.size())), 0u);
+    // The shell, below the log, reports through the sink the start hands it,
+    // and reports nowhere once the log is gone.
+    EXPECT_FALSE(platform::shell::OpenAddress("file:///etc/passwd"));
     EXPECT_EQ(EngineShutdown("Shut down."), 1);
     EXPECT_EQ(GetLog(), nullptr);
+    EXPECT_FALSE(platform::shell::OpenAddress("file:///after"));
     std::vector<std::string> messages;
     for (const std::string& line :
          testsupport::SplitLogLines(testsupport::ReadLogFile("EngineStartupBanner~0.log")))
         messages.push_back(testsupport::LogMessage(line));
     EXPECT_EQ(messages,
-              (std::vector<std::string>{"Test banner 100%", "Version: 2.9.420", "Shut down."}));
+              (std::vector<std::string>{
+                  "Test banner 100%", "Version: 2.9.420",
+                  "Refused to open 'file:///etc/passwd': only http and https addresses are opened.",
+                  "Shut down."}));
     std::remove(testsupport::LogFilePath("EngineStartupBanner~0.log").c_str());
 }
 

@@ -61,12 +61,16 @@ TEST_F(SoundTest, LoadingTwiceLoadsOnce) {
     EXPECT_NE(PlayEffect(sample), 0u);  // the same library, the sample still there
 }
 
-// Without a device: one log line at start, then silence without complaint.
+// Without a device: the log says so and which drivers failed, then silence
+// without complaint.
 TEST_F(SoundTest, NoDeviceRunsWithoutSound) {
     setenv("CLIENT_AUDIO_BACKEND", "sdl", 1);
     setenv("SDL_AUDIODRIVER", "nonesuch", 1);
     ASSERT_EQ(LoadSoundModule("Sound.dll", 44100), 1);
-    EXPECT_THAT(log.Take(), ElementsAre("Sound system init failed, using no sound!"));
+    EXPECT_THAT(log.Take(),
+                ElementsAre("Sound system init failed, using no sound!",
+                            "Audio drivers tried: SDL_AUDIODRIVER: Audio target 'nonesuch' "
+                            "not available"));
     const std::vector<uint8_t> wav = MakeWav(1, 22050, Ramp(16));
     const std::string path = WriteFile("nodevice.wav", wav);
     EXPECT_EQ(LoadEffect(wav.data(), static_cast<uint32_t>(wav.size())), 0u);

@@ -8,6 +8,7 @@
 #include "engine/gui/uiEditCtrl.h"
 #include "engine/gui/uiStyleCtrl.h"
 #include "engine/gui/uiTextCtrl.h"
+#include "framework/browser/recording/RecordingBrowserHost.h"
 #include "framework/panels/CfgAni.h"
 #include "framework/panels/CfgGui.h"
 #include "framework/panels/CfgTitleBar.h"
@@ -17,7 +18,6 @@
 #include "framework/panels/Number.h"
 #include "framework/panels/RichView.h"
 #include "framework/panels/UserList.h"
-#include "platform/browser/recording/RecordingBrowserHost.h"
 #include "platform/window/WindowManager.h"
 #include "tests/support/LogCapture.h"
 
@@ -399,8 +399,7 @@ TEST_F(CfgGuiBuildTest, WithoutAGameAreaTheBuildFailsWithALine) {
 }
 
 TEST_F(CfgGuiBuildTest, WebViewsNavigateAndTheirWindowsFollowThePanel) {
-    namespace pb = platform::browser;
-    const pb::BrowserBackend previous = pb::SelectBrowserBackend(pb::BrowserBackend::Recording);
+    const BrowserBackend previous = SelectBrowserBackend(BrowserBackend::Recording);
     CfgGui* panel = Panel(R"(<L><GUI Type="CfgGui" Caption="p">
         <GUI Type="CfgGui" ID="11" Caption="栏" Offset="100,50" Size="200,200">
           <GUI Type="HtmlView" ID="2" Keyword="Ad" Caption="广告" URL="http://example.com/ad" Offset="10,10" Size="100,60"/>
@@ -414,8 +413,8 @@ TEST_F(CfgGuiBuildTest, WebViewsNavigateAndTheirWindowsFollowThePanel) {
     ASSERT_NE(nullptr, ad);
     ASSERT_NE(nullptr, chat);
     EXPECT_EQ(chat, panel->FindChatRichView());
-    auto* adHost = static_cast<pb::RecordingBrowserHost*>(FindHtmlView(ad->GetWindow()));
-    auto* chatHost = static_cast<pb::RecordingBrowserHost*>(chat->GetHost());
+    auto* adHost = static_cast<RecordingBrowserHost*>(FindHtmlView(ad->GetWindow()));
+    auto* chatHost = static_cast<RecordingBrowserHost*>(chat->GetHost());
     ASSERT_NE(nullptr, adHost);
     ASSERT_NE(nullptr, chatHost);
     EXPECT_EQ("http://example.com/ad", adHost->Document().url);
@@ -463,7 +462,7 @@ TEST_F(CfgGuiBuildTest, WebViewsNavigateAndTheirWindowsFollowThePanel) {
     EXPECT_TRUE(pw::IsWindowVisible(ad->GetWindow()));
     delete panel;
     ClearWidgetPools();
-    pb::SelectBrowserBackend(previous);
+    SelectBrowserBackend(previous);
 }
 
 }  // namespace

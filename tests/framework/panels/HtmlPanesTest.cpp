@@ -10,10 +10,10 @@
 #include "engine/core/Environment.h"
 #include "engine/core/HandlePool.h"
 #include "engine/gui/GuiKernel.h"
+#include "framework/browser/recording/RecordingBrowserHost.h"
 #include "framework/panels/HtmlView.h"
 #include "framework/panels/HtmlViewRegistry.h"
 #include "framework/panels/RichView.h"
-#include "platform/browser/recording/RecordingBrowserHost.h"
 #include "platform/files/TempFolder.h"
 #include "platform/text/GlyphSource.h"
 #include "platform/text/synthetic/SyntheticGlyphSource.h"
@@ -25,10 +25,9 @@
 
 namespace {
 
-namespace pb = platform::browser;
 namespace pw = platform::window;
 
-struct EventLog : pb::WebBrowserEvents {
+struct EventLog : WebBrowserEvents {
     std::vector<std::string> lines;
     bool cancelAll = false;
     void OnBeforeNavigate2(const char* url, uint32_t flags, const char* target, const void*,
@@ -54,7 +53,7 @@ class PanesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pw::headless::Use());
-        m_previous = pb::SelectBrowserBackend(pb::BrowserBackend::Recording);
+        m_previous = SelectBrowserBackend(BrowserBackend::Recording);
         pw::WNDCLASS wc;
         wc.lpfnWndProc = PlainProc;
         wc.lpszClassName = "PanesTestWindow";
@@ -67,7 +66,7 @@ protected:
     void TearDown() override {
         while (HtmlViewDestroy(m_window)) {
         }
-        pb::SelectBrowserBackend(m_previous);
+        SelectBrowserBackend(m_previous);
         pw::ResetWindows();
     }
     std::vector<pw::MSG> PostedApp() {
@@ -78,14 +77,14 @@ protected:
         return out;
     }
 
-    pb::BrowserBackend m_previous{};
+    BrowserBackend m_previous{};
     pw::HWND m_window = nullptr;
 };
 
 using HostTest = PanesFixture;
 
 TEST_F(HostTest, CreateNeedsAWindowAndAnInertHost) {
-    pb::RecordingBrowserHost host;
+    RecordingBrowserHost host;
     EXPECT_EQ(host.Create(nullptr, nullptr), 0);
     EXPECT_EQ(host.Create(reinterpret_cast<pw::HWND>(uintptr_t(999999)), nullptr), 0);
     EXPECT_EQ(host.TakeLog(), "");
@@ -99,17 +98,17 @@ TEST_F(HostTest, CreateNeedsAWindowAndAnInertHost) {
     EXPECT_EQ(host.TakeLog(), "close");
     EXPECT_EQ(host.GetParentWindow(), nullptr);
     // Inert, everything degrades to nothing.
-    EXPECT_EQ(host.Navigate("about:blank"), pb::BROWSER_E_FAIL);
+    EXPECT_EQ(host.Navigate("about:blank"), BROWSER_E_FAIL);
     EXPECT_EQ(host.LoadHtml("x"), 0);
     EXPECT_EQ(host.ScrollTo(0, 0), 0);
     int on = 7;
-    EXPECT_EQ(host.SetOption(pb::BROWSER_SILENT, 1), 0);
-    EXPECT_EQ(host.GetOption(pb::BROWSER_SILENT, &on), 0);
+    EXPECT_EQ(host.SetOption(BROWSER_SILENT, 1), 0);
+    EXPECT_EQ(host.GetOption(BROWSER_SILENT, &on), 0);
     EXPECT_EQ(on, 7);
 }
 
 TEST_F(HostTest, NavigationRaisesItsEventsInOrder) {
-    pb::RecordingBrowserHost host;
+    RecordingBrowserHost host;
     EventLog events;
     ASSERT_EQ(host.Create(m_window, &events), 1);
     EXPECT_EQ(host.Navigate(nullptr), 0);
@@ -119,7 +118,7 @@ TEST_F(HostTest, NavigationRaisesItsEventsInOrder) {
               (std::vector<std::string>{"before http://example.com/ad", "begin", "progress 100/100",
                                         "complete", "done http://example.com/ad",
                                         "done http://example.com/ad"}));
-    EXPECT_EQ(host.Document().kind, pb::PageKind::Remote);
+    EXPECT_EQ(host.Document().kind, PageKind::Remote);
 
     // Cancelled: only the question, and the page stays.
     events.lines.clear();
@@ -134,7 +133,7 @@ TEST_F(HostTest, NavigationRaisesItsEventsInOrder) {
     EXPECT_FALSE(host.RaiseBeforeNavigate("http://frame/", false));
     EXPECT_TRUE(events.lines.empty());
     EXPECT_TRUE(host.RaiseBeforeNavigate("http://top/", true));
-    pb::RecordingBrowserHost silent;
+    RecordingBrowserHost silent;
     ASSERT_EQ(silent.Create(m_window, nullptr), 1);
     EXPECT_FALSE(silent.RaiseBeforeNavigate("http://top/", true));
     EXPECT_EQ(silent.Navigate("page.html"), 0);
@@ -142,7 +141,7 @@ TEST_F(HostTest, NavigationRaisesItsEventsInOrder) {
 }
 
 TEST_F(HostTest, AppAddressesPostTheirNumberAndShowABlankPage) {
-    pb::RecordingBrowserHost host;
+    RecordingBrowserHost host;
     EventLog events;
     ASSERT_EQ(host.Create(m_window, &events), 1);
     PostedApp();
@@ -184,7 +183,7 @@ TEST_F(HostTest, AppAddressesPostTheirNumberAndShowABlankPage) {
 }
 
 TEST_F(HostTest, WritesAppendWhileTheDocumentIsOpen) {
-    pb::RecordingBrowserHost host;
+    RecordingBrowserHost host;
     ASSERT_EQ(host.Create(m_window, nullptr), 1);
     host.TakeLog();
     // No document before the first navigation.
@@ -210,7 +209,7 @@ TEST_F(HostTest, WritesAppendWhileTheDocumentIsOpen) {
 }
 
 TEST_F(HostTest, LoadHtmlWaitsForNothingAndStopsWhenTheParentIsGone) {
-    struct Destroyer : pb::WebBrowserEvents {
+    struct Destroyer : WebBrowserEvents {
         pw::HWND window = nullptr;
         void OnNavigateComplete(const char*) override {
             if (window) pw::DestroyWindow(window);
@@ -219,7 +218,7 @@ TEST_F(HostTest, LoadHtmlWaitsForNothingAndStopsWhenTheParentIsGone) {
     } destroyer;
     pw::HWND child = pw::CreateWindowEx(0, "static", "", pw::WS_CHILD | pw::WS_VISIBLE, 0, 0, 50,
                                         50, m_window, nullptr);
-    pb::RecordingBrowserHost host;
+    RecordingBrowserHost host;
     ASSERT_EQ(host.Create(child, &destroyer), 1);
     // A message waiting for the parent is not run by the load.
     pw::PostMessage(child, pw::WM_APP + 5, 0, 0);
@@ -232,7 +231,7 @@ TEST_F(HostTest, LoadHtmlWaitsForNothingAndStopsWhenTheParentIsGone) {
 }
 
 TEST_F(HostTest, ScrollToTheFarEndUsesTheScrollSize) {
-    pb::RecordingBrowserHost host;
+    RecordingBrowserHost host;
     ASSERT_EQ(host.Create(m_window, nullptr), 1);
     int w = -1, h = -1;
     EXPECT_EQ(host.GetScrollSize(&w, &h), 0);
@@ -250,7 +249,7 @@ TEST_F(HostTest, ScrollToTheFarEndUsesTheScrollSize) {
 }
 
 TEST_F(HostTest, OptionsFlagsAndHistory) {
-    pb::RecordingBrowserHost host;
+    RecordingBrowserHost host;
     EXPECT_EQ(host.SetUiFlags(4), 0u);
     EXPECT_EQ(host.SetUiFlags(0x1C), 4u);
     EXPECT_EQ(host.GetUiFlags(), 0x1Cu);
@@ -290,7 +289,7 @@ TEST_F(HostTest, OptionsFlagsAndHistory) {
 }
 
 TEST_F(HostTest, RightButtonPostsTheContextMenu) {
-    pb::RecordingBrowserHost host;
+    RecordingBrowserHost host;
     ASSERT_EQ(host.Create(m_window, nullptr), 1);
     PostedApp();
     host.ShowContextMenu(300, 200);
@@ -321,30 +320,30 @@ TEST_F(RegistryTest, HostsAreKeptByWindowAndTheFirstOneAnswers) {
     ASSERT_EQ(HtmlViewCreate(other, nullptr, nullptr), 1);
     EXPECT_EQ(FindHtmlView(m_window), first);
     EXPECT_NE(FindHtmlView(other), nullptr);
-    EXPECT_EQ(pb::RecordingBrowserHost::Live().size(), 3u);
+    EXPECT_EQ(RecordingBrowserHost::Live().size(), 3u);
 
     EXPECT_EQ(HtmlViewNavigate(m_window, "http://example.com/", 1, 0), 1);
     EXPECT_EQ(first->GetUiFlags(), 0x14u);
     int silent = -1;
-    first->GetOption(pb::BROWSER_SILENT, &silent);
+    first->GetOption(BROWSER_SILENT, &silent);
     EXPECT_EQ(silent, 1);
     EXPECT_EQ(HtmlViewNavigate(m_window, "http://example.com/", 0, 1), 1);
     EXPECT_EQ(first->GetUiFlags(), 0x1Cu);
-    first->GetOption(pb::BROWSER_SILENT, &silent);
+    first->GetOption(BROWSER_SILENT, &silent);
     EXPECT_EQ(silent, 0);
-    auto* recording = static_cast<pb::RecordingBrowserHost*>(first);
+    auto* recording = static_cast<RecordingBrowserHost*>(first);
     recording->TakeLog();
     EXPECT_EQ(HtmlViewMove(m_window, 1, 2, 30, 40), 1);
     EXPECT_EQ(recording->TakeLog(), "place 1,2,30,40");
 
     // Destroying takes the first, deletes it, and the second answers.
     EXPECT_EQ(HtmlViewDestroy(m_window), 1);
-    EXPECT_EQ(pb::RecordingBrowserHost::Live().size(), 2u);
+    EXPECT_EQ(RecordingBrowserHost::Live().size(), 2u);
     EXPECT_EQ(FindHtmlView(m_window), second);
     EXPECT_EQ(HtmlViewRegister(m_window, nullptr), 1);
     EXPECT_EQ(FindHtmlView(m_window), nullptr);
     EXPECT_EQ(HtmlViewDestroy(other), 1);
-    EXPECT_TRUE(pb::RecordingBrowserHost::Live().empty());
+    EXPECT_TRUE(RecordingBrowserHost::Live().empty());
 }
 
 // A main window with its root widget, and ChatView.html in the working folder.
@@ -368,8 +367,8 @@ protected:
         text::SetGlyphSourceOpener(m_opener);
         PanesFixture::TearDown();
     }
-    pb::RecordingBrowserHost* Host(WebBrowserHost* host) {
-        return static_cast<pb::RecordingBrowserHost*>(host);
+    RecordingBrowserHost* Host(WebBrowserHost* host) {
+        return static_cast<RecordingBrowserHost*>(host);
     }
 
     platform::files::TempFolder m_folder;
@@ -456,10 +455,10 @@ TEST_F(ViewTest, RichViewPlacementIsInsetAndCollapsesWhenHidden) {
     // Detached without release the host stays; released, it goes.
     view->OnDetach(0);
     EXPECT_EQ(view->GetHost(), host);
-    EXPECT_EQ(pb::RecordingBrowserHost::Live().size(), 1u);
+    EXPECT_EQ(RecordingBrowserHost::Live().size(), 1u);
     view->OnDetach(1);
     EXPECT_EQ(view->GetHost(), nullptr);
-    EXPECT_TRUE(pb::RecordingBrowserHost::Live().empty());
+    EXPECT_TRUE(RecordingBrowserHost::Live().empty());
     EXPECT_EQ(view->AppendText("x", 0), 0);
     EXPECT_EQ(view->AppendLineBreak(), 0);
     EXPECT_EQ(view->ScrollToEnd(), 0);
@@ -544,7 +543,7 @@ TEST_F(ViewTest, HtmlViewPlacesItsWindowAndBrowserOnePixelInside) {
     delete m_root->RemoveChild(view, 0);
     EXPECT_FALSE(pw::IsWindow(window));
     EXPECT_EQ(FindHtmlView(window), nullptr);
-    EXPECT_TRUE(pb::RecordingBrowserHost::Live().empty());
+    EXPECT_TRUE(RecordingBrowserHost::Live().empty());
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "engine/core/Environment.h"
 #include "engine/core/HandlePool.h"
 #include "engine/gui/GuiKernel.h"
+#include "framework/browser/litehtml/LiteHtmlHost.h"
 #include "framework/panels/RichView.h"
-#include "platform/browser/litehtml/LiteHtmlHost.h"
 #include "platform/files/TempFolder.h"
 #include "platform/shell/Shell.h"
 #include "platform/window/Clock.h"
@@ -22,14 +22,13 @@
 
 namespace {
 
-namespace pb = platform::browser;
 namespace pw = platform::window;
 
 TEST(RichViewPageTest, ChatLinesShowInTheFrameAndOutsideContentLoadsNothing) {
     static const bool pools = InitHandlePools();
     ASSERT_TRUE(pools);
     ASSERT_TRUE(pw::headless::Use());
-    pb::SelectBrowserBackend(pb::BrowserBackend::LiteHtml);
+    SelectBrowserBackend(BrowserBackend::LiteHtml);
     platform::shell::UseRecordingShell(true);
     platform::files::TempFolder folder;
     folder.WriteFile("ChatView.html",
@@ -39,7 +38,7 @@ TEST(RichViewPageTest, ChatLinesShowInTheFrameAndOutsideContentLoadsNothing) {
     folder.WriteFile("Emotion/03.gif", testsupport::MakeGif(20, 20, 0xFFCC00, 0));
     const std::string work = GetWorkFolder();
     SetWorkFolder(folder.Path().c_str());
-    pb::SetPageFolder(nullptr);  // the program folder
+    SetPageFolder(nullptr);  // the program folder
 
     pw::ManualClock clock(1000);
     pw::ScopedClock useClock(clock);
@@ -52,7 +51,7 @@ TEST(RichViewPageTest, ChatLinesShowInTheFrameAndOutsideContentLoadsNothing) {
     ASSERT_EQ(root->AppendChild(view, 10, 10), 1);
     view->SetPos(10, 10);
     view->SetSize(300, 220);
-    auto* host = dynamic_cast<pb::LiteHtmlHost*>(view->GetHost());
+    auto* host = dynamic_cast<LiteHtmlHost*>(view->GetHost());
     ASSERT_NE(host, nullptr);
 
     const std::string emotion =

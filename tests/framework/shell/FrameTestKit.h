@@ -11,9 +11,9 @@
 #include "engine/core/Environment.h"
 #include "framework/base/GameModule.h"
 #include "framework/base/LayoutConfig.h"
+#include "framework/browser/WebBrowserHost.h"
 #include "framework/panels/WidgetPool.h"
 #include "framework/shell/MainFrame.h"
-#include "platform/browser/WebBrowserHost.h"
 #include "platform/dataservice/StartupRecord.h"
 #include "platform/files/TempFolder.h"
 #include "platform/link/LinkPump.h"
@@ -110,8 +110,7 @@ protected:
         GuiFixture::SetUp();
         SetWorkFolder(folder.Path().c_str());
         folder.MakeFolder("SharedData");
-        previousBrowser =
-            platform::browser::SelectBrowserBackend(platform::browser::BrowserBackend::Recording);
+        previousBrowser = SelectBrowserBackend(BrowserBackend::Recording);
         // A layout of the framework panel with the table, the chat and the
         // user list; the runner's layout document is absent, so every key is
         // its default ("FConfigNormal.xml").
@@ -142,7 +141,7 @@ protected:
         if (frame) delete frame;
         ClearWidgetPools();
         ClearControlConfigs();
-        platform::browser::SelectBrowserBackend(previousBrowser);
+        SelectBrowserBackend(previousBrowser);
         SetWorkFolder(nullptr);
         GuiFixture::TearDown();
     }
@@ -199,7 +198,7 @@ protected:
 
     platform::files::TempFolder folder;
     TestModule module;
-    platform::browser::BrowserBackend previousBrowser{};
+    BrowserBackend previousBrowser{};
     MainFrame* frame = nullptr;
     MemoryLink* link = nullptr;
 };

@@ -8,12 +8,12 @@
 #include "FrameTestKit.h"
 #include "engine/gui/uiEditCtrl.h"
 #include "engine/gui/uiTextCtrl.h"
+#include "framework/browser/recording/RecordingBrowserHost.h"
 #include "framework/net/BiosStream.h"
 #include "framework/panels/CfgFramework.h"
 #include "framework/panels/LayoutKeywords.h"
 #include "framework/panels/RichView.h"
 #include "framework/shell/FrameworkMessages.h"
-#include "platform/browser/recording/RecordingBrowserHost.h"
 #include "platform/dataservice/StartupRecord.h"
 
 namespace {
@@ -361,7 +361,7 @@ TEST_F(ChatInputTest, ChatLinesReachTheChatView) {
     StartIn({"client", "k"});
     RichView* view = frame->GetFrameworkPanel()->FindChatRichView();
     ASSERT_NE(nullptr, view);
-    auto* host = static_cast<platform::browser::RecordingBrowserHost*>(view->GetHost());
+    auto* host = static_cast<RecordingBrowserHost*>(view->GetHost());
     ASSERT_NE(nullptr, host);
     host->TakeLog();
     frame->OnConnectResult(1);

@@ -263,9 +263,47 @@ TEST_F(MediaWindowTest, DestroyLeavesLogsOutReleasesThenClosesEveryCamera) {
     EXPECT_TRUE(Calls().empty());
 }
 
+// A canvas hears of the images destroyed by the manager it takes them from,
+// the one that replaced the first included; a canvas deleted first hears
+// nothing more (the address sanitizer sees a call that reaches it).
+TEST_F(MediaWindowTest, CanvasesDropTheImagesOfTheManagerTheyShow) {
+    EXPECT_EQ(CreateCanvas(), nullptr) << "no manager";
+    MediaWindow* media = Start();
+    VideoCanvas* kept = CreateCanvas();
+    VideoCanvas* deleted = CreateCanvas();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(deleted, nullptr);
+    ASSERT_EQ(root.AppendChild(kept, 0, 0), 1);
+    auto shown = [kept] { return kept->GetPicture()->GetQuad(); };
+    Enter(5);
+    SendFrame(5, 4, 4, 0x102030);
+    ASSERT_EQ(kept->Show(5), 1);
+    deleted->Show(5);  // outside the tree it has no picture, but it listens now
+    ASSERT_NE(shown(), nullptr);
+    delete deleted;
+
+    // A new size makes a new image: the old one is dropped before it is destroyed.
+    SendFrame(5, 8, 2, 0x102030);
+    ASSERT_TRUE(media->TakeFrame(5, nullptr));
+    EXPECT_EQ(shown(), nullptr);
+    ASSERT_EQ(kept->Show(5), 1);
+    ASSERT_NE(shown(), nullptr);
+
+    // The manager goes with its images; its successor's are dropped as well.
+    ASSERT_EQ(CreateMediaWindow(main), 1);
+    EXPECT_EQ(shown(), nullptr);
+    Layer(pm::MEDIA_NOTIFY_LOGIN, kOwn, 0);
+    Enter(5);
+    SendFrame(5, 4, 4, 0x102030);
+    ASSERT_EQ(kept->Show(5), 1);
+    ASSERT_NE(shown(), nullptr);
+    Leave(5);
+    EXPECT_EQ(shown(), nullptr);
+}
+
 TEST_F(MediaWindowTest, ThreadedFramesWhileUsersComeAndGo) {
     MediaWindow* media = Start();
-    auto* canvas = media->CreateCanvas();
+    auto* canvas = CreateCanvas();
     ASSERT_NE(canvas, nullptr);
     ASSERT_EQ(root.AppendChild(canvas, 0, 0), 1);
     const std::vector<uint32_t> users = {5, 6, 7, kOwn};

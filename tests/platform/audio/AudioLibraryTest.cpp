@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/null/NullAudioDevice.h"
@@ -118,6 +122,47 @@ TEST(AudioLibraryDevice, UnknownBackendOrDeadDriverOpensNothing) {
     library.InitNoSound(44100);
     std::vector<uint8_t> file = MakeWav(1, 22050, Ramp(64));
     EXPECT_NE(library.SampleLoad(file.data(), file.size(), 4), 0u);
+}
+
+// What the program writes to fd 2 while `run` runs.
+template <typename Run>
+std::string CaptureStderr(Run run) {
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = dup(2);
+    dup2(fileno(capture), 2);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) text += static_cast<char>(c);
+    std::fclose(capture);
+    return text;
+}
+
+// No sound card (ALSA told to use one that does not exist, no sound server):
+// the drivers' own error printing stays off the terminal, and what each
+// driver said is kept for the log.
+TEST(AudioLibraryDevice, DriversAreProbedQuietlyAndTheirReasonsKept) {
+    setenv("CLIENT_AUDIO_BACKEND", "sdl", 1);
+    unsetenv("SDL_AUDIODRIVER");
+    setenv("ALSA_CARD", "nonesuch", 1);
+    setenv("PULSE_SERVER", "unix:/nonexistent/pulse", 1);
+    setenv("PIPEWIRE_REMOTE", "nonexistent-pipewire", 1);
+    AudioLibrary library;
+    bool opened = true;
+    const std::string printed = CaptureStderr([&] { opened = library.Init(44100); });
+    EXPECT_EQ(printed, "");
+    if (!opened) {
+        EXPECT_NE(library.InitFailure().find("alsa: "), std::string::npos)
+            << library.InitFailure();
+    }
+    library.Free();
+    unsetenv("ALSA_CARD");
+    unsetenv("PULSE_SERVER");
+    unsetenv("PIPEWIRE_REMOTE");
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
-// Only http and https addresses reach the browser; the rest is refused and logged.
+// Only http and https addresses reach the browser; the rest is refused and
+// reported to the log sink.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/shell/Shell.h"
-#include "tests/support/LogCapture.h"
 
 namespace {
 
 namespace ps = platform::shell;
 
+std::vector<std::string> g_lines;
+
 TEST(ShellTest, OpensOnlyHttpAndHttpsAddresses) {
-    testsupport::LogCapture log("ShellTest");
+    ps::SetLogSink([](const char* line) { g_lines.emplace_back(line); });
     ps::UseRecordingShell(true);
     const struct {
         const char* url;
@@ -36,11 +41,12 @@ TEST(ShellTest, OpensOnlyHttpAndHttpsAddresses) {
     EXPECT_EQ(ps::TakeRecordedOpens(),
               (std::vector<std::string>{"http://example.com/a?b=1&c=2", "HTTPS://example.com/"}));
     EXPECT_TRUE(ps::TakeRecordedOpens().empty());
-    std::vector<std::string> lines = log.Take();
-    ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(lines[2],
+    ASSERT_EQ(g_lines.size(), 11u);
+    EXPECT_EQ(g_lines[2],
               "Refused to open 'file:///etc/passwd': only http and https addresses are opened.");
+    EXPECT_EQ(g_lines[10], "Refused to open '': only http and https addresses are opened.");
     ps::UseRecordingShell(false);
+    ps::SetLogSink(nullptr);
 }
 
 }  // namespace

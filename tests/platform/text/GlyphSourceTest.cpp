@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/GbkText.h"
@@ -139,65 +143,6 @@ TEST_P(InstalledFont, RendersGbkGlyphsInBothFormats) {
     }
 }
 
-// Every Latin letter and digit half as wide as 中, in design units: the
-// spacing the engine's layout gives every face.
-bool IsDualSpaced(FT_Face face) {
-    auto advance = [face](char32_t c) -> long {
-        const FT_UInt index = FT_Get_Char_Index(face, c);
-        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0) return -1;
-        return face->glyph->advance.x;
-    };
-    const long wide = advance(U'中');
-    if (!FT_IS_SCALABLE(face) || wide <= 0) return false;
-    for (char32_t c : U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") {
-        if (c != 0 && std::abs(2 * advance(c) - wide) > wide / 32) return false;
-    }
-    return true;
-}
-
-// The embedded bitmap strike of 12 pixels of a dual-spaced face in the font
-// file that fontconfig picks for the face name; false when that file has none.
-struct StrikeFace {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~StrikeFace() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
-bool OpenStrikeFace(const char* utf8Family, int pixels, StrikeFace* out) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(utf8Family));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    FcChar8* file = nullptr;
-    std::string path;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        path = reinterpret_cast<const char*>(file);
-    }
-    if (match) FcPatternDestroy(match);
-    if (path.empty() || FT_Init_FreeType(&out->library) != 0) return false;
-    for (FT_Long index = 0;; ++index) {
-        if (FT_New_Face(out->library, path.c_str(), index, &out->face) != 0) return false;
-        if (IsDualSpaced(out->face)) {
-            for (int i = 0; i < out->face->num_fixed_sizes; ++i) {
-                if (out->face->available_sizes[i].y_ppem >> 6 == pixels &&
-                    FT_Select_Size(out->face, i) == 0) {
-                    return true;
-                }
-            }
-        }
-        const FT_Long faces = out->face->num_faces;
-        FT_Done_Face(out->face);
-        out->face = nullptr;
-        if (index + 1 >= faces) return false;
-    }
-}
-
 // The layout gives Latin characters half the cell of Chinese ones, so the
 // face that stands in for the program's faces must be drawn that way too: a
 // proportional face puts "W" and "m" over their neighbours.
@@ -216,29 +161,274 @@ TEST_P(InstalledFont, LatinIsHalfAsWideAsChinese) {
 
 INSTANTIATE_TEST_SUITE_P(ChineseFaces, InstalledFont, ::testing::Values("宋体", "幼圆", ""));
 
-TEST(InstalledFontStrikes, OneBitGlyphsAreTheStrikesOwnBitmap) {
-    StrikeFace strike;
-    if (!OpenStrikeFace(reinterpret_cast<const char*>(u8"宋体"), 12, &strike))
-        GTEST_SKIP() << "no dual-spaced face with a 12-pixel strike installed";
-    ASSERT_EQ(FT_Load_Char(strike.face, U'中', FT_LOAD_DEFAULT), 0);
-    const FT_GlyphSlot slot = strike.face->glyph;
-    ASSERT_EQ(slot->format, FT_GLYPH_FORMAT_BITMAP);
-    ASSERT_EQ(slot->bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
+// The glyph placed in its cell (its advance wide, the font's height tall) as
+// levels 0 to 64; what lies outside the cell is dropped.
+struct Cell {
+    int width = 0, height = 0;
+    std::vector<int> levels;
+    int At(int x, int y) const {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0 : levels[size_t(y * width + x)];
+    }
+};
 
-    auto source = OpenGlyphSource(Font("宋体", 12), GGO_BITMAP);
-    ASSERT_NE(source, nullptr);
-    Bitmap b = Render(*source, kZhong, GGO_BITMAP);
-    ASSERT_EQ(b.metrics.gmBlackBoxX, slot->bitmap.width);
-    ASSERT_EQ(b.metrics.gmBlackBoxY, slot->bitmap.rows);
-    EXPECT_EQ(b.metrics.gmptGlyphOriginX, slot->bitmap_left);
-    EXPECT_EQ(b.metrics.gmptGlyphOriginY, slot->bitmap_top);
-    for (uint32_t y = 0; y < slot->bitmap.rows; ++y) {
-        const uint8_t* row = slot->bitmap.buffer + ptrdiff_t(y) * slot->bitmap.pitch;
-        for (uint32_t x = 0; x < slot->bitmap.width; ++x) {
-            const int expected = (row[x / 8] & (0x80 >> (x % 8))) ? 64 : 0;
-            EXPECT_EQ(Level(b, GGO_BITMAP, x, y), expected) << x << "," << y;
+Cell PlaceInCell(GlyphSource& source, uint32_t code, uint32_t format) {
+    const TextMetric& tm = source.GetTextMetrics();
+    Cell cell;
+    cell.width = code > 0x80 ? tm.tmMaxCharWidth : tm.tmAveCharWidth;
+    cell.height = tm.tmHeight;
+    cell.levels.assign(size_t(cell.width * cell.height), 0);
+    const Bitmap b = Render(source, code, format);
+    if (b.result == GLYPH_ERROR || b.result == 0) return cell;
+    const int top = tm.tmAscent - b.metrics.gmptGlyphOriginY;
+    for (uint32_t y = 0; y < b.metrics.gmBlackBoxY; ++y) {
+        for (uint32_t x = 0; x < b.metrics.gmBlackBoxX; ++x) {
+            const int cx = b.metrics.gmptGlyphOriginX + int(x), cy = top + int(y);
+            if (cx >= 0 && cy >= 0 && cx < cell.width && cy < cell.height) {
+                cell.levels[size_t(cy * cell.width + cx)] = Level(b, format, x, y);
+            }
         }
     }
+    return cell;
+}
+
+// How far two glyphs differ, in pixels' worth of full coverage.
+double Difference(const Cell& a, const Cell& b) {
+    int sum = 0;
+    for (int y = 0; y < std::max(a.height, b.height); ++y)
+        for (int x = 0; x < std::max(a.width, b.width); ++x) sum += std::abs(a.At(x, y) - b.At(x, y));
+    return sum / 64.0;
+}
+
+// Whether the middle third of the glyph's rows are each two strokes with
+// nothing between them: an open zero, which a dotted or slashed one, or an 8,
+// is not.
+bool HasOpenCounter(const Cell& cell) {
+    int top = cell.height, bottom = -1;
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x)
+            if (cell.At(x, y) >= 32) top = std::min(top, y), bottom = std::max(bottom, y);
+    if (bottom - top < 4) return false;
+    const int third = (bottom - top + 1) / 3;
+    for (int y = top + third; y <= bottom - third; ++y) {
+        int runs = 0;
+        for (int x = 0; x < cell.width; ++x)
+            runs += cell.At(x, y) >= 32 && (x == 0 || cell.At(x - 1, y) < 32);
+        if (runs != 2) return false;
+    }
+    return true;
+}
+
+// The sizes and flags the client draws its text with.
+struct Size {
+    const char* face;
+    int height;
+    int weight;
+    uint32_t format;
+};
+constexpr Size kClientSizes[] = {
+    {"宋体", 12, 400, GGO_BITMAP},       {"宋体", 12, 400, GGO_GRAY8_BITMAP},
+    {"宋体", 12, 700, GGO_BITMAP},       {"宋体", 14, 700, GGO_BITMAP},
+    {"幼圆", 14, 700, GGO_BITMAP},       {"宋体", 16, 700, GGO_BITMAP},
+    {"宋体", 16, 300, GGO_BITMAP},       {"宋体", 16, 700, GGO_GRAY8_BITMAP},
+    {"宋体", 24, 700, GGO_GRAY8_BITMAP}, {"", 12, 400, GGO_BITMAP},
+};
+
+std::string Describe(const Size& s) {
+    return std::string(s.face[0] ? "named" : "default") + " " + std::to_string(s.height) + " w" +
+           std::to_string(s.weight) + (s.format == GGO_BITMAP ? " one-bit" : " grey");
+}
+
+// Characters a reader must tell apart: every digit from every other, and
+// the Latin pairs that run together at small sizes ("runner" as "rurrer").
+TEST(InstalledFontShapes, DigitsAndLookalikeLettersDifferAtEveryClientSize) {
+    std::vector<std::pair<char, char>> pairs = {{'1', 'l'}, {'l', 'I'}, {'1', 'I'},
+                                                {'n', 'r'}, {'O', '8'}, {'S', '5'}};
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = char(a + 1); b <= '9'; ++b) pairs.emplace_back(a, b);
+    for (const Size& size : kClientSizes) {
+        SCOPED_TRACE(Describe(size));
+        auto source = OpenGlyphSource(Font(size.face, size.height, size.weight), size.format);
+        ASSERT_NE(source, nullptr);
+        // Three pixels apart at 12, growing with the glyphs' area.
+        const double margin = 3.0 * size.height * size.height / 144.0;
+        EXPECT_TRUE(HasOpenCounter(PlaceInCell(*source, '0', size.format)))
+            << "0 could be taken for 8";
+        for (auto [a, b] : pairs) {
+            EXPECT_GE(Difference(PlaceInCell(*source, uint8_t(a), size.format),
+                                 PlaceInCell(*source, uint8_t(b), size.format)),
+                      margin)
+                << a << " and " << b;
+        }
+    }
+}
+
+// A stroke a small glyph loses shows as ink of the large rendering, scaled
+// down to the small size, with no ink of the small glyph beside it.
+TEST(InstalledFontShapes, SmallChineseGlyphsKeepTheirStrokes) {
+    const char* characters[] = {"昵", "称", "性", "别", "积", "分", "马", "洛",
+                                "维", "张", "三", "胜", "龍", "输", "赢"};
+    for (const Size& size : kClientSizes) {
+        if (size.height > 16) continue;
+        SCOPED_TRACE(Describe(size));
+        auto small = OpenGlyphSource(Font(size.face, size.height, size.weight), size.format);
+        auto large = OpenGlyphSource(Font(size.face, size.height * 4, size.weight),
+                                     GGO_GRAY8_BITMAP);
+        ASSERT_TRUE(small && large);
+        for (const char* character : characters) {
+            const uint32_t code = uint8_t(character[0]) * 256u + uint8_t(character[1]);
+            const Cell glyph = PlaceInCell(*small, code, size.format);
+            const Cell big = PlaceInCell(*large, code, GGO_GRAY8_BITMAP);
+            // The large glyph scaled down, each small pixel a 4x4 block; strong
+            // where the block is at least half covered. The two sizes may set
+            // their glyphs a row or a column apart, so the reference is moved
+            // to where it matches best.
+            auto covered = [&big](int x, int y) {
+                int sum = 0;
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx) sum += big.At(4 * x + dx, 4 * y + dy);
+                return sum >= 16 * 64 / 2;
+            };
+            int strong = 0, missed = -1;
+            for (int oy = -2; oy <= 2; ++oy) {
+                for (int ox = -2; ox <= 2; ++ox) {
+                    int count = 0, far = 0;
+                    for (int y = -2; y < glyph.height + 2; ++y) {
+                        for (int x = -2; x < glyph.width + 2; ++x) {
+                            if (!covered(x, y)) continue;
+                            ++count;
+                            bool near = false;
+                            for (int dy = -1; dy <= 1; ++dy)
+                                for (int dx = -1; dx <= 1; ++dx)
+                                    near |= glyph.At(x + ox + dx, y + oy + dy) >= 32;
+                            far += !near;
+                        }
+                    }
+                    if (missed < 0 || far < missed) {
+                        missed = far;
+                        strong = count;
+                    }
+                }
+            }
+            ASSERT_GT(strong, 10) << character;
+            EXPECT_LE(missed * 20, strong) << character << ": " << missed << " of " << strong
+                                           << " pixels of its strokes have no ink near them";
+        }
+    }
+}
+
+// The installed faces that cover Chinese with an embedded bitmap strike of
+// `pixels`; each is opened on the caller's library.
+std::vector<FT_Face> StrikeFaces(FT_Library library, int pixels) {
+    std::vector<FT_Face> faces;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) continue;
+        bool selected = false;
+        for (int s = 0; s < face->num_fixed_sizes && !selected; ++s) {
+            selected = face->available_sizes[s].y_ppem >> 6 == pixels && FT_Select_Size(face, s) == 0;
+        }
+        if (selected) {
+            faces.push_back(face);
+        } else {
+            FT_Done_Face(face);
+        }
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return faces;
+}
+
+// Where the installed fonts carry a hand-drawn strike of the size, a one-bit
+// Chinese glyph is that strike's own bitmap, not an outline rendered again.
+TEST(InstalledFontStrikes, OneBitChineseGlyphsAreTheStrikesOwnBitmap) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    std::vector<FT_Face> faces = StrikeFaces(library, 12);
+    EXPECT_FALSE(faces.empty()) << "the set-up script installs a Chinese face with a 12-pixel strike";
+    auto source = OpenGlyphSource(Font("宋体", 12), GGO_BITMAP);
+    ASSERT_NE(source, nullptr);
+    for (const char* character : {"中", "昵", "称", "维", "张", "胜"}) {
+        SCOPED_TRACE(character);
+        const uint32_t code = uint8_t(character[0]) * 256u + uint8_t(character[1]);
+        const Bitmap b = Render(*source, code, GGO_BITMAP);
+        const char32_t codePoint = GbkCodeToCodePoint(code);
+        bool same = false;
+        for (FT_Face face : faces) {
+            if (FT_Load_Char(face, codePoint, FT_LOAD_DEFAULT) != 0) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
+                slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO ||
+                b.metrics.gmBlackBoxX != slot->bitmap.width ||
+                b.metrics.gmBlackBoxY != slot->bitmap.rows) {
+                continue;
+            }
+            same = true;
+            for (uint32_t y = 0; y < slot->bitmap.rows; ++y) {
+                const uint8_t* row = slot->bitmap.buffer + ptrdiff_t(y) * slot->bitmap.pitch;
+                for (uint32_t x = 0; x < slot->bitmap.width; ++x) {
+                    const int expected = (row[x / 8] & (0x80 >> (x % 8))) ? 64 : 0;
+                    same &= Level(b, GGO_BITMAP, x, y) == expected;
+                }
+            }
+            if (same) break;
+        }
+        EXPECT_TRUE(same) << "not the bitmap of any installed 12-pixel strike";
+    }
+    for (FT_Face face : faces) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+// The mappings of a file in this process, counted from /proc/self/maps.
+int Mappings(const std::string& path) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    int count = 0;
+    while (std::getline(maps, line)) {
+        count += line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+    }
+    return count;
+}
+
+std::string MatchedFile(const char* family) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FcChar8* file = nullptr;
+    std::string path;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        path = reinterpret_cast<const char*>(file);
+    if (match) FcPatternDestroy(match);
+    return path;
+}
+
+// The client makes a score of fonts from one or two font files; each file is
+// mapped once however many fonts draw from it, and let go with the last one.
+TEST(InstalledFontFiles, FontsFromOneFileShareOneMapping) {
+    std::vector<std::unique_ptr<GlyphSource>> fonts;
+    for (const Size& size : kClientSizes) {
+        fonts.push_back(OpenGlyphSource(Font(size.face, size.height, size.weight), size.format));
+        ASSERT_NE(fonts.back(), nullptr);
+        // Every font has drawn from its faces before the count.
+        ASSERT_GT(Render(*fonts.back(), kZhong, size.format).result, 0u);
+        ASSERT_GT(Render(*fonts.back(), '8', size.format).result, 0u);
+    }
+    const std::string file = MatchedFile("WenQuanYi Zen Hei Sharp");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(Mappings(file), 1);
+    fonts.clear();
+    EXPECT_EQ(Mappings(file), 0);
 }
 
 TEST(InstalledFontStyles, BoldAndItalicAreSynthesised) {

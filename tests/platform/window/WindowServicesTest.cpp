@@ -7,6 +7,7 @@
 #include "platform/window/Backend.h"
 #include "platform/window/Clock.h"
 #include "platform/window/MessageBox.h"
+#include "platform/window/WindowSystem.h"
 
 namespace pw = platform::window;
 
@@ -42,21 +43,27 @@ TEST(BackendTest, ChosenByVariableThenByDisplay) {
         const char* display;
         const char* wayland;
         pw::WindowBackend expected;
+        bool named;    // the program was told which system to use
+        bool desktop;  // there is a display to show windows on
     } cases[] = {
-        {nullptr, nullptr, nullptr, pw::WindowBackend::Headless},
-        {nullptr, ":0", nullptr, pw::WindowBackend::Sdl},
-        {nullptr, nullptr, "wayland-0", pw::WindowBackend::Sdl},
-        {nullptr, "", "", pw::WindowBackend::Headless},
-        {"headless", ":0", nullptr, pw::WindowBackend::Headless},
-        {"sdl", nullptr, nullptr, pw::WindowBackend::Sdl},
-        {"other", nullptr, nullptr, pw::WindowBackend::Headless},
+        {nullptr, nullptr, nullptr, pw::WindowBackend::Headless, false, false},
+        {nullptr, ":0", nullptr, pw::WindowBackend::Sdl, false, true},
+        {nullptr, nullptr, "wayland-0", pw::WindowBackend::Sdl, false, true},
+        {nullptr, "", "", pw::WindowBackend::Headless, false, false},
+        {"headless", ":0", nullptr, pw::WindowBackend::Headless, true, true},
+        {"headless", nullptr, nullptr, pw::WindowBackend::Headless, true, false},
+        {"sdl", nullptr, nullptr, pw::WindowBackend::Sdl, true, false},
+        {"other", nullptr, nullptr, pw::WindowBackend::Headless, false, false},
     };
     for (const Case& c : cases) {
         ScopedEnv backend("CLIENT_WINDOW_BACKEND", c.backend);
         ScopedEnv display("DISPLAY", c.display);
         ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
-        EXPECT_EQ(pw::ChooseWindowBackend(), c.expected)
-            << (c.backend ? c.backend : "-") << " " << (c.display ? c.display : "-");
+        const std::string where =
+            std::string(c.backend ? c.backend : "-") + " " + (c.display ? c.display : "-");
+        EXPECT_EQ(pw::ChooseWindowBackend(), c.expected) << where;
+        EXPECT_EQ(pw::WindowBackendNamed(), c.named) << where;
+        EXPECT_EQ(pw::DisplayAvailable(), c.desktop) << where;
     }
 }
 
@@ -80,6 +87,18 @@ TEST(MessageBoxTest, HeadlessBoxesAreRecordedAndAnsweredAtOnce) {
     };
     EXPECT_EQ(pw::TakeRecordedMessageBoxes(), expected);
     EXPECT_TRUE(pw::TakeRecordedMessageBoxes().empty());
+}
+
+// A program that chose the headless system records its boxes, whatever the
+// environment says: a desktop named there must not get a blocking box.
+TEST(MessageBoxTest, BoxesFollowTheWindowSystemInUse) {
+    ScopedEnv backend("CLIENT_WINDOW_BACKEND", "sdl");
+    ScopedEnv display("DISPLAY", ":987");
+    ASSERT_TRUE(pw::SelectWindowSystem("headless"));
+    pw::TakeRecordedMessageBoxes();
+    EXPECT_EQ(pw::ShowMessageBox(0, "text", "caption", pw::MB_OK), pw::MB_IDOK);
+    std::vector<pw::RecordedMessageBox> expected = {{"text", "caption", pw::MB_OK}};
+    EXPECT_EQ(pw::TakeRecordedMessageBoxes(), expected);
 }
 
 TEST(ClockTest, ManualClockMovesOnlyWhenTold) {

@@ -72,10 +72,10 @@ TEST_F(TableRoomTest, ALoginBringsTheRoomOwnUserFirst) {
             "2 " + ToHex(Concat({Repeat(0, 14), Hex("01"), Hex(c.media ? "01" : "00")})),
         };
         Bytes columns(321, 0);
-        columns[0] = 6;
-        const uint8_t kinds[] = {2, 15, 18, 19, 30, 36};
-        const uint32_t widths[] = {100, 60, 40, 40, 50, 60};
-        for (int i = 0; i < 6; ++i) {
+        columns[0] = 5;
+        const uint8_t kinds[] = {2, 15, 18, 19, 30};
+        const uint32_t widths[] = {52, 36, 24, 24, 40};
+        for (int i = 0; i < 5; ++i) {
             columns[1 + i] = kinds[i];
             const Bytes w = U32Bytes(widths[i]);
             std::copy(w.begin(), w.end(), columns.begin() + 65 + 4 * i);

@@ -1,4 +1,4 @@
-#include "platform/browser/litehtml/HtmlContainer.h"
+#include "framework/browser/litehtml/HtmlContainer.h"
 
 #include <gif_lib.h>
 
@@ -14,7 +14,6 @@
 #include "platform/text/GbkText.h"
 #include "platform/window/WindowManager.h"
 
-namespace platform::browser {
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,7 +120,7 @@ std::string ResolvePageFile(const std::string& src, const std::string& folder) {
     size_t colon = path.find(':');
     if (colon != std::string::npos) return "";
     if (path.compare(0, 2, "//") == 0 || path.compare(0, 2, "\\\\") == 0) return "";
-    std::string resolved = files::ResolvePath(
+    std::string resolved = platform::files::ResolvePath(
         path[0] == '/' || path[0] == '\\' ? path.c_str() : (folder + "/" + path).c_str());
     std::error_code error;
     fs::path root = fs::weakly_canonical(fs::path(folder), error);
@@ -131,7 +130,7 @@ std::string ResolvePageFile(const std::string& src, const std::string& folder) {
     // Inside the folder after every "..", "." and link is followed.
     auto mismatch = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     if (mismatch.first != root.end()) return "";
-    return files::IsRegularFile(file.c_str()) ? file.string() : "";
+    return platform::files::IsRegularFile(file.c_str()) ? file.string() : "";
 }
 
 std::unique_ptr<Texture> DecodeGif(const uint8_t* data, size_t size) {
@@ -283,7 +282,7 @@ const Texture* HtmlContainer::Image(const std::string& src) {
     std::unique_ptr<Texture> image;
     std::string path = ResolvePageFile(src, m_folder);
     if (!path.empty()) {
-        files::FileHandle file(files::OpenFile(path.c_str(), "rb"));
+        platform::files::FileHandle file(platform::files::OpenFile(path.c_str(), "rb"));
         std::vector<uint8_t> bytes;
         if (file) {
             uint8_t buffer[16384];
@@ -423,5 +422,3 @@ void HtmlContainer::get_language(litehtml::tstring& language, litehtml::tstring&
     language = "zh";
     culture = "zh-CN";
 }
-
-}  // namespace platform::browser

@@ -1,9 +1,8 @@
-#include "platform/browser/recording/RecordingBrowserHost.h"
+#include "framework/browser/recording/RecordingBrowserHost.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace platform::browser {
 namespace {
 
 std::vector<RecordingBrowserHost*>& LiveHosts() {
@@ -71,5 +70,3 @@ bool RecordingBrowserHost::DocumentScrollSize(int* width, int* height) {
     *height = m_scrollHeight;
     return true;
 }
-
-}  // namespace platform::browser

@@ -22,10 +22,8 @@
 #include <vector>
 
 #include "engine/gfx/Texture.h"
-#include "platform/browser/BrowserHostBase.h"
-#include "platform/browser/litehtml/HtmlContainer.h"
-
-namespace platform::browser {
+#include "framework/browser/BrowserHostBase.h"
+#include "framework/browser/litehtml/HtmlContainer.h"
 
 class LiteHtmlHost final : public BrowserHostBase {
 public:
@@ -114,5 +112,3 @@ private:
     int m_poll = 0;
     std::string m_pendingLink;  // UTF-8, followed once litehtml is done with the click
 };
-
-}  // namespace platform::browser

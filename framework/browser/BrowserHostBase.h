@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/browser/WebBrowserHost.h"
+#include "framework/browser/WebBrowserHost.h"
 #include "platform/window/WindowTypes.h"
-
-namespace platform::browser {
 
 using platform::window::RECT;
 
@@ -100,5 +98,3 @@ private:
     std::vector<std::string> m_history;
     size_t m_historyAt = 0;
 };
-
-}  // namespace platform::browser

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/browser/BrowserHostBase.h"
-
-namespace platform::browser {
+#include "framework/browser/BrowserHostBase.h"
 
 class RecordingBrowserHost final : public BrowserHostBase {
 public:
@@ -47,5 +45,3 @@ private:
     int m_scrollX = 0;
     int m_scrollY = 0;
 };
-
-}  // namespace platform::browser

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/gfx/Texture.h"
-#include "platform/browser/litehtml/LiteHtmlHost.h"
+#include "framework/browser/litehtml/LiteHtmlHost.h"
 #include "platform/files/TempFolder.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/WindowManager.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-namespace pb = platform::browser;
 namespace pw = platform::window;
 
 pw::LRESULT FrameProc(pw::HWND h, pw::UINT m, pw::WPARAM w, pw::LPARAM l) {
@@ -25,7 +24,7 @@ TEST(ChatPageLookTest, ColouredLinesWithAnEmotionFollowTheEnd) {
     ASSERT_TRUE(pw::headless::Use());
     platform::files::TempFolder folder;
     folder.WriteFile("Emotion/01.gif", testsupport::MakeGif(20, 20, 0xFFCC00, 0));
-    pb::SetPageFolder(folder.Path().c_str());
+    SetPageFolder(folder.Path().c_str());
     pw::WNDCLASS wc;
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "ChatLookFrame";
@@ -33,7 +32,7 @@ TEST(ChatPageLookTest, ColouredLinesWithAnEmotionFollowTheEnd) {
     pw::HWND frame = pw::CreateWindowEx(0, "ChatLookFrame", "", pw::WS_VISIBLE, 0, 0, 260, 200,
                                         nullptr, nullptr);
     {
-        pb::LiteHtmlHost host;
+        LiteHtmlHost host;
         ASSERT_EQ(host.Create(frame, nullptr), 1);
         host.Move(1, 1, 258, 198);
         host.LoadHtml("");
@@ -83,7 +82,7 @@ TEST(ChatPageLookTest, ColouredLinesWithAnEmotionFollowTheEnd) {
         EXPECT_GT(lastRed, 170);
         EXPECT_GT(host.ScrollY(), 0);
     }
-    pb::SetPageFolder(nullptr);
+    SetPageFolder(nullptr);
     pw::ResetWindows();
 }
 

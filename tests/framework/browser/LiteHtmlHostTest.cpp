@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/Texture.h"
-#include "platform/browser/litehtml/LiteHtmlHost.h"
+#include "framework/browser/litehtml/LiteHtmlHost.h"
 #include "platform/files/TempFolder.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/GlyphSource.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-namespace pb = platform::browser;
 namespace pw = platform::window;
 using pw::HWND;
 
@@ -35,7 +34,7 @@ pw::LRESULT FrameProc(HWND hwnd, pw::UINT m, pw::WPARAM w, pw::LPARAM l) {
     return pw::DefWindowProc(hwnd, m, w, l);
 }
 
-struct Events : pb::WebBrowserEvents {
+struct Events : WebBrowserEvents {
     std::vector<std::string> asked;
     bool cancel = true;
     void OnBeforeNavigate2(const char* url, uint32_t, const char*, const void*, uint32_t,
@@ -51,7 +50,7 @@ protected:
         ASSERT_TRUE(pw::headless::Use());
         m_opener = text::SetGlyphSourceOpener(text::OpenSyntheticGlyphSource);
         platform::shell::UseRecordingShell(true);
-        pb::SetPageFolder(m_folder.Path().c_str());
+        SetPageFolder(m_folder.Path().c_str());
         pw::WNDCLASS wc;
         wc.lpfnWndProc = FrameProc;
         wc.lpszClassName = "BrowserTestFrame";
@@ -63,7 +62,7 @@ protected:
     }
     void TearDown() override {
         m_host.Close();
-        pb::SetPageFolder(nullptr);
+        SetPageFolder(nullptr);
         platform::shell::UseRecordingShell(false);
         text::SetGlyphSourceOpener(m_opener);
         pw::ResetWindows();
@@ -92,7 +91,7 @@ protected:
     text::GlyphSourceOpener m_opener = nullptr;
     HWND m_frame = nullptr;
     Events m_events;
-    pb::LiteHtmlHost m_host;
+    LiteHtmlHost m_host;
 };
 
 TEST_F(LiteHtmlHostTest, DrawsAColouredRunALineBreakAndAnEmotionImage) {
@@ -135,13 +134,13 @@ TEST_F(LiteHtmlHostTest, WheelScrollsThePaneAndScrollToEndReachesTheBottom) {
     int width = 0, height = 0;
     ASSERT_EQ(m_host.GetScrollSize(&width, &height), 1);
     EXPECT_EQ(height, 40 * 12);
-    EXPECT_EQ(width, 200 - pb::LiteHtmlHost::kScrollBarWidth);
+    EXPECT_EQ(width, 200 - LiteHtmlHost::kScrollBarWidth);
 
     // One notch down, over the pane: the frame's message goes to the pane.
     pw::headless::InjectMouse(m_frame, pw::WM_MOUSEWHEEL, 50, 50,
                               pw::WPARAM(uint16_t(-pw::WHEEL_DELTA)) << 16);
     Pump();
-    EXPECT_EQ(m_host.ScrollY(), pb::LiteHtmlHost::kWheelStep);
+    EXPECT_EQ(m_host.ScrollY(), LiteHtmlHost::kWheelStep);
     // The first line on screen is now line 4 (48 / 12): its glyph starts at y 1.
     const auto& fb = Show();
     EXPECT_EQ(fb.Pixel(2, 1), kRed);
@@ -186,7 +185,7 @@ TEST_F(LiteHtmlHostTest, LinesKeepTheirPlacesAcrossTheTranscriptsBlocks) {
     m_host.Move(0, 0, 200, 100);
     m_host.LoadHtml("");
     m_host.WriteHtml("<html><body style=\"margin:0\">", 0);
-    const int lines = 3 * pb::LiteHtmlHost::kBlockLines + 5;
+    const int lines = 3 * LiteHtmlHost::kBlockLines + 5;
     for (int i = 0; i < lines; ++i) {
         if (i) m_host.WriteHtml("<BR>", 0);
         if (i == lines - 3)
@@ -236,12 +235,12 @@ TEST_F(LiteHtmlHostTest, ALinkClickIsCancelledThroughBeforeNavigate2) {
     m_events.cancel = false;
     Click(5, 5);
     EXPECT_EQ(m_host.Document().url, "http://example.com/x");
-    EXPECT_EQ(m_host.Document().kind, pb::PageKind::Remote);
+    EXPECT_EQ(m_host.Document().kind, PageKind::Remote);
     EXPECT_TRUE(platform::shell::TakeRecordedOpens().empty());
     Click(20, 20);
     EXPECT_EQ(platform::shell::TakeRecordedOpens(),
               std::vector<std::string>{"http://example.com/x"});
-    EXPECT_EQ(m_host.Document().kind, pb::PageKind::Remote);
+    EXPECT_EQ(m_host.Document().kind, PageKind::Remote);
 }
 
 TEST_F(LiteHtmlHostTest, RightButtonPostsTheContextMenuToTheParent) {
@@ -308,12 +307,12 @@ TEST(PageFileTest, OnlyFilesUnderTheFolderAreResolved) {
         {"Emotion", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(pb::ResolvePageFile(c.src, root), c.expected) << c.src;
+    for (const Case& c : cases) EXPECT_EQ(ResolvePageFile(c.src, root), c.expected) << c.src;
 }
 
 TEST(GifDecodeTest, FirstFrameWithItsTransparentColour) {
     std::string gif = testsupport::MakeGif(3, 2, 0x112233, 1);
-    auto image = pb::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size());
+    auto image = DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 3);
     EXPECT_EQ(image->GetHeight(), 2);
@@ -321,9 +320,9 @@ TEST(GifDecodeTest, FirstFrameWithItsTransparentColour) {
     EXPECT_EQ(image->Row(1)[1], 0u);
     EXPECT_EQ(image->Row(0)[2], 0xFF112233u);
     // Anything else, or a cut file, is no image.
-    EXPECT_EQ(pb::DecodeGif(reinterpret_cast<const uint8_t*>("GIF89a"), 6), nullptr);
-    EXPECT_EQ(pb::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size() / 2), nullptr);
-    EXPECT_EQ(pb::DecodeGif(reinterpret_cast<const uint8_t*>("\x89PNG\r\n"), 6), nullptr);
+    EXPECT_EQ(DecodeGif(reinterpret_cast<const uint8_t*>("GIF89a"), 6), nullptr);
+    EXPECT_EQ(DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size() / 2), nullptr);
+    EXPECT_EQ(DecodeGif(reinterpret_cast<const uint8_t*>("\x89PNG\r\n"), 6), nullptr);
 }
 
 }  // namespace

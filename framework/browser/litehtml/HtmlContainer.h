@@ -17,8 +17,6 @@
 #include "engine/core/Rect.h"
 #include "engine/gfx/Texture.h"
 
-namespace platform::browser {
-
 // The image file a page's src names, as a path on disk, or "" when it is not
 // a file under `folder` (remote addresses, other schemes, paths leaving the
 // folder). `\` and `/` both separate; names match without regard to case.
@@ -103,5 +101,3 @@ private:
     std::vector<std::string> m_loadedFiles;
     std::map<std::string, std::string> m_gbk;  // words seen, converted once
 };
-
-}  // namespace platform::browser

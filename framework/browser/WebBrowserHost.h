@@ -16,8 +16,6 @@
 
 #include "platform/window/WindowTypes.h"
 
-namespace platform::browser {
-
 using platform::window::HWND;
 
 // Callbacks of a host, all empty here. The host calls OnBeforeNavigate2,
@@ -115,5 +113,3 @@ std::string PageFolder();
 // A new, inert host of the selected backend (litehtml unless a test chose).
 WebBrowserHost* CreateWebBrowserHost();
 BrowserBackend SelectBrowserBackend(BrowserBackend backend);
-
-}  // namespace platform::browser

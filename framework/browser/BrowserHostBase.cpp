@@ -1,4 +1,4 @@
-#include "platform/browser/BrowserHostBase.h"
+#include "framework/browser/BrowserHostBase.h"
 
 #include <strings.h>
 
@@ -8,8 +8,6 @@
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowManager.h"
-
-namespace platform::browser {
 
 namespace pw = platform::window;
 
@@ -220,5 +218,3 @@ int BrowserHostBase::RunNavigation(const char* url, bool record) {
     if (m_events) m_events->OnNavigateComplete(target.c_str());
     return 1;
 }
-
-}  // namespace platform::browser

@@ -1,4 +1,4 @@
-#include "platform/browser/litehtml/LiteHtmlHost.h"
+#include "framework/browser/litehtml/LiteHtmlHost.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +13,6 @@
 #include "platform/window/Messages.h"
 #include "platform/window/WindowManager.h"
 
-namespace platform::browser {
 namespace {
 
 namespace pw = platform::window;
@@ -68,7 +67,7 @@ std::string RemotePage(const std::string& url) {
 
 std::string ReadText(const std::string& path) {
     std::string text;
-    files::FileHandle file(files::OpenFile(path.c_str(), "rb"));
+    platform::files::FileHandle file(platform::files::OpenFile(path.c_str(), "rb"));
     if (!file) return text;
     char buffer[16384];
     size_t n;
@@ -465,5 +464,3 @@ LRESULT LiteHtmlHost::OnPaneMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return pw::DefWindowProc(m_pane, message, wParam, lParam);
     }
 }
-
-}  // namespace platform::browser
