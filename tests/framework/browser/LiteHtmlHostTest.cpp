@@ -181,6 +181,32 @@ TEST_F(LiteHtmlHostTest, AppendedWritesExtendTheOpenPage) {
     EXPECT_EQ(fb.Pixel(2, 36 + 5), kWhite);
 }
 
+TEST_F(LiteHtmlHostTest, HostileLinesAndPagesStayBounded) {
+    // One chat line of 2^31 spanned columns had litehtml allocate 32 GB; 21
+    // nested tables took seconds; a page's margin-top of -2^31 pixels overflowed
+    // the page's sums.
+    m_host.Move(0, 0, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml(""), 1);
+    ASSERT_EQ(m_host.WriteHtml("<body style=\"margin:0;margin-top:-2147483648px\">", 0), 1);
+    std::string nested;
+    for (int i = 0; i < 21; ++i) nested += "<table><tr><td>";
+    const std::string lines[] = {
+        "<table><tr><td colspan=2147483647>a</td></tr></table>",
+        "<table><tr><td rowspan=2147483647 colspan=10000000>a</td></tr></table>",
+        nested + "a",
+        "<div style=\"margin-top:-2147483648px;height:2147483647px\">a</div>",
+    };
+    for (const std::string& line : lines) {
+        m_host.WriteHtml("<BR>", 0);
+        m_host.WriteHtml(line.c_str(), 0);
+    }
+    int width = 0, height = 0;
+    ASSERT_EQ(1, m_host.GetScrollSize(&width, &height));
+    EXPECT_LE(width, 200 * 128);
+    EXPECT_LE(height, 40000);
+    Show();
+}
+
 TEST_F(LiteHtmlHostTest, LinesKeepTheirPlacesAcrossTheTranscriptsBlocks) {
     m_host.Move(0, 0, 200, 100);
     m_host.LoadHtml("");
