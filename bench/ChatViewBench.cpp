@@ -139,6 +139,18 @@ void BM_AppendHostileLine(benchmark::State& state) {
     state.counters["heap_bytes_per_line"] =
         static_cast<double>(heap) / static_cast<double>(appended);
 }
+// The heap a long evening's transcript keeps: 20 000 lines from an empty page.
+void BM_TranscriptOf20000Lines(benchmark::State& state) {
+    Chat& chat = TheChat();
+    for (auto _ : state) {
+        chat.host.reset();
+        const size_t before = mallinfo2().uordblks;
+        chat.Reset();
+        for (int i = 0; i < 20000 - kLines; ++i) chat.Append();
+        state.counters["heap_MB"] = static_cast<double>(mallinfo2().uordblks - before) / 1e6;
+    }
+}
+BENCHMARK(BM_TranscriptOf20000Lines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendHostileLine)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendChatLine)->Unit(benchmark::kMillisecond);

@@ -199,6 +199,16 @@ bool LiteHtmlHost::StartBlock() {
     return true;
 }
 
+// A view scrolled back keeps showing the same lines while the oldest go.
+void LiteHtmlHost::DropOldestBlocks() {
+    while (m_blocks.size() > kMaxBlocks) {
+        const Block& oldest = m_blocks.front();
+        if (m_hover == oldest.doc.get()) m_hover = nullptr;
+        m_scrollY = std::max(0, m_scrollY - oldest.height);
+        m_blocks.erase(m_blocks.begin());
+    }
+}
+
 void LiteHtmlHost::Append(const std::string& written) {
     // A line over the limits shows as the text it is.
     std::string gbk;
@@ -211,6 +221,7 @@ void LiteHtmlHost::Append(const std::string& written) {
             m_layoutDue = true;
             return;
         }
+        DropOldestBlocks();
         // The new block's edge breaks the line.
         if (m_blocks.size() > 1 && lineBreak) {
             m_tailDue = true;

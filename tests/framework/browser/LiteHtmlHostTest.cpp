@@ -207,6 +207,34 @@ TEST_F(LiteHtmlHostTest, HostileLinesAndPagesStayBounded) {
     Show();
 }
 
+TEST_F(LiteHtmlHostTest, TheTranscriptKeepsItsMostRecentLines) {
+    // Lines were never dropped: a long evening grew the transcript without end.
+    m_host.Move(0, 0, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml(""), 1);
+    ASSERT_EQ(m_host.WriteHtml("<body style=\"margin:0\">", 0), 1);
+    const int kept = static_cast<int>(LiteHtmlHost::kMaxBlocks) * LiteHtmlHost::kBlockLines;
+    auto append = [&](int lines) {
+        for (int i = 0; i < lines; ++i) {
+            m_host.WriteHtml("<BR>", 0);
+            m_host.WriteHtml("<FONT COLOR=\"#ff0000\">AA</FONT>", 0);
+        }
+        int width = 0, height = 0;
+        EXPECT_EQ(1, m_host.GetScrollSize(&width, &height));
+        return height;
+    };
+    const int few = append(100);
+    const int full = append(kept);
+    const int later = append(kept / 2);
+    const int lineHeight = few / 100;
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_GE(full, (kept - LiteHtmlHost::kBlockLines) * lineHeight);
+    EXPECT_LE(later, full + LiteHtmlHost::kBlockLines * lineHeight);
+    // The newest line is still there at the end.
+    m_host.ScrollTo(0, -1);
+    const auto& fb = Show();
+    EXPECT_EQ(kRed, fb.Pixel(2, 100 - lineHeight + 5));
+}
+
 TEST_F(LiteHtmlHostTest, LinesKeepTheirPlacesAcrossTheTranscriptsBlocks) {
     m_host.Move(0, 0, 200, 100);
     m_host.LoadHtml("");
