@@ -2,16 +2,24 @@
 // against the local table server on loopback, from the client's data folder.
 //   StartUp          process start to the server's login line, headless
 //   IdleAtTable      CPU of one core while the client sits at the table
-//                    (nothing moving), headless and in an SDL2 window on Xvfb
+//                    (nothing moving), headless and in an SDL2 window on Xvfb,
+//                    beside a bare process that sleeps 33 ms in a loop (the
+//                    frame period with nothing to do) measured the same way
 //   ResidentAtTable  the client's resident memory at the table
 // Each figure is printed beside its goal, with the ratio (under 1 is inside it).
+// CPU time is the scheduler's own count in nanoseconds over every thread
+// (/proc/PID/task/*/schedstat): clock ticks of 10 ms cannot show 0.2 %.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "RecordingReporter.h"
 #include "tests/e2e/E2eKit.h"
@@ -75,23 +83,49 @@ struct SeatedClient {
     }
 };
 
-// utime + stime of a process in clock ticks; -1 when it can't be read.
-long long CpuTicks(pid_t pid) {
-    std::string stat = e2e::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) utime = std::stoll(field);
-        if (i == 15) {
-            stime = std::stoll(field);
-            return utime + stime;
-        }
+// Nanoseconds on a CPU of every thread of a process; -1 when it can't be read.
+long long CpuNs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder) return -1;
+    long long total = 0;
+    while (dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.') continue;
+        std::istringstream fields(e2e::ReadFile(tasks + "/" + entry->d_name + "/schedstat"));
+        long long ns = 0;
+        if (fields >> ns) total += ns;
     }
-    return -1;
+    closedir(folder);
+    return total;
 }
+
+// Percent of one core a process takes over six seconds.
+double CpuPercent(pid_t pid) {
+    const long long startNs = CpuNs(pid);
+    const long long start = MonotonicMs();
+    usleep(6000000);
+    const long long ns = CpuNs(pid) - startNs;
+    const double seconds = (MonotonicMs() - start) / 1000.0;
+    return startNs < 0 ? 0 : 100.0 * ns / 1e9 / seconds;
+}
+
+// The reference: a child that does nothing but sleep 33 ms at a time.
+void BM_IdleBareSleeper(benchmark::State& state) {
+    const pid_t child = fork();
+    if (child == 0) {
+        for (;;) usleep(33000);
+    }
+    double percent = 0;
+    for (auto _ : state) {
+        const long long start = MonotonicMs();
+        percent = CpuPercent(child);
+        state.SetIterationTime((MonotonicMs() - start) / 1000.0);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    state.counters["cpu_percent"] = percent;
+}
+BENCHMARK(BM_IdleBareSleeper)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StartUp(benchmark::State& state) {
     std::vector<std::string> args = {"--port", "0", "--room"};
@@ -115,8 +149,7 @@ void BM_StartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Percent of one core over six seconds at the table (clock ticks are 10 ms), after a settling
-// second.
+// Percent of one core over six seconds at the table, after a settling second.
 void Idle(benchmark::State& state, const std::vector<std::string>& environment) {
     SeatedClient seated("bench-idle", environment);
     if (!seated.seated) {
@@ -124,16 +157,11 @@ void Idle(benchmark::State& state, const std::vector<std::string>& environment) 
         return;
     }
     sleep(1);
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     double percent = 0;
     for (auto _ : state) {
-        const long long startTicks = CpuTicks(seated.client->Pid());
         const long long start = MonotonicMs();
-        usleep(6000000);
-        const long long ticks = CpuTicks(seated.client->Pid()) - startTicks;
-        const double seconds = (MonotonicMs() - start) / 1000.0;
-        percent = 100.0 * ticks / ticksPerSecond / seconds;
-        state.SetIterationTime(seconds);
+        percent = CpuPercent(seated.client->Pid());
+        state.SetIterationTime((MonotonicMs() - start) / 1000.0);
     }
     state.counters["cpu_percent"] = percent;
 }
@@ -182,14 +210,19 @@ int main(int argc, char** argv) {
     const double idleX =
         reporter.Counter("BM_IdleAtTableXvfb/iterations:1/manual_time", "cpu_percent");
     const double resident = reporter.Counter("BM_ResidentAtTable/iterations:1", "resident_mb");
+    const double sleeper =
+        reporter.Counter("BM_IdleBareSleeper/iterations:1/manual_time", "cpu_percent");
     std::printf("start-up to logged in: %.1f ms (goal 300 ms, ratio %.2f)\n", startUp,
                 startUp / 300);
-    std::printf("idle at the table, headless: %.2f %% of one core (goal 1 %%, ratio %.2f)\n", idle,
-                idle / 1);
-    std::printf("idle at the table, Xvfb: %.2f %% of one core (goal 1 %%, ratio %.2f)\n", idleX,
-                idleX / 1);
-    std::printf("resident at the table: %.1f MB (goal 60 MB, ratio %.2f)\n", resident,
-                resident / 60);
+    std::printf("a bare 33 ms sleeper: %.3f %% of one core\n", sleeper);
+    for (auto [where, percent] : {std::pair{"headless", idle}, std::pair{"Xvfb", idleX}}) {
+        std::printf(
+            "idle at the table, %s: %.3f %% of one core (goal 0.2 %%, ratio %.2f; %.1f x the "
+            "bare sleeper)\n",
+            where, percent, percent / 0.2, sleeper > 0 ? percent / sleeper : 0);
+    }
+    std::printf("resident at the table: %.1f MiB (goal 60 MB = %.1f MiB, ratio %.2f)\n", resident,
+                60e6 / 1048576, resident / (60e6 / 1048576));
     benchmark::Shutdown();
     return 0;
 }

@@ -5,7 +5,8 @@
 //   small - one 100 × 30 area dirty, as when a clock ticks;
 //   still - nothing dirty, the idle table.
 // Each figure is printed with its ratio to a memcpy of the same bytes (the
-// still frame against a memcpy of the small area, as it copies nothing).
+// still frame against a memcpy of the small area, as it copies nothing), in
+// CPU time: on a shared machine the wall clock also counts the waits.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,6 +43,8 @@ public:
         // Cards have translucent rounded corners.
         Texture* card = static_cast<Texture*>(GetHandlePools()[POOL_TEXTURE].Get(m_card));
         for (int i = 0; i < 4; ++i) card->FillRect(i * 67 % 71, i / 2 * 92, 4, 4, 0x40000000);
+        // As image decoding leaves every texture it makes.
+        for (auto& texture : m_textures) texture->FindOpaqueRuns();
         for (int i = 0; i < 42; ++i) {
             char line[64];
             std::snprintf(line, sizeof(line), "玩家%02d号 积分%05d 本局出牌：三带二一对", i,
@@ -150,20 +153,21 @@ int main(int argc, char** argv) {
     // Every benchmark here reports in microseconds.
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double full = reporter.Time("frame/full");
-    const double small = reporter.Time("frame/small_dirty");
-    const double still = reporter.Time("frame/still");
-    const double copyFull = reporter.Time("memcpy/" + std::to_string(fullBytes));
-    const double copySmall = reporter.Time("memcpy/" + std::to_string(smallBytes));
+    const double full = reporter.CpuTime("frame/full");
+    const double small = reporter.CpuTime("frame/small_dirty");
+    const double still = reporter.CpuTime("frame/still");
+    const double copyFull = reporter.CpuTime("memcpy/" + std::to_string(fullBytes));
+    const double copySmall = reporter.CpuTime("memcpy/" + std::to_string(smallBytes));
     std::printf("\nTable scene of %d commands (%zu glyphs of text), 800 x 600:\n",
                 Scene().Commands(), Scene().Glyphs());
     auto line = [](const char* name, double us, double reference, double goalUs) {
-        std::printf("  %-22s %9.2f us  (goal %7.1f us)  %7.1f x memcpy of the same bytes\n", name,
-                    us, goalUs, reference > 0 ? us / reference : 0);
+        std::printf(
+            "  %-22s %9.2f us  (goal %7.1f us, ratio %5.2f)  %7.1f x memcpy of the same bytes\n",
+            name, us, goalUs, us / goalUs, reference > 0 ? us / reference : 0);
     };
-    line("full frame", full, copyFull, 2000);
+    line("full frame", full, copyFull, 700);
     line("100 x 30 dirty frame", small, copySmall, 100);
-    line("still frame", still, copySmall, 20);
+    line("still frame", still, copySmall, 5);
     benchmark::Shutdown();
     return 0;
 }

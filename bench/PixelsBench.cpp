@@ -2,10 +2,13 @@
 // readers against the libraries' own decode into a plain buffer; all on one
 // 800 x 600 image in one run. After the table it prints the ratios that the
 // goals are stated in:
-//   chosen alpha span >= 2.0 x pixman OVER (a8r8g8b8 onto x8r8g8b8) and
-//   >= 0.3 x memcpy of the same bytes; add, subtract and grey within 1.5 x
+//   chosen alpha span >= 3.0 x pixman OVER (a8r8g8b8 onto x8r8g8b8) and
+//   >= 0.7 x memcpy of the same bytes; add, subtract and grey within 1.5 x
 //   the alpha span's time; decoding into a texture within 1.1 x the
 //   library's own decode.
+//
+// Ratios are of CPU time: on a shared machine the wall clock also counts the
+// waits.
 //
 // The source is 30 % transparent, 40 % opaque and 30 % partial alpha, laid
 // out in runs as sprites are ("runs"), and once more pixel by pixel at
@@ -207,7 +210,7 @@ void LibjpegBench(benchmark::State& state, bool bgrx) {
 
 void PrintRatios(const RecordingReporter& t) {
     auto ratio = [&](const std::string& a, const std::string& b) {
-        const double ta = t.Time(a), tb = t.Time(b);
+        const double ta = t.CpuTime(a), tb = t.CpuTime(b);
         return ta > 0 && tb > 0 ? ta / tb : 0.0;
     };
     const std::string chosen = ActiveBlendKernels().name;
@@ -218,9 +221,11 @@ void PrintRatios(const RecordingReporter& t) {
             std::string alphaId = fade == 255 ? "alpha" : "alpha_faded";
             for (const char* table : {"scalar", "sse2", "avx2"}) {
                 std::string ours = std::string(alphaId) + "/" + table + f;
-                if (t.Time(ours) <= 0) continue;
-                std::printf("%-34s %5.2fx pixman OVER, %5.2fx memcpy\n", ours.c_str(),
-                            ratio("pixman_over" + f, ours), ratio("memcpy", ours));
+                if (t.CpuTime(ours) <= 0) continue;
+                const bool goal = table == chosen && fade == 255;
+                std::printf("%-34s %5.2fx pixman OVER, %5.2fx memcpy%s\n", ours.c_str(),
+                            ratio("pixman_over" + f, ours), ratio("memcpy", ours),
+                            goal ? "  (goal >= 3.00x pixman, >= 0.70x memcpy)" : "");
             }
             for (const char* mode : {"add", "subtract", "grey"}) {
                 std::string name = std::string(mode) + "/" + chosen + f;

@@ -20,6 +20,7 @@ public:
             if (aggregate && run.aggregate_name != "median") continue;
             Figures& figures = m_runs[aggregate ? run.run_name.str() : run.benchmark_name()];
             figures.time = run.GetAdjustedRealTime();
+            figures.cpu = run.GetAdjustedCPUTime();
             for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -29,6 +30,13 @@ public:
     double Time(const std::string& benchmark) const {
         auto it = m_runs.find(benchmark);
         return it == m_runs.end() ? 0 : it->second.time;
+    }
+
+    // CPU time per iteration in the same unit: on a loaded machine it is what
+    // a single-threaded run actually took, without the time it waited.
+    double CpuTime(const std::string& benchmark) const {
+        auto it = m_runs.find(benchmark);
+        return it == m_runs.end() ? 0 : it->second.cpu;
     }
 
     // A counter's value (items_per_second and the like); 0 when absent.
@@ -42,6 +50,7 @@ public:
 private:
     struct Figures {
         double time = 0;
+        double cpu = 0;
         std::map<std::string, double> counters;
     };
     std::map<std::string, Figures> m_runs;

@@ -3,11 +3,16 @@
 // server's three robots. At the result:
 //   resident memory of the process after the whole game (goal 60 MB);
 //   a full redraw of the window, from inside a frame: the whole window
-//   invalidated and the widget tree drawn into it, at 800x600 and at
-//   1152x864 (goal 1 ms).
+//   invalidated and the widget tree drawn into it, at 800x600 (goal 0.6 ms)
+//   and at 1152x864 (goal 1 ms), each beside a memcpy of the window's bytes
+//   in the same run (CPU time: on a shared machine the wall clock also counts
+//   the waits).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <fstream>
 
 #include "RecordingReporter.h"
@@ -39,6 +44,17 @@ void BM_FullRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullRedraw)->Args({800, 600})->Args({1152, 864})->Unit(benchmark::kMicrosecond);
+
+void BM_WindowMemcpy(benchmark::State& state) {
+    const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WindowMemcpy)->Args({800, 600})->Args({1152, 864})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -89,11 +105,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the game did not reach its result\n");
         return 1;
     }
-    std::printf("resident after a whole game: %.1f MB (goal 60 MB, ratio %.2f)\n",
-                residentKb / 1024.0, residentKb / 1024.0 / 60);
-    for (const char* size : {"800/600", "1152/864"}) {
-        const double us = reporter.Time(std::string("BM_FullRedraw/") + size);
-        std::printf("full redraw at %s: %.1f us (goal 1000 us, ratio %.2f)\n", size, us, us / 1000);
+    const double goalMiB = 60e6 / 1048576;
+    std::printf("resident after a whole game: %.1f MiB (goal 60 MB = %.1f MiB, ratio %.2f)\n",
+                residentKb / 1024.0, goalMiB, residentKb / 1024.0 / goalMiB);
+    for (auto [size, goal] : {std::pair{"800/600", 600.0}, std::pair{"1152/864", 1000.0}}) {
+        const double us = reporter.CpuTime(std::string("BM_FullRedraw/") + size);
+        const double copy = reporter.CpuTime(std::string("BM_WindowMemcpy/") + size);
+        std::printf("full redraw at %s: %.1f us (goal %.0f us, ratio %.2f; %.1f x a memcpy of the "
+                    "window)\n",
+                    size, us, goal, us / goal, copy > 0 ? us / copy : 0);
     }
     benchmark::Shutdown();
     return 0;

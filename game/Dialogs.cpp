@@ -328,15 +328,19 @@ RequestDialog* OpenRequestDialog(GUI* owner, const char* requesterName, uintptr_
     return dialog;
 }
 
+RequestDialog* FindRequestDialog(uintptr_t keyA, int keyB) {
+    for (RequestDialog* dialog : g_openRequests)
+        if (dialog->m_keyA == keyA && dialog->m_keyB == keyB) return dialog;
+    return nullptr;
+}
+
 void CloseRequestDialog(const char* requesterName, uintptr_t keyA, int keyB) {
-    for (RequestDialog* dialog : g_openRequests) {
-        if (dialog->m_keyA != keyA || dialog->m_keyB != keyB) continue;
-        dialog->Show(0);
-        dialog->Detach(0);
-        Forget(&g_openRequests, dialog);
-        g_freeRequests.push_back(dialog);
-        return;
-    }
+    RequestDialog* dialog = FindRequestDialog(keyA, keyB);
+    if (!dialog) return;
+    dialog->Show(0);
+    dialog->Detach(0);
+    Forget(&g_openRequests, dialog);
+    g_freeRequests.push_back(dialog);
 }
 
 int GetOpenRequestCount() {

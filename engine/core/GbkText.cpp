@@ -13,6 +13,8 @@ int GbkCharCount(const char* text) {
 }
 
 size_t GbkByteLength(const char* text, size_t count) {
+    // A lead byte before the NUL is a character of one byte: all of it.
+    if (count == 0) return std::strlen(text);
     const char* p = text;
     for (size_t n = 0; *p && (count == 0 || n < count); ++n) p += GbkCharSize(p);
     return static_cast<size_t>(p - text);

@@ -33,10 +33,8 @@ std::string LocalTimeText(const char* format) {
 
 }  // namespace
 
-LogSystem::LogSystem() : m_halves(new char[2 * HALF_SIZE]) {
+LogSystem::LogSystem() {
     std::strcpy(m_timeText, "Initializing");
-    m_halfStart = m_writePos = m_halves.get();
-    m_otherHalf = m_halves.get() + HALF_SIZE;
 }
 
 LogSystem::~LogSystem() {
@@ -59,8 +57,9 @@ int LogSystem::Open(InstanceHandle instance, const char* name, int namingMode, b
     m_namingMode = namingMode;
     m_console = console;
     m_flushEveryLine = flushEveryLine;
-    m_halfStart = m_writePos = m_halves.get();
-    m_otherHalf = m_halves.get() + HALF_SIZE;
+    m_halves[0].clear();
+    m_halves[1].clear();
+    m_current = 0;
     return OpenNewFile();
 }
 
@@ -133,14 +132,14 @@ void LogSystem::Write(uint8_t level, const char* text) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (level == LOG_INFO || level == LOG_WARNING) {
         size_t length = GbkFittingLength(text, HALF_SIZE - LINE_FRAMING - 1);
-        if (static_cast<size_t>(m_writePos - m_halfStart) + length + LINE_FRAMING >= HALF_SIZE) {
-            FlushLocked();
-        }
+        if (m_halves[m_current].size() + length + LINE_FRAMING >= HALF_SIZE) FlushLocked();
         RefreshTimeText();
-        size_t room = HALF_SIZE - static_cast<size_t>(m_writePos - m_halfStart);
-        int written = std::snprintf(m_writePos, room, "[%s] %.*s\n\r", m_timeText,
-                                    static_cast<int>(length), text);
-        if (written > 0) m_writePos += std::min(static_cast<size_t>(written), room - 1);
+        std::string& half = m_halves[m_current];
+        half += '[';
+        half += m_timeText;
+        half += "] ";
+        half.append(text, length);
+        half += "\n\r";
         if (m_flushEveryLine) FlushLocked();
     }
     if (level == LOG_WARNING || level == LOG_ALERT) {
@@ -159,10 +158,10 @@ void LogSystem::FlushLocked() {
     } else {
         ++m_writesIntoFile;
     }
-    char* filled = m_halfStart;
-    size_t size = static_cast<size_t>(m_writePos - m_halfStart);
-    m_halfStart = m_writePos = m_otherHalf;
-    m_otherHalf = filled;
+    std::string& half = m_halves[m_current];
+    m_current ^= 1;
+    const char* filled = half.data();
+    const size_t size = half.size();
     if (m_file) {
         std::fwrite(filled, 1, size, m_file);
         std::fflush(m_file);
@@ -174,13 +173,16 @@ void LogSystem::FlushLocked() {
             std::_Exit(-1);
         }
     }
+    half.clear();
+    // A long line's room is given back; a half keeps what ordinary lines take.
+    if (half.capacity() > KEPT_BYTES) std::string().swap(half);
 }
 
 void LogSystem::Close() {
     std::lock_guard<std::mutex> hold(m_lock);
     // Whatever is still buffered belongs in the file; dropping it would
     // lose the last lines before a shutdown.
-    if (m_writePos != m_halfStart) FlushLocked();
+    if (!m_halves[m_current].empty()) FlushLocked();
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;

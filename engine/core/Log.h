@@ -14,8 +14,10 @@
 // Boxes go through platform/window's message-box service, so headless runs
 // and tests record them and never block.
 //
-// Lines are "[hh:mm:ss] text\n\r". Text is collected in two 1 MiB halves;
-// a full half is written to the file in one block. The engine's log writes
+// Lines are "[hh:mm:ss] text\n\r". Text is collected in two halves of at
+// most 1 MiB; a full half is written to the file in one block. A half holds
+// only what was written into it since its last write (with a flush after
+// every line, one line), not the whole MiB. The engine's log writes
 // after every line. After 3500 half writes a new file begins, with a note
 // at the end of the old file and the start of the new one. A text longer
 // than a half is cut (on a character boundary) to fit.
@@ -47,6 +49,8 @@ public:
     static constexpr int WRITES_PER_FILE = 3500;
     // Framing room kept free in a half for "[time] " and "\n\r".
     static constexpr size_t LINE_FRAMING = 20;
+    // Room a half keeps after it is written; more is given back.
+    static constexpr size_t KEPT_BYTES = 16 << 10;
 
     LogSystem();
     ~LogSystem();
@@ -83,10 +87,8 @@ private:
     std::string m_baseName;
     std::string m_fileName;
     char m_timeText[32] = {};
-    std::unique_ptr<char[]> m_halves;
-    char* m_otherHalf = nullptr;
-    char* m_halfStart = nullptr;
-    char* m_writePos = nullptr;
+    std::string m_halves[2];
+    int m_current = 0;  // the half being filled
     bool m_flushEveryLine = false;
     bool m_console = false;
 };

@@ -11,8 +11,7 @@
 // pixel), green and alpha the other (the pixel shifted right by 8), so one
 // word multiply serves two channels and the pixels stay in their 32-bit
 // lanes. No word overflows: s * a' + d * (255 - a'), 256 * d and (a + 1) * k
-// all stay below 65 536. Pixels the vector loop cannot fill are left to the
-// scalar reference, which gives the same bytes by definition.
+// all stay below 65 536.
 #pragma once
 
 #include <cstdint>
@@ -55,12 +54,29 @@ struct TintSource {
     }
 };
 
+// Registers of pixels read and written whole, or, for the last pixels of a
+// row, only the first `used` lanes: the lanes past them read as transparent
+// source pixels, which no mode lets touch the destination, and are never
+// stored, so the row's tail goes through the same arithmetic as its body.
+template <class V>
+struct WholeLanes {
+    typename V::Reg Load(const uint32_t* p) const { return V::Load(p); }
+    void Store(uint32_t* p, typename V::Reg v) const { V::Store(p, v); }
+};
+
+template <class V>
+struct FirstLanes {
+    int used;
+    typename V::Reg Load(const uint32_t* p) const { return V::LoadFirst(p, used); }
+    void Store(uint32_t* p, typename V::Reg v) const { V::StoreFirst(p, v, used); }
+};
+
 // The destination is loaded on its own, never folded into the instruction
 // that uses it: a saturating add that read its operand from memory ran the
 // add loop at half speed (AMD Zen 5, bench/PixelsBench.cpp).
-template <class V>
-typename V::Reg LoadDestination(const uint32_t* p) {
-    typename V::Reg v = V::Load(p);
+template <class V, class Lanes>
+typename V::Reg LoadDestination(const uint32_t* p, const Lanes& lanes) {
+    typename V::Reg v = lanes.Load(p);
     asm("" : "+x"(v));
     return v;
 }
@@ -74,125 +90,127 @@ typename V::Reg EffectiveAlpha(typename V::Reg s, typename V::Reg k) {
     return a;
 }
 
-// Modes 1 and 4 (and their tints): alpha blending with the a' = 255 copy,
-// which happens only for a = 255 at k = 255 (Faded is false then).
-template <class V, class Source, bool Faded>
-void OverRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
+// Modes 1 and 4 (and their tints) on one register: alpha blending with the
+// a' = 255 copy, which happens only for a = 255 at k = 255 (Faded is false
+// then).
+template <class V, class Source, bool Faded, class Lanes>
+inline void OverStep(uint32_t* d, const uint32_t* s, const Source& source, uint32_t k,
+                     const Lanes& lanes) {
     using R = typename V::Reg;
     const R kWords = V::Set32(k);
     const R alphaMask = V::Set32(kAlphaMask), pairs = V::Set32(kPairMask);
+    R sp = lanes.Load(s);
+    R sa = V::And(sp, alphaMask);
+    R transparent = V::CmpEq32(sa, V::Zero());
+    if (V::MoveMask(transparent) == V::kAllLanes) return;
+    // The alpha comes from the pixels as loaded, so the blend does not
+    // wait for the source transform.
+    R aGreen = EffectiveAlpha<V, Faded>(sp, kWords);  // (a', 0)
+    R aPair =
+        Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
+    sp = source(sp, sa);
+    R opaque = V::CmpEq32(sa, alphaMask);
+    if (!Faded && V::MoveMask(opaque) == V::kAllLanes) {
+        lanes.Store(d, sp);
+        return;
+    }
+    R dp = LoadDestination<V>(d, lanes);
+    R redBlue = V::Shr16By8(V::Add16(V::Mul16(V::And(sp, pairs), aPair),
+                                     V::Mul16(V::And(dp, pairs), V::Xor(aPair, pairs))));
+    R greenAlpha =
+        V::Add16(V::Mul16(V::GreenAlpha(sp), aGreen),
+                 V::Mul16(V::GreenAlpha(dp), V::Xor(aGreen, V::Set32(kInverseGreenAlpha))));
+    R r = V::Select(V::Set32(kHighBytes), greenAlpha, redBlue);
+    if constexpr (!Faded) r = V::Select(opaque, sp, r);
+    lanes.Store(d, V::Select(transparent, dp, r));
+}
+
+template <class V, class Source, bool Faded>
+void OverRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
+    int i = 0;
     // Two registers a pass: the source transforms' latency then overlaps
     // the other register's blend (grey went from 1.75 to 1.45 times the
     // plain alpha blend's time).
 #pragma GCC unroll 2
-    for (int i = 0; i + V::kPixels <= n; i += V::kPixels) {
-        R sp = V::Load(s + i);
-        R sa = V::And(sp, alphaMask);
-        R transparent = V::CmpEq32(sa, V::Zero());
-        if (V::MoveMask(transparent) == V::kAllLanes) continue;
-        // The alpha comes from the pixels as loaded, so the blend does not
-        // wait for the source transform.
-        R aGreen = EffectiveAlpha<V, Faded>(sp, kWords);  // (a', 0)
-        R aPair =
-            Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
-        sp = source(sp, sa);
-        R opaque = V::CmpEq32(sa, alphaMask);
-        if (!Faded && V::MoveMask(opaque) == V::kAllLanes) {
-            V::Store(d + i, sp);
-            continue;
-        }
-        R dp = LoadDestination<V>(d + i);
-        R redBlue = V::Shr16By8(V::Add16(V::Mul16(V::And(sp, pairs), aPair),
-                                         V::Mul16(V::And(dp, pairs), V::Xor(aPair, pairs))));
-        R greenAlpha =
-            V::Add16(V::Mul16(V::GreenAlpha(sp), aGreen),
-                     V::Mul16(V::GreenAlpha(dp), V::Xor(aGreen, V::Set32(kInverseGreenAlpha))));
-        R r = V::Select(V::Set32(kHighBytes), greenAlpha, redBlue);
-        if constexpr (!Faded) r = V::Select(opaque, sp, r);
-        V::Store(d + i, V::Select(transparent, dp, r));
-    }
+    for (; i + V::kPixels <= n; i += V::kPixels)
+        OverStep<V, Source, Faded>(d + i, s + i, source, k, WholeLanes<V>());
+    if (i < n) OverStep<V, Source, Faded>(d + i, s + i, source, k, FirstLanes<V>{n - i});
 }
 
-// Modes 2 and 3 (and their tints): d +/- ((s * a') >> 8), saturated. The
-// alpha of the scaled source is 0 (a' times the alpha word's 0), so the
-// destination's alpha stays, and a = 0 adds nothing without a test. The
-// fade multiply also runs at k = 255 (a' = a then): a loop without it
-// measured slower, not faster.
-template <class V, class Source, bool Subtract>
-void AddRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
+// Modes 2 and 3 (and their tints) on one register: d +/- ((s * a') >> 8),
+// saturated. The alpha of the scaled source is 0 (a' times the alpha word's
+// 0), so the destination's alpha stays, and a = 0 adds nothing without a
+// test. The fade multiply also runs at k = 255 (a' = a then): a loop without
+// it measured slower, not faster.
+template <class V, class Source, bool Subtract, class Lanes>
+inline void AddStep(uint32_t* d, const uint32_t* s, const Source& source, uint32_t k,
+                    const Lanes& lanes) {
     using R = typename V::Reg;
     const R kWords = V::Set32(k);
     const R alphaMask = V::Set32(kAlphaMask), pairs = V::Set32(kPairMask);
-    for (int i = 0; i + V::kPixels <= n; i += V::kPixels) {
-        R sp = V::Load(s + i);
-        R sa = V::And(sp, alphaMask);
-        if (V::MoveMask(V::CmpEq32(sa, V::Zero())) == V::kAllLanes) continue;
-        R aGreen = EffectiveAlpha<V, true>(sp, kWords);
-        R aPair = V::Or(aGreen, V::template Shl32<16>(aGreen));
-        sp = source(sp, sa);
-        R redBlue = V::Shr16By8(V::Mul16(V::And(sp, pairs), aPair));
-        R green = V::And(V::Mul16(V::GreenAlpha(sp), aGreen), V::Set32(kHighBytes));
-        R scaled = V::Or(redBlue, green);
-        R dp = LoadDestination<V>(d + i);
-        V::Store(d + i, Subtract ? V::SubSat8(dp, scaled) : V::AddSat8(dp, scaled));
-    }
+    R sp = lanes.Load(s);
+    R sa = V::And(sp, alphaMask);
+    if (V::MoveMask(V::CmpEq32(sa, V::Zero())) == V::kAllLanes) return;
+    R aGreen = EffectiveAlpha<V, true>(sp, kWords);
+    R aPair = V::Or(aGreen, V::template Shl32<16>(aGreen));
+    sp = source(sp, sa);
+    R redBlue = V::Shr16By8(V::Mul16(V::And(sp, pairs), aPair));
+    R green = V::And(V::Mul16(V::GreenAlpha(sp), aGreen), V::Set32(kHighBytes));
+    R scaled = V::Or(redBlue, green);
+    R dp = LoadDestination<V>(d, lanes);
+    lanes.Store(d, Subtract ? V::SubSat8(dp, scaled) : V::AddSat8(dp, scaled));
 }
 
-// The kernel table of one instruction set. Each kernel runs the vector loop
-// over whole registers and leaves the rest of the row to the reference.
+template <class V, class Source, bool Subtract>
+void AddRow(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
+    int i = 0;
+    for (; i + V::kPixels <= n; i += V::kPixels)
+        AddStep<V, Source, Subtract>(d + i, s + i, source, k, WholeLanes<V>());
+    if (i < n) AddStep<V, Source, Subtract>(d + i, s + i, source, k, FirstLanes<V>{n - i});
+}
+
+// The kernel table of one instruction set: whole registers, then the row's
+// last pixels in one register of which only the first lanes are used.
 template <class V>
 struct Kernels {
-    static int Whole(int n) { return n < 0 ? 0 : n - n % V::kPixels; }
-
-    static void Tail(BlendKernelId id, uint32_t* d, const uint32_t* s, int n, uint32_t extra) {
-        int done = Whole(n);
-        ScalarBlendKernels().kernels[id](d + done, s + done, n - done, extra);
-    }
+    static int Used(int n) { return n < 0 ? 0 : n; }
 
     template <class Source>
     static void Over(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
         if (k == 255)
-            OverRow<V, Source, false>(d, s, Whole(n), source, k);
+            OverRow<V, Source, false>(d, s, Used(n), source, k);
         else
-            OverRow<V, Source, true>(d, s, Whole(n), source, k);
+            OverRow<V, Source, true>(d, s, Used(n), source, k);
     }
 
     template <bool Subtract, class Source>
     static void Add(uint32_t* d, const uint32_t* s, int n, const Source& source, uint32_t k) {
-        AddRow<V, Source, Subtract>(d, s, Whole(n), source, k);
+        AddRow<V, Source, Subtract>(d, s, Used(n), source, k);
     }
 
-    static void Alpha(uint32_t* d, const uint32_t* s, int n, uint32_t extra) {
-        OverRow<V, PlainSource<V>, false>(d, s, Whole(n), PlainSource<V>(), 255);
-        Tail(KERNEL_ALPHA, d, s, n, extra);
+    static void Alpha(uint32_t* d, const uint32_t* s, int n, uint32_t) {
+        OverRow<V, PlainSource<V>, false>(d, s, Used(n), PlainSource<V>(), 255);
     }
     static void AlphaFaded(uint32_t* d, const uint32_t* s, int n, uint32_t fade) {
         Over(d, s, n, PlainSource<V>(), fade & 0xFF);
-        Tail(KERNEL_ALPHA_FADED, d, s, n, fade);
     }
     static void AddFaded(uint32_t* d, const uint32_t* s, int n, uint32_t fade) {
         Add<false>(d, s, n, PlainSource<V>(), fade & 0xFF);
-        Tail(KERNEL_ADD, d, s, n, fade);
     }
     static void SubtractFaded(uint32_t* d, const uint32_t* s, int n, uint32_t fade) {
         Add<true>(d, s, n, PlainSource<V>(), fade & 0xFF);
-        Tail(KERNEL_SUBTRACT, d, s, n, fade);
     }
     static void Grey(uint32_t* d, const uint32_t* s, int n, uint32_t fade) {
         Over(d, s, n, GreySource<V>(), fade & 0xFF);
-        Tail(KERNEL_GREY, d, s, n, fade);
     }
     static void AlphaTint(uint32_t* d, const uint32_t* s, int n, uint32_t colour) {
         Over(d, s, n, TintSource<V>(colour), colour >> 24);
-        Tail(KERNEL_ALPHA_TINT, d, s, n, colour);
     }
     static void AddTint(uint32_t* d, const uint32_t* s, int n, uint32_t colour) {
         Add<false>(d, s, n, TintSource<V>(colour), colour >> 24);
-        Tail(KERNEL_ADD_TINT, d, s, n, colour);
     }
     static void SubtractTint(uint32_t* d, const uint32_t* s, int n, uint32_t colour) {
         Add<true>(d, s, n, TintSource<V>(colour), colour >> 24);
-        Tail(KERNEL_SUBTRACT_TINT, d, s, n, colour);
     }
 
     static constexpr BlendKernelTable Table(const char* name) {

@@ -14,6 +14,7 @@
 // blend never reaches the source colour exactly unless a' = 255.
 #include "engine/gfx/BlendSpans.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -293,4 +294,26 @@ void BlendPixel(uint32_t* pixel, uint32_t colour) {
     uint32_t a = colour >> 24;
     if (a == 0) return;
     *pixel = Over(colour, *pixel, a);
+}
+
+void SpanFill(uint32_t* dst, int dstStrideBytes, int dx, int dy, int w, int h, uint32_t colour) {
+    if (w <= 0) return;
+    for (int row = 0; row < h; ++row) std::fill_n(DstRow(dst, dstStrideBytes, dx, dy, row), w, colour);
+}
+
+// The alpha kernel over a row of the colour: a blend of a source pixel equal
+// to the colour is BlendPixel's rule exactly.
+void SpanBlendColour(uint32_t* dst, int dstStrideBytes, int dx, int dy, int w, int h,
+                     uint32_t colour) {
+    const uint32_t a = colour >> 24;
+    if (a == 0 || w <= 0) return;
+    if (a == 255) return SpanFill(dst, dstStrideBytes, dx, dy, w, h, colour);
+    constexpr int kChunk = 64;
+    uint32_t source[kChunk];
+    std::fill_n(source, kChunk, colour);
+    BlendRowKernel kernel = ActiveBlendKernels().kernels[KERNEL_ALPHA];
+    for (int row = 0; row < h; ++row) {
+        uint32_t* d = DstRow(dst, dstStrideBytes, dx, dy, row);
+        for (int x = 0; x < w; x += kChunk) kernel(d + x, source, std::min(kChunk, w - x), 255);
+    }
 }

@@ -89,3 +89,10 @@ void SpanSubtractTint(uint32_t* dst, int dstStrideBytes, int dx, int dy, const u
 
 // Blends one colour onto one pixel (fills, lines and frames in every mode).
 void BlendPixel(uint32_t* pixel, uint32_t colour);
+
+// One colour over a rectangle: SpanFill writes it; SpanBlendColour gives
+// every pixel what BlendPixel would, through the active table (an opaque
+// colour is written, a transparent one changes nothing).
+void SpanFill(uint32_t* dst, int dstStrideBytes, int dx, int dy, int w, int h, uint32_t colour);
+void SpanBlendColour(uint32_t* dst, int dstStrideBytes, int dx, int dy, int w, int h,
+                     uint32_t colour);

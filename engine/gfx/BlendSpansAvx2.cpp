@@ -19,6 +19,17 @@ struct Avx2 {
         return _mm256_loadu_si256(reinterpret_cast<const Reg*>(p));
     }
     static void Store(uint32_t* p, Reg v) { _mm256_storeu_si256(reinterpret_cast<Reg*>(p), v); }
+    // The first `used` lanes (1 to 7) through a lane mask: the lanes past
+    // them read as 0 and are never written, nor is their memory touched.
+    static Reg FirstLanes(int used) {
+        return _mm256_cmpgt_epi32(_mm256_set1_epi32(used), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    }
+    static Reg LoadFirst(const uint32_t* p, int used) {
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), FirstLanes(used));
+    }
+    static void StoreFirst(uint32_t* p, Reg v, int used) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(used), v);
+    }
     static Reg Zero() { return _mm256_setzero_si256(); }
     static Reg Set16(uint16_t v) { return _mm256_set1_epi16(short(v)); }
     static Reg Set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }

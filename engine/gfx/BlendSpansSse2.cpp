@@ -4,6 +4,8 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include "engine/gfx/BlendKernelBody.h"
 
 namespace {
@@ -15,6 +17,18 @@ struct Sse2 {
 
     static Reg Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const Reg*>(p)); }
     static void Store(uint32_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<Reg*>(p), v); }
+    // The first `used` lanes (1 to 3) through a register-sized buffer: SSE2
+    // has no lane-masked loads and stores.
+    static Reg LoadFirst(const uint32_t* p, int used) {
+        uint32_t lanes[kPixels] = {};
+        std::memcpy(lanes, p, size_t(used) * 4);
+        return Load(lanes);
+    }
+    static void StoreFirst(uint32_t* p, Reg v, int used) {
+        uint32_t lanes[kPixels];
+        Store(lanes, v);
+        std::memcpy(p, lanes, size_t(used) * 4);
+    }
     static Reg Zero() { return _mm_setzero_si128(); }
     static Reg Set16(uint16_t v) { return _mm_set1_epi16(short(v)); }
     static Reg Set32(uint32_t v) { return _mm_set1_epi32(int(v)); }

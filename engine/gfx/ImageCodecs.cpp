@@ -30,14 +30,26 @@ const char* ImageExtension(ImageFormat format) {
     }
 }
 
-std::unique_ptr<Texture> DecodeImage(const uint8_t* data, size_t size) {
-    if (!data) return nullptr;
+namespace {
+
+std::unique_ptr<Texture> DecodeByMagic(const uint8_t* data, size_t size) {
     if (StartsWith(data, size, "\x89ZGF", 4)) return DecodeZgf(data, size);
     if (StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) return DecodePng(data, size);
     if (StartsWith(data, size, "\xFF\xD8", 2)) return DecodeJpeg(data, size);
     if (StartsWith(data, size, "BM", 2)) return DecodeBmp(data, size);
     if (StartsWith(data, size, "\0\0\x02\0", 4)) return DecodeTga(data, size);
     return nullptr;
+}
+
+}  // namespace
+
+// Decoded images are drawn many times and changed rarely: their opaque runs
+// are found once here.
+std::unique_ptr<Texture> DecodeImage(const uint8_t* data, size_t size) {
+    if (!data) return nullptr;
+    std::unique_ptr<Texture> texture = DecodeByMagic(data, size);
+    if (texture) texture->FindOpaqueRuns();
+    return texture;
 }
 
 bool SaveTexture(const Texture& texture, const char* name, int code) {

@@ -223,10 +223,19 @@ bool PaintSurface::QueueText(const Rect* clip, int x, int y, int widthLimit, uin
     if (!CommandClip(clip, &commandClip)) return true;
     XFont* xfont = static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(font));
     if (!xfont) return false;
-    const int previousLimit = xfont->SetWidthLimit(widthLimit);
-    const TextExtent extent = xfont->MeasureText(flags, text, maxChars);
-    xfont->SetWidthLimit(previousLimit);
-    if (!m_image || !m_image->ClipRect(x, y, extent.width, extent.height)) return false;
+    // A whole text that starts inside the image is queued whatever its
+    // extent, so it is measured when the command is drawn, and only then: a
+    // frame with nothing dirty measures nothing. A cut text is measured here,
+    // from the whole text, whose characters after the cut count too.
+    const bool measureLater = maxChars <= 0 && m_image && x >= 0 && y >= 0 &&
+                              x < m_image->GetWidth() && y < m_image->GetHeight();
+    TextExtent extent;
+    if (!measureLater) {
+        const int previousLimit = xfont->SetWidthLimit(widthLimit);
+        extent = xfont->MeasureText(flags, text, maxChars);
+        xfont->SetWidthLimit(previousLimit);
+        if (!m_image || !m_image->ClipRect(x, y, extent.width, extent.height)) return false;
+    }
 
     const size_t length = GbkByteLength(text, maxChars > 0 ? size_t(maxChars) : 0);
     if (length >= UINT32_MAX) return false;
@@ -243,6 +252,7 @@ bool PaintSurface::QueueText(const Rect* clip, int x, int y, int widthLimit, uin
     record->byteCount = uint32_t(length) + 1;
     record->widthLimit = widthLimit;
     record->flags = flags;
+    record->measured = measureLater ? 0 : 1;
     const int32_t p[6] = {
         x, y, int32_t(colour), x + extent.width, y + extent.height, int32_t(background)};
     if (!QueueCommand(DRAW_TEXT, commandClip, int32_t(m_texts.Used()), 0, p)) {
@@ -279,6 +289,118 @@ bool PaintSurface::QueueLine(const Rect* clip, int x0, int y0, int x1, int y1, u
     return QueueCommand(DRAW_LINE, commandClip, 0, 0, p);
 }
 
+namespace {
+
+// Takes from region what the opaque rectangle covers when the rest is still
+// one rectangle: all of it, or a band across its whole width or height.
+void CutCovered(Rect& region, const Rect& opaque) {
+    if (Rect::IsEmpty(&region)) return;
+    const bool fullHeight = opaque.top <= region.top && opaque.bottom >= region.bottom;
+    const bool fullWidth = opaque.left <= region.left && opaque.right >= region.right;
+    if (fullHeight) {
+        if (opaque.left <= region.left && opaque.right > region.left)
+            region.left = opaque.right;
+        else if (opaque.right >= region.right && opaque.left < region.right)
+            region.right = opaque.left;
+    } else if (fullWidth) {
+        if (opaque.top <= region.top && opaque.bottom > region.top)
+            region.top = opaque.bottom;
+        else if (opaque.bottom >= region.bottom && opaque.top < region.bottom)
+            region.bottom = opaque.top;
+    }
+    if (region.left >= region.right || region.top >= region.bottom) region = Rect{};
+}
+
+}  // namespace
+
+// What the command paints opaque for certain: a texture drawn plainly at full
+// alpha (the columns opaque in every row of its quad, or the whole tiled area
+// of a wholly opaque quad), or a rectangle's opaque fill.
+bool PaintSurface::OpaqueArea(const DrawCommand& command, const int32_t* p, Rect* out) const {
+    if (command.kind == DRAW_RECT) {
+        if (uint32_t(p[5]) >> 24 != 255 || p[3] <= 0 || p[4] <= 0) return false;
+        *out = XYWH(p[0], p[1], p[3], p[4]);
+        return true;
+    }
+    if (command.kind != DRAW_TEXTURE || (command.flags & DRAW_TINTED) ||
+        BlendModeIndex(command.blendMode) != 0)
+        return false;
+    const Quad& quad = m_quads.Data()[command.extra];
+    if (quad.alpha != 255) return false;
+    const auto* source =
+        static_cast<const Texture*>(GetHandlePools()[POOL_TEXTURE].Get(quad.texture));
+    int left = 0, right = 0;
+    if (!source || source == m_image.get() ||
+        !source->OpaqueColumns(quad.x, quad.y, quad.width, quad.height, &left, &right))
+        return false;
+    const int x = p[0], y = p[1], w = p[3], h = p[4];
+    if (w != 0 && h != 0) {
+        if (w < 0 || h < 0 || left != quad.x || right != quad.x + quad.width) return false;
+        *out = XYWH(x, y, w, h);
+        return true;
+    }
+    *out = Rect{x + (left - quad.x), y, x + (right - quad.x), y + quad.height};
+    return true;
+}
+
+// The rectangle a texture, a measured text or a rectangle's fill is drawn
+// in; false for the rest, which draw outside the region anyway.
+bool PaintSurface::DrawnBounds(const DrawCommand& command, const int32_t* p, Rect* out) const {
+    switch (command.kind) {
+        case DRAW_TEXTURE: {
+            const Quad& quad = m_quads.Data()[command.extra];
+            const bool tiled = p[3] != 0 && p[4] != 0;
+            *out = tiled ? XYWH(p[0], p[1], p[3], p[4]) : XYWH(p[0], p[1], quad.width, quad.height);
+            return true;
+        }
+        case DRAW_TEXT:
+            if (!m_texts.Data()[command.extra].measured) return false;
+            *out = Rect{p[0], p[1], p[3], p[4]};
+            return true;
+        case DRAW_RECT:
+            *out = XYWH(p[0], p[1], p[3], p[4]);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Walks the commands from the last: each one's region loses what the last
+// few opaque commands after it cover, so a card under the next one draws
+// only its visible edge.
+void PaintSurface::FindDrawnRegions() {
+    const uint32_t count = m_commands.Used();
+    m_regions.resize(count);
+    constexpr int kOccluders = 8;
+    Rect occluders[kOccluders];
+    int held = 0, next = 0;
+    const DrawCommand* commands = m_commands.Data();
+    const ParameterUnit* units = m_parameters.Data();
+    for (uint32_t i = count; i-- > 0;) {
+        const DrawCommand& command = commands[i];
+        Rect region = m_dirty;
+        if (!Rect::IsEmpty(&command.clip) && !Rect::Intersect(&region, &command.clip, &m_dirty))
+            region = Rect{};
+        int32_t p[6];
+        std::memcpy(p, units + command.parameterIndex, sizeof p);
+        // Narrowed to where the command draws, when that is known, so that a
+        // cover of the command's own rectangle cuts it.
+        Rect bounds;
+        if (!Rect::IsEmpty(&region) && DrawnBounds(command, p, &bounds))
+            Rect::Intersect(&region, &region, &bounds);
+        const Rect drawn = region;
+        for (int k = 0; k < held; ++k) CutCovered(region, occluders[k]);
+        m_regions[i] = region;
+        if (Rect::IsEmpty(&drawn)) continue;
+        Rect opaque;
+        if (OpaqueArea(command, p, &opaque) && Rect::Intersect(&opaque, &opaque, &drawn)) {
+            occluders[next] = opaque;
+            next = (next + 1) % kOccluders;
+            held = std::min(held + 1, kOccluders);
+        }
+    }
+}
+
 bool PaintSurface::Flush() {
     if (m_state == STATE_HIDDEN) {
         m_dirty = Rect{};
@@ -291,6 +413,7 @@ bool PaintSurface::Flush() {
         m_pendingClear = 0;
     }
     if (Rect::IsEmpty(&m_dirty) || m_commands.Used() == 0) return true;
+    FindDrawnRegions();
     const DrawCommand* commands = m_commands.Data();
     const ParameterUnit* units = m_parameters.Data();
     for (uint32_t i = 0; i < m_commands.Used(); ++i) {
@@ -299,6 +422,9 @@ bool PaintSurface::Flush() {
         if (!Rect::IsEmpty(&command.clip) && !Rect::Intersect(&region, &command.clip, &m_dirty)) {
             continue;
         }
+        // Lines, surfaces and outlines draw outside the region anyway; the
+        // rest only inside what later opaque commands leave of it.
+        region = m_regions[i];
         // The six values fill the command's two units, three in each: copied
         // out as they were copied in, not read on past the first unit's array.
         int32_t p[6];
@@ -362,17 +488,26 @@ void PaintSurface::ReplayTexture(const DrawCommand& command, const int32_t* p, c
 }
 
 void PaintSurface::ReplayText(const DrawCommand& command, const int32_t* p, const Rect& region) {
-    Rect area;
-    const Rect drawn{p[0], p[1], p[3], p[4]};
-    if (!Rect::Intersect(&area, &drawn, &region)) return;
+    if (Rect::IsEmpty(&region)) return;
     const TextCommand& record = m_texts.Data()[command.extra];
     XFont* font = static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(record.font));
     if (!font) return;
+    const char* text = m_textBytes.Data() + record.textOffset;
     const int limit = font->SetWidthLimit(record.widthLimit);
+    Rect drawn{p[0], p[1], p[3], p[4]};
+    if (!record.measured) {
+        const TextExtent extent = font->MeasureText(record.flags, text, 0);
+        drawn.right = p[0] + extent.width;
+        drawn.bottom = p[1] + extent.height;
+    }
+    Rect area;
+    if (!Rect::Intersect(&area, &drawn, &region)) {
+        font->SetWidthLimit(limit);
+        return;
+    }
     const uint32_t colour = font->SetTextColour(uint32_t(p[2]));
     const uint32_t back = font->SetBackColour(uint32_t(p[5]));
-    font->DrawText(m_image.get(), p[0], p[1], record.flags, m_textBytes.Data() + record.textOffset,
-                   area, command.blendMode);
+    font->DrawText(m_image.get(), p[0], p[1], record.flags, text, area, command.blendMode);
     font->SetWidthLimit(limit);
     font->SetTextColour(colour);
     font->SetBackColour(back);

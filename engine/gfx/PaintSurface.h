@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Rect.h"
 #include "engine/gfx/PaintQueue.h"
@@ -62,6 +63,8 @@ struct TextCommand {
     uint32_t byteCount = 0;   // with the terminating zero
     int32_t widthLimit = 0;
     uint32_t flags = 0;
+    // 0: the command's right and bottom are found when it is drawn.
+    uint32_t measured = 0;
 };
 
 // The image of a surface.
@@ -143,6 +146,9 @@ public:
 
 private:
     bool CommandClip(const Rect* clip, Rect* out) const;
+    void FindDrawnRegions();
+    bool OpaqueArea(const DrawCommand& command, const int32_t* p, Rect* out) const;
+    bool DrawnBounds(const DrawCommand& command, const int32_t* p, Rect* out) const;
     bool QueueCommand(DrawCommandKind kind, const Rect& clip, int32_t extra, uint16_t flags,
                       const int32_t (&parameters)[6]);
     int UpdateStretch();
@@ -168,4 +174,7 @@ private:
     PaintQueue<Quad> m_quads;
     PaintQueue<TextCommand> m_texts;
     PaintQueue<char, 1024> m_textBytes;
+    // Per command in Flush: the part of the dirty area it draws in, less
+    // what later opaque commands cover.
+    std::vector<Rect> m_regions;
 };

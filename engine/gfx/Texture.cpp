@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/gfx/BlendSpans.h"
 #include "engine/gfx/LineWalk.h"
@@ -76,11 +77,54 @@ bool Texture::ClipRect(int x, int y, int w, int h) const {
     return ClipToImage(m_width, m_height, x, y, w, h);
 }
 
+void Texture::FindOpaqueRuns() {
+    auto runs = std::make_unique<OpaqueRun[]>(size_t(m_height));
+    for (int y = 0; y < m_height; ++y) {
+        const uint32_t* row = m_pixels + ptrdiff_t(y) * m_stride;
+        OpaqueRun& longest = runs[size_t(y)];
+        for (int x = 0; x < m_width;) {
+            if (row[x] < 0xFF000000u) {
+                ++x;
+                continue;
+            }
+            const int begin = x;
+            while (x < m_width && row[x] >= 0xFF000000u) ++x;
+            if (x - begin > longest.end - longest.begin) longest = {begin, x};
+        }
+    }
+    m_allRows = {0, m_width};
+    for (int y = 0; y < m_height; ++y) {
+        m_allRows.begin = std::max(m_allRows.begin, runs[size_t(y)].begin);
+        m_allRows.end = std::min(m_allRows.end, runs[size_t(y)].end);
+    }
+    m_runs = std::move(runs);
+}
+
+bool Texture::OpaqueColumns(int x, int y, int w, int h, int* left, int* right) const {
+    if (!m_runs || x < 0 || y < 0 || w <= 0 || h <= 0 || w > m_width - x || h > m_height - y)
+        return false;
+    OpaqueRun band = {x, x + w};
+    if (y == 0 && h == m_height) {
+        band.begin = std::max(band.begin, m_allRows.begin);
+        band.end = std::min(band.end, m_allRows.end);
+    } else {
+        for (int row = y; row < y + h && band.begin < band.end; ++row) {
+            band.begin = std::max(band.begin, m_runs[size_t(row)].begin);
+            band.end = std::min(band.end, m_runs[size_t(row)].end);
+        }
+    }
+    if (band.begin >= band.end) return false;
+    *left = band.begin;
+    *right = band.end;
+    return true;
+}
+
 bool Texture::LoadPixels(const void* source, int sourceStrideBytes, int width, int height, int bits,
                          bool bottomUp) {
     // The whole image is copied, so the source must describe exactly this
     // image: a smaller one would be read past its end.
     if (!source || !m_pixels) return false;
+    ForgetOpaqueRuns();
     int64_t rows = height < 0 ? -int64_t(height) : height;
     if (width != m_width || rows != m_height) return false;
     int bytesPerPixel = bits == 32 ? 4 : bits == 24 ? 3 : 0;
@@ -101,6 +145,7 @@ bool Texture::LoadPixels(const void* source, int sourceStrideBytes, int width, i
 bool Texture::SetPixels(int x, int y, int w, int h, uint32_t key, int bits, const void* source,
                         int sourceStrideBytes) {
     if (!ClipToImage(m_width, m_height, x, y, w, h)) return false;
+    ForgetOpaqueRuns();
     if (!source) {
         if (bits == 32) SpanKey(m_pixels, m_strideBytes, x, y, w, h, key);
         return bits == 32 || bits == 24;
@@ -119,21 +164,21 @@ bool Texture::SetPixels(int x, int y, int w, int h, uint32_t key, int bits, cons
 }
 
 void Texture::Clear(uint32_t colour) {
-    for (int y = 0; y < m_height; ++y) std::fill_n(Row(y), m_stride, colour);
+    ForgetOpaqueRuns();
+    SpanFill(m_pixels, m_strideBytes, 0, 0, m_stride, m_height, colour);
 }
 
 bool Texture::FillRect(int x, int y, int w, int h, uint32_t colour) {
     if (!ClipToImage(m_width, m_height, x, y, w, h)) return false;
-    for (int row = y; row < y + h; ++row) std::fill_n(Row(row) + x, w, colour);
+    ForgetOpaqueRuns();
+    SpanFill(m_pixels, m_strideBytes, x, y, w, h, colour);
     return true;
 }
 
 bool Texture::BlendRect(int x, int y, int w, int h, uint32_t colour) {
     if (!ClipToImage(m_width, m_height, x, y, w, h)) return false;
-    for (int row = y; row < y + h; ++row) {
-        uint32_t* p = Row(row) + x;
-        for (int i = 0; i < w; ++i) BlendPixel(p + i, colour);
-    }
+    ForgetOpaqueRuns();
+    SpanBlendColour(m_pixels, m_strideBytes, x, y, w, h, colour);
     return true;
 }
 
@@ -177,6 +222,7 @@ bool Texture::ClipBlit(const Texture& source, int& x, int& y, int& sx, int& sy, 
 
 bool Texture::Blit(int x, int y, const Texture& source, int sx, int sy, int w, int h) {
     if (!ClipBlit(source, x, y, sx, sy, w, h)) return false;
+    ForgetOpaqueRuns();
     SpanCopy32(m_pixels, m_strideBytes, x, y, source.m_pixels, source.m_strideBytes, sx, sy, w, h);
     return true;
 }
@@ -184,17 +230,45 @@ bool Texture::Blit(int x, int y, const Texture& source, int sx, int sy, int w, i
 bool Texture::BlitWith(ExtraSpan span, uint32_t extra, bool draws, int x, int y,
                        const Texture& source, int sx, int sy, int w, int h) {
     if (!ClipBlit(source, x, y, sx, sy, w, h)) return false;
-    if (draws)
-        span(m_pixels, m_strideBytes, x, y, source.m_pixels, source.m_strideBytes, sx, sy, w, h,
+    if (!draws) return true;
+    const OpaqueRun* runs = &source == this ? nullptr : source.GetOpaqueRuns();
+    ForgetOpaqueRuns();
+    if (runs && span == PlainAlphaSpan) {
+        AlphaBlitRuns(runs, x, y, source, sx, sy, w, h);
+        return true;
+    }
+    span(m_pixels, m_strideBytes, x, y, source.m_pixels, source.m_strideBytes, sx, sy, w, h,
              extra);
     return true;
 }
 
+void Texture::PlainAlphaSpan(uint32_t* d, int ds, int dx, int dy, const uint32_t* s, int ss,
+                             int sx, int sy, int w, int h, uint32_t) {
+    SpanAlpha(d, ds, dx, dy, s, ss, sx, sy, w, h);
+}
+
+// Each row: blended up to the source row's opaque run, copied inside it,
+// blended after it.
+void Texture::AlphaBlitRuns(const OpaqueRun* runs, int x, int y, const Texture& source, int sx,
+                            int sy, int w, int h) {
+    for (int row = 0; row < h; ++row) {
+        const OpaqueRun run = runs[sy + row];
+        const int begin = std::clamp(run.begin - sx, 0, w);
+        const int end = std::clamp(run.end - sx, begin, w);
+        uint32_t* d = m_pixels + ptrdiff_t(y + row) * m_stride + x;
+        const uint32_t* s = source.m_pixels + ptrdiff_t(sy + row) * source.m_stride + sx;
+        if (begin == end) {
+            SpanAlpha(d, 0, 0, 0, s, 0, 0, 0, w, 1);
+            continue;
+        }
+        if (begin > 0) SpanAlpha(d, 0, 0, 0, s, 0, 0, 0, begin, 1);
+        std::memcpy(d + begin, s + begin, size_t(end - begin) * 4);
+        if (end < w) SpanAlpha(d + end, 0, 0, 0, s + end, 0, 0, 0, w - end, 1);
+    }
+}
+
 bool Texture::AlphaBlit(int x, int y, const Texture& source, int sx, int sy, int w, int h) {
-    ExtraSpan unfaded = [](uint32_t* d, int ds, int dx, int dy, const uint32_t* s, int ss, int sx,
-                           int sy, int w, int h,
-                           uint32_t) { SpanAlpha(d, ds, dx, dy, s, ss, sx, sy, w, h); };
-    return BlitWith(unfaded, 255, true, x, y, source, sx, sy, w, h);
+    return BlitWith(PlainAlphaSpan, 255, true, x, y, source, sx, sy, w, h);
 }
 
 bool Texture::AlphaBlitFaded(int x, int y, const Texture& source, int sx, int sy, int w, int h,

@@ -55,15 +55,38 @@ public:
     int GetHeight() const { return m_height; }
     int GetStride() const { return m_stride; }
     int GetStrideBytes() const { return m_strideBytes; }
-    uint32_t* GetPixels() { return m_pixels; }
+    // Pixels for writing: the opaque runs are forgotten.
+    uint32_t* GetPixels() {
+        ForgetOpaqueRuns();
+        return m_pixels;
+    }
     const uint32_t* GetPixels() const { return m_pixels; }
-    uint32_t* Row(int y) { return m_pixels + ptrdiff_t(y) * m_stride; }
+    uint32_t* Row(int y) {
+        ForgetOpaqueRuns();
+        return m_pixels + ptrdiff_t(y) * m_stride;
+    }
     const uint32_t* Row(int y) const { return m_pixels + ptrdiff_t(y) * m_stride; }
     bool OwnsPixels() const { return m_block != nullptr; }
     // Bytes of the whole block: height rows of the stride.
     size_t BlockBytes() const { return size_t(m_strideBytes) * size_t(m_height); }
 
     bool ClipRect(int x, int y, int w, int h) const;
+
+    // Opaque runs: each row's longest run of opaque pixels, found once the
+    // pixels are in (image decoding does it) and forgotten by any change of
+    // the pixels through the texture. An alpha blit at full fade copies the
+    // part of a source row inside its run instead of blending it: the same
+    // bytes, since a' = 255 copies all four.
+    struct OpaqueRun {
+        int32_t begin = 0;
+        int32_t end = 0;  // begin == end: no opaque pixel
+    };
+    void FindOpaqueRuns();
+    const OpaqueRun* GetOpaqueRuns() const { return m_runs.get(); }
+    // The columns [*left, *right) of (x, y, w, h) that are opaque in every
+    // row of it; false when the runs are not known, the rectangle leaves the
+    // image or no column is.
+    bool OpaqueColumns(int x, int y, int w, int h, int* left, int* right) const;
 
     // Fills the whole image from decoded rows of exactly its size (32 bits
     // keep their alpha byte, 24 bits become opaque); bottom-up rows are
@@ -123,14 +146,23 @@ private:
                   int sw, int sh, int fade, const Rect* clip);
     using ExtraSpan = void (*)(uint32_t*, int, int, int, const uint32_t*, int, int, int, int, int,
                                uint32_t);
+    static void PlainAlphaSpan(uint32_t* d, int ds, int dx, int dy, const uint32_t* s, int ss,
+                               int sx, int sy, int w, int h, uint32_t);
+    void AlphaBlitRuns(const OpaqueRun* runs, int x, int y, const Texture& source, int sx, int sy,
+                       int w, int h);
     // Clips, then runs the span unless draws is false (fade or tint alpha 0).
     bool BlitWith(ExtraSpan span, uint32_t extra, bool draws, int x, int y, const Texture& source,
                   int sx, int sy, int w, int h);
     // Clips a blit's source and destination rectangles, carrying the part
     // cut off one corner over to the other.
     bool ClipBlit(const Texture& source, int& x, int& y, int& sx, int& sy, int& w, int& h) const;
+    void ForgetOpaqueRuns() {
+        if (m_runs) m_runs.reset();
+    }
 
     std::unique_ptr<uint32_t[]> m_block;  // set when the texture owns its pixels
+    std::unique_ptr<OpaqueRun[]> m_runs;  // one per row while known
+    OpaqueRun m_allRows;                  // the columns opaque in every row
     int m_width;
     int m_height;
     int m_stride;

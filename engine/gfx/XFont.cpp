@@ -31,7 +31,7 @@ constexpr char kEllipsis[] = "...";
 
 }  // namespace
 
-XFont::XFont() : m_glyphs(GLYPH_SLOTS) {}
+XFont::XFont() = default;
 
 XFont::~XFont() = default;
 
@@ -84,9 +84,11 @@ uint32_t XFont::SetBackColour(uint32_t colour) {
 void XFont::LoadGlyph(uint32_t code) {
     if (code >= GLYPH_SLOTS) return;
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_glyphs[code]) return;
+    if (CachedGlyph(code)) return;
     try {
-        m_glyphs[code] = MakeGlyph(code);
+        std::unique_ptr<GlyphPage>& page = m_pages[code / kPageCodes];
+        if (!page) page = std::make_unique<GlyphPage>();
+        (*page)[code % kPageCodes] = MakeGlyph(code);
     } catch (...) {
         // No memory for the glyph's texture: the slot stays empty and the
         // character is laid out without pixels.
@@ -95,8 +97,15 @@ void XFont::LoadGlyph(uint32_t code) {
 
 const Glyph* XFont::GetGlyph(uint32_t code) {
     if (code >= GLYPH_SLOTS) return nullptr;
-    if (!m_glyphs[code]) LoadGlyph(code);
-    return m_glyphs[code].get();
+    if (const Glyph* glyph = CachedGlyph(code)) return glyph;
+    LoadGlyph(code);
+    return CachedGlyph(code);
+}
+
+int XFont::GlyphPagesHeld() const {
+    int held = 0;
+    for (const auto& page : m_pages) held += page != nullptr;
+    return held;
 }
 
 std::unique_ptr<Glyph> XFont::MakeGlyph(uint32_t code) {
@@ -211,9 +220,55 @@ XFont::LayoutEnd XFont::Layout(uint32_t flags, const char* text, int maxChars, P
     return end;
 }
 
-TextExtent XFont::MeasureText(uint32_t flags, const char* text, int maxChars) {
+TextExtent XFont::LayOutExtent(uint32_t flags, const char* text, int maxChars) {
     LayoutEnd end = Layout(flags, text, maxChars, [](uint32_t, int, int, int) {});
     return {end.width, (end.breaks + 1) * m_metrics.tmHeight};
+}
+
+TextExtent XFont::MeasureText(uint32_t flags, const char* text, int maxChars) {
+    if (!text) return LayOutExtent(flags, text, maxChars);
+    const size_t length = strnlen(text, kMeasuredBytes + 1);
+    if (length > kMeasuredBytes) return LayOutExtent(flags, text, maxChars);
+    // FNV-1a over eight bytes at a time, then the layout's inputs.
+    uint64_t hash = 0xCBF29CE484222325u;
+    auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 0x100000001B3u; };
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        mix(word);
+    }
+    uint64_t last = 0;
+    std::memcpy(&last, text + i, length - i);
+    mix(last ^ uint64_t(length) << 56);
+    mix(flags);
+    mix(uint32_t(m_widthLimit));
+    mix(uint32_t(maxChars));
+    hash ^= hash >> 29;
+    if (m_measured.empty()) {
+        m_measured.resize(2 * kMeasuredSets);
+        m_measuredNext.resize(kMeasuredSets);
+    }
+    const size_t set = hash % kMeasuredSets;
+    for (size_t way = 0; way < 2; ++way) {
+        const MeasuredText& kept = m_measured[2 * set + way];
+        if (kept.hash == hash && kept.flags == flags && kept.widthLimit == m_widthLimit &&
+            kept.maxChars == maxChars && kept.text.size() == length &&
+            std::memcmp(kept.text.data(), text, length) == 0) {
+            m_measuredNext[set] = uint8_t(way ^ 1);
+            return kept.extent;
+        }
+    }
+    MeasuredText& slot = m_measured[2 * set + m_measuredNext[set]];
+    m_measuredNext[set] ^= 1;
+    const TextExtent extent = LayOutExtent(flags, text, maxChars);
+    slot.hash = hash;
+    slot.flags = flags;
+    slot.widthLimit = m_widthLimit;
+    slot.maxChars = maxChars;
+    slot.extent = extent;
+    slot.text.assign(text, length);
+    return extent;
 }
 
 void XFont::DrawText(Texture* target, int x, int y, uint32_t flags, const char* text,
@@ -233,7 +288,7 @@ void XFont::DrawText(Texture* target, int x, int y, uint32_t flags, const char* 
                                   area.bottom - area.top, back);
             }
         }
-        const Glyph* glyph = code < GLYPH_SLOTS ? m_glyphs[code].get() : nullptr;
+        const Glyph* glyph = code < GLYPH_SLOTS ? CachedGlyph(code) : nullptr;
         if (!glyph || (colour >> 24) == 0) return;
         Rect box{left + glyph->left, top + glyph->top, left + glyph->left + glyph->boxWidth,
                  top + glyph->top + glyph->boxHeight};

@@ -9,9 +9,11 @@
 // the first line only and ends it with "..." when it is too long.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/core/Rect.h"
@@ -79,6 +81,8 @@ public:
     void LoadGlyph(uint32_t code);
     // The cached glyph (made on first use); null for codes past the table.
     const Glyph* GetGlyph(uint32_t code);
+    // Pages of the glyph table made so far.
+    int GlyphPagesHeld() const;
 
     // Draws into target in the blend mode's tint (grey draws as alpha: text
     // is never greyed); every pixel written lies inside clip.
@@ -101,10 +105,39 @@ private:
     int Advance(uint32_t code) const {
         return code > 0x80 ? m_metrics.tmMaxCharWidth : m_metrics.tmAveCharWidth;
     }
+    TextExtent LayOutExtent(uint32_t flags, const char* text, int maxChars);
     std::unique_ptr<Glyph> MakeGlyph(uint32_t code);
     std::unique_ptr<Glyph> MakeBlankGlyph() const;
 
-    std::vector<std::unique_ptr<Glyph>> m_glyphs;
+    // Glyphs by code in pages of 256 codes, a page made when one of its codes
+    // is first drawn: a table of every slot cost half a megabyte per font.
+    static constexpr uint32_t kPageCodes = 256;
+    using GlyphPage = std::array<std::unique_ptr<Glyph>, kPageCodes>;
+    const Glyph* CachedGlyph(uint32_t code) const {
+        const GlyphPage* page = m_pages[code / kPageCodes].get();
+        return page ? (*page)[code % kPageCodes].get() : nullptr;
+    }
+
+    std::array<std::unique_ptr<GlyphPage>, (GLYPH_SLOTS + kPageCodes - 1) / kPageCodes> m_pages;
+
+    // Extents of short texts measured lately, by a hash of the text and the
+    // layout's inputs: the widgets queue the same texts every frame, and
+    // laying them out again was most of a frame where nothing changed.
+    struct MeasuredText {
+        uint64_t hash = 0;
+        uint32_t flags = 0;
+        int widthLimit = 0;
+        int maxChars = 0;
+        TextExtent extent;
+        std::string text;
+    };
+    // Two ways of 128 sets: a table's worth of texts (a few dozen) then lives
+    // side by side, where one way of 64 slots let colliding texts evict each
+    // other every frame.
+    static constexpr size_t kMeasuredSets = 128;
+    static constexpr size_t kMeasuredBytes = 128;  // longer texts are laid out each time
+    std::vector<MeasuredText> m_measured;  // ways 2s and 2s + 1 of set s
+    std::vector<uint8_t> m_measuredNext;   // per set, the way to replace next
     TextMetric m_metrics;
     LogFont m_logfont;
     uint32_t m_glyphFormat = text::GGO_BITMAP;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "TableTestKit.h"
@@ -209,6 +210,87 @@ TEST_F(TableSceneTest, NoticesRequestsAndTheEgg) {
     for (int i = 0; i < 12; ++i) Draw();
     Save("TableNotices.png");
     EXPECT_TRUE(table->m_pPrizeEggAni->IsVisible());
+}
+
+// The end of a game the own seat finished last, with cards still in hand:
+// the result shows, the start button comes back, and the hand that lay
+// under the button and the rank sign is gone, so both read. Saved as
+// TableEnd.png.
+TEST_F(TableSceneTest, AFinishedGameLeavesNoHandUnderTheStartButton) {
+    auto send = [&](uint16_t id, std::vector<uint8_t> payload) {
+        ASSERT_EQ(1, table->DispatchGameMessage(id, payload.data(),
+                                                static_cast<int>(payload.size())));
+    };
+    auto i32 = [](std::vector<uint8_t>& p, size_t at, int32_t v) { std::memcpy(&p[at], &v, 4); };
+    for (int s = 0; s < 4; ++s) {
+        table->m_pSeatInfo[s]->SetName("玩家");
+        table->m_pSeatInfo[s]->Show(1);
+    }
+    table->OnSize(kTableW, kTableH);
+    Draw();
+    Draw();
+    // The felt where the hand will lie, before anything is there.
+    std::vector<uint8_t> dealt(170, 0);
+    dealt[0] = 3;  // the own hand replaced
+    i32(dealt, 2, 12);
+    for (int i = 0; i < 12; ++i) i32(dealt, 6 + 4 * i, 3 + i);
+    send(1048, {2});
+    send(1053, dealt);
+    CardArea* hand = table->m_pHandArea[SEAT_OWN];
+    ASSERT_EQ(12, hand->GetChildCount());
+    const Rect area = hand->GetAbsRect();
+    table->m_pHandArea[SEAT_OWN]->Show(0);
+    Draw();
+    Draw();
+    std::vector<uint32_t> felt;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) felt.push_back(PixelAt(x, y));
+    table->m_pHandArea[SEAT_OWN]->Show(1);
+
+    // The three others went out; the own seat is last with its cards.
+    send(1060, {1, 2, 3, 0, 4, 0, 0, 0});
+    std::vector<uint8_t> over(85, 0);
+    for (int s = 0; s < 4; ++s) i32(over, 5 + 4 * s, s == 0 ? 4 : s);
+    send(1029, over);
+    send(1048, {3});
+    send(1033, {1});
+    for (int i = 0; i < 4; ++i) Draw();
+    Save("TableEnd.png");
+
+    EXPECT_EQ(0, hand->GetChildCount());
+    GUI* button = table->m_pStartButton;
+    GUI* sign = table->m_pRankSign[SEAT_OWN];
+    ASSERT_TRUE(button->IsVisible());
+    ASSERT_TRUE(sign->IsVisible());
+    const Rect covered[] = {button->GetAbsRect(), sign->GetAbsRect(),
+                            table->m_pEndPanel->GetAbsRect(),
+                            table->m_pSeatInfo[SEAT_OWN]->GetAbsRect()};
+    auto inside = [](const Rect& r, int x, int y) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    // Around the button and the sign the felt shows as it was: no card is left.
+    int compared = 0, changed = 0;
+    size_t at = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x, ++at) {
+            if (std::any_of(std::begin(covered), std::end(covered),
+                            [&](const Rect& r) { return inside(r, x, y); }))
+                continue;
+            ++compared;
+            changed += PixelAt(x, y) != felt[at];
+        }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(0, changed);
+    // The sign's last place shows where the button leaves it free.
+    int signPixels = 0;
+    const Rect r = sign->GetAbsRect();
+    at = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (!inside(button->GetAbsRect(), x, y) && inside(area, x, y))
+                signPixels += PixelAt(x, y) != felt[static_cast<size_t>(
+                                  (y - area.top) * (area.right - area.left) + (x - area.left))];
+    EXPECT_GT(signPixels, 20);
 }
 
 }  // namespace

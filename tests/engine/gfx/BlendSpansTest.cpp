@@ -184,6 +184,33 @@ TEST(BlendSpans, SimdTablesMatchTheReferenceAtEveryWidthAndStart) {
     }
 }
 
+// Solid-colour blends through every table give BlendPixel's bytes at every
+// width (vector body and partial tail) and leave the pixels around alone.
+TEST(BlendSpans, ColourBlendsMatchBlendPixelInEveryTable) {
+    std::mt19937 random(11);
+    const uint32_t colours[] = {0x00FFFFFF, 0x01000000, 0x80FF0000, 0xFE123456, 0xFF89ABCD};
+    const uint32_t guard = 0x5A5A5A5A;
+    for (const BlendKernelTable* table : Tables()) {
+        SetActiveBlendKernels(table);
+        for (uint32_t colour : colours) {
+            for (int width : {0, 1, 3, 7, 8, 9, 17, 63, 64, 65, 150}) {
+                std::vector<uint32_t> d = SamplePixels(random, 2 * 160);
+                for (int row = 0; row < 2; ++row) {
+                    d[row * 160] = guard;
+                    for (int i = 1 + width; i < 160; ++i) d[row * 160 + i] = guard;
+                }
+                std::vector<uint32_t> expected = d, actual = d;
+                for (int row = 0; row < 2; ++row)
+                    for (int i = 0; i < width; ++i) BlendPixel(&expected[row * 160 + 1 + i], colour);
+                SpanBlendColour(actual.data(), 160 * 4, 1, 0, width, 2, colour);
+                ASSERT_EQ(actual, expected)
+                    << table->name << " colour " << Hex(colour) << " width " << width;
+            }
+        }
+    }
+    SetActiveBlendKernels(nullptr);
+}
+
 TEST(BlendSpans, WidestTableIsChosenAndTestsCanOverrideIt) {
     const BlendKernelTable* widest = Tables().back();
     EXPECT_STREQ(ActiveBlendKernels().name, widest->name);

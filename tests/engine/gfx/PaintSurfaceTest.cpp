@@ -461,3 +461,106 @@ TEST_F(PaintSurfaceTest, DrawOntoQueuesTheSurfaceAsATexture) {
 }
 
 }  // namespace
+
+// Later opaque draws leave earlier ones only what they do not cover. Each
+// scene is drawn once through the surface and once straight onto a texture,
+// command by command and whole, and the two images must be the same bytes:
+// whatever is cut away from an earlier command was painted over anyway.
+TEST_F(PaintSurfaceTest, LaterOpaqueDrawsLeaveThePixelsOfDrawingEverything) {
+    // A card: opaque with translucent corners; a striped one, opaque but for
+    // one translucent column; each with its opaque runs known.
+    Texture card(20, 24, 0xFFE0E0D0), striped(20, 24, 0xFF3060A0);
+    for (int corner = 0; corner < 4; ++corner)
+        card.FillRect(corner % 2 * 17, corner / 2 * 21, 3, 3, 0x40000000);
+    striped.FillRect(9, 0, 1, 24, 0x80FFFFFF);
+    for (int x = 0; x < 20; ++x) card.Row(5)[x] = 0xFF000000u | uint32_t(x * 12);
+    card.FindOpaqueRuns();
+    striped.FindOpaqueRuns();
+    HandlePool& textures = GetHandlePools()[POOL_TEXTURE];
+    const uint32_t cardHandle = textures.Add(&card), stripedHandle = textures.Add(&striped);
+
+    enum Kind { CARD, STRIPED, TINTED, ADDED, FADED, FILL, LINE };
+    struct Step {
+        Kind kind;
+        int x, y;
+        Rect clip;  // empty: none
+    };
+    struct Scene {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Scene scenes[] = {
+        {"a row of cards, each on the last",
+         {{CARD, 5, 5, {}}, {CARD, 11, 5, {}}, {CARD, 17, 5, {}}, {CARD, 23, 6, {}}}},
+        {"cards under an opaque fill", {{CARD, 10, 10, {}}, {CARD, 14, 12, {}}, {FILL, 8, 8, {}}}},
+        {"striped cards cover only what their runs do",
+         {{CARD, 5, 5, {}}, {STRIPED, 8, 5, {}}, {STRIPED, 12, 5, {}}}},
+        {"tinted, added and faded cards cover nothing",
+         {{CARD, 5, 5, {}}, {TINTED, 9, 5, {}}, {CARD, 20, 20, {}}, {ADDED, 24, 20, {}},
+          {CARD, 5, 40, {}}, {FADED, 9, 40, {}}}},
+        {"a clipped card covers only inside its clip",
+         {{CARD, 5, 5, {}}, {CARD, 9, 5, {9, 5, 15, 20}}}},
+        {"lines and outlines under a card still draw outside it",
+         {{LINE, 0, 0, {}}, {FILL, 2, 2, {}}, {CARD, 4, 4, {}}}},
+        {"a card above a later card's rows only", {{CARD, 5, 5, {}}, {CARD, 5, 15, {}}}},
+        {"cards dealt right to left", {{CARD, 30, 5, {}}, {CARD, 22, 5, {}}, {CARD, 14, 5, {}}}},
+        {"fills across a card's top and bottom",
+         {{CARD, 10, 20, {}}, {FILL, 5, 0, {}}, {CARD, 10, 38, {}}, {FILL, 5, 50, {}}}},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        PaintSurface surface;
+        ASSERT_TRUE(surface.Resize(60, 70));
+        Texture expected(60, 70, 0xFF204060);
+        surface.GetImage()->Clear(0xFF204060);
+        surface.Lock();
+        for (const Step& step : scene.steps) {
+            const bool isStriped = step.kind == STRIPED;
+            const Texture& source = isStriped ? striped : card;
+            const Quad quad{isStriped ? stripedHandle : cardHandle, 0, 0, 20, 24,
+                            uint8_t(step.kind == FADED ? 200 : 255)};
+            const Rect* clip = Rect::IsEmpty(&step.clip) ? nullptr : &step.clip;
+            Rect area{step.x, step.y, step.x + 20, step.y + 24};
+            if (clip) Rect::Intersect(&area, &area, clip);
+            const int sx = area.left - step.x, sy = area.top - step.y;
+            const int aw = area.right - area.left, ah = area.bottom - area.top;
+            switch (step.kind) {
+                case CARD:
+                case STRIPED:
+                case FADED:
+                    surface.QueueTexture(clip, step.x, step.y, 0, 0, 0, 0, &quad, false);
+                    expected.AlphaBlitFaded(area.left, area.top, source, sx, sy, aw, ah,
+                                            quad.alpha);
+                    break;
+                case TINTED:
+                    surface.QueueTexture(clip, step.x, step.y, 0, 0, 0xFF00FF00, 0, &quad, true);
+                    expected.AlphaTint(area.left, area.top, source, sx, sy, aw, ah, 0xFF00FF00);
+                    break;
+                case ADDED: {
+                    const int previous = surface.SetBlendMode(BLEND_ADD);
+                    surface.QueueTexture(clip, step.x, step.y, 0, 0, 0, 0, &quad, false);
+                    surface.SetBlendMode(previous);
+                    expected.AddBlit(area.left, area.top, source, sx, sy, aw, ah, 255);
+                    break;
+                }
+                case FILL:
+                    surface.QueueRect(clip, step.x, step.y, 30, 30, 0xFFFFFF00, 0xFF802020);
+                    expected.BlendRect(step.x, step.y, 30, 30, 0xFF802020);
+                    expected.DrawFrame(step.x, step.y, 30, 30, 0xFFFFFF00);
+                    break;
+                case LINE:
+                    surface.QueueLine(clip, step.x, step.y, 59, 69, 0xFFFFFFFF);
+                    expected.DrawLine(step.x, step.y, 59, 69, 0xFFFFFFFF);
+                    break;
+            }
+        }
+        surface.Invalidate(nullptr, nullptr);
+        surface.Flush();
+        const Texture& actual = *surface.GetImage();
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ(actual.Row(y)[x], expected.Row(y)[x]) << "at " << x << ", " << y;
+    }
+    textures.Remove(cardHandle);
+    textures.Remove(stripedHandle);
+}

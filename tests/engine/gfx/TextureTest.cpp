@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -198,6 +199,73 @@ TEST(Texture, FillAndBlendRectangles) {
     EXPECT_EQ(Hex(t.Row(3)[3]), "807F0000");
     ASSERT_TRUE(t.BlendRect(2, 2, 2, 2, 0x00FFFFFF));
     EXPECT_EQ(Hex(t.Row(3)[3]), "807F0000");
+}
+
+// A source with a row of every kind: wholly opaque, opaque in the middle
+// with translucent ends, two opaque runs (the longer one kept), none opaque.
+std::unique_ptr<Texture> MixedSource() {
+    auto t = std::make_unique<Texture>(21, 4, 0xFF336699);
+    for (int x = 0; x < 21; ++x) {
+        t->Row(1)[x] = x < 3 || x > 17 ? 0x80FF0000u | uint32_t(x) : 0xFF00FF00u | uint32_t(x);
+        t->Row(2)[x] = x == 5 || x == 6 ? 0x40FFFFFFu : 0xFF0000FFu | uint32_t(x) << 8;
+        t->Row(3)[x] = x % 3 == 0 ? 0u : 0x7F102030u | uint32_t(x);
+    }
+    return t;
+}
+
+TEST(Texture, OpaqueRunsAreEachRowsLongestRun) {
+    std::unique_ptr<Texture> t = MixedSource();
+    EXPECT_EQ(t->GetOpaqueRuns(), nullptr);
+    t->FindOpaqueRuns();
+    const Texture::OpaqueRun* runs = t->GetOpaqueRuns();
+    ASSERT_NE(runs, nullptr);
+    const std::pair<int, int> expected[] = {{0, 21}, {3, 18}, {7, 21}, {0, 0}};
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(runs[y].begin, expected[y].first) << y;
+        EXPECT_EQ(runs[y].end, expected[y].second) << y;
+    }
+}
+
+// Blits from a source with known runs give the bytes of the blend without
+// them, from every clipped start; and any write to the source forgets them,
+// so a run made translucent afterwards is blended, not copied.
+TEST(Texture, AlphaBlitsCopyOpaqueRunsToTheSameBytes) {
+    struct Case {
+        int x, y, sx, sy, w, h;
+    } cases[] = {
+        {0, 0, 0, 0, 21, 4}, {2, 1, 1, 0, 15, 4}, {0, 0, 4, 1, 10, 3},
+        {5, 2, 18, 0, 3, 4}, {-3, -1, 0, 0, 21, 4}, {20, 0, 0, 0, 21, 4},
+    };
+    std::unique_ptr<Texture> plain = MixedSource();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x * 100 + c.sx);
+        std::unique_ptr<Texture> withRuns = MixedSource();
+        withRuns->FindOpaqueRuns();
+        Texture expected(24, 6, 0xC0808080), actual(24, 6, 0xC0808080);
+        expected.AlphaBlit(c.x, c.y, *plain, c.sx, c.sy, c.w, c.h);
+        actual.AlphaBlit(c.x, c.y, *withRuns, c.sx, c.sy, c.w, c.h);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 24; ++x) ASSERT_EQ(Hex(actual.Row(y)[x]), Hex(expected.Row(y)[x]));
+    }
+    const std::vector<std::pair<const char*, void (*)(Texture&)>> writes = {
+        {"FillRect", [](Texture& t) { t.FillRect(0, 0, 21, 1, 0x80FFFFFF); }},
+        {"BlendRect", [](Texture& t) { t.BlendRect(0, 0, 21, 1, 0x10000000); }},
+        {"Row", [](Texture& t) { t.Row(0)[4] = 0x20000000; }},
+        {"Blit", [](Texture& t) { t.Blit(0, 0, Texture(21, 1, 0x30FFFFFF), 0, 0, 21, 1); }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<Texture> source = MixedSource();
+        source->FindOpaqueRuns();
+        write(*source);
+        EXPECT_EQ(source->GetOpaqueRuns(), nullptr);
+        Texture expected(21, 1, 0xFF000000), actual(21, 1, 0xFF000000);
+        std::unique_ptr<Texture> reference = MixedSource();
+        write(*reference);
+        expected.AlphaBlit(0, 0, *reference, 0, 0, 21, 1);
+        actual.AlphaBlit(0, 0, *source, 0, 0, 21, 1);
+        for (int x = 0; x < 21; ++x) ASSERT_EQ(Hex(actual.Row(0)[x]), Hex(expected.Row(0)[x]));
+    }
 }
 
 TEST(Texture, LinesPlotBothEndPoints) {

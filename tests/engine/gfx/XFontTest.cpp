@@ -188,6 +188,53 @@ TEST_F(XFontTest, GlyphsAreRenderedOncePerCode) {
     EXPECT_EQ(a->GetPixels()[0], 0xFF000000u);
 }
 
+
+// The table holds pages of the codes drawn only; codes on either side of a
+// page edge land in their own pages and keep their glyphs.
+TEST_F(XFontTest, GlyphTableGrowsByPagesOfTheCodesDrawn) {
+    EXPECT_EQ(m_font.GlyphPagesHeld(), 0);
+    const uint32_t codes[] = {0x00FF, 0x0100, 0xD6D0, 0xFFFE};
+    std::vector<const Glyph*> glyphs;
+    for (uint32_t code : codes) {
+        SCOPED_TRACE(code);
+        glyphs.push_back(m_font.GetGlyph(code));
+        EXPECT_NE(glyphs.back(), nullptr);
+    }
+    EXPECT_EQ(m_font.GlyphPagesHeld(), 4);
+    for (size_t i = 0; i < glyphs.size(); ++i) EXPECT_EQ(m_font.GetGlyph(codes[i]), glyphs[i]);
+    EXPECT_EQ(m_font.GetGlyph(0xFFFF), nullptr);
+    EXPECT_EQ(m_font.GlyphPagesHeld(), 4);
+}
+// Extents are kept between calls: each must still follow the bytes of the
+// text (the same buffer changed in place), the width limit and the flags,
+// here asked in turns so that every kept answer is tested against a change.
+TEST_F(XFontTest, RepeatedMeasuresFollowTheTextLimitAndFlags) {
+    struct Case {
+        const char* text;
+        int limit;
+        uint32_t flags;
+        int maxChars;
+        int width, height;
+    } cases[] = {
+        {"abcdef", 0, 0, 0, 36, 12},       {"abcdef", 24, 0, 0, 24, 24},
+        {"abcdef", 24, TEXT_ONE_LINE, 0, 24, 12}, {"abcdef", 0, 0, 2, 12, 12},
+        {"abc\ndef", 0, 0, 0, 18, 24},    {"中文", 0, 0, 0, 24, 12},
+    };
+    char buffer[16];
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " limit " + std::to_string(c.limit));
+            std::strcpy(buffer, c.text);
+            const TextExtent e = Measure(c.limit, c.flags, buffer, c.maxChars);
+            EXPECT_EQ(e.width, c.width);
+            EXPECT_EQ(e.height, c.height);
+        }
+        std::strcpy(buffer, "abcdef");
+        buffer[3] = '\0';
+        EXPECT_EQ(Measure(0, 0, buffer).width, 18);
+    }
+}
+
 TEST_F(XFontTest, SpaceIsTheBlankGlyph) {
     const Glyph* space = m_font.GetGlyph(' ');
     ASSERT_NE(space, nullptr);

@@ -335,6 +335,7 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
     TempFile badSettings("[V10]\nKey=" + badKey + "\nIV=00112233445566778899AABBCCDDEEFF\n");
     TempFile badScript("wait 10\nfly 3\n");
     TempFile badName("send-fw FW_NOPE 00\n");
+    TempFile badGameName("send-game FW_CHAT 00\n");
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -352,6 +353,9 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
         {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
           badName.Path()},
          "line 1: send-fw NAME HEX"},
+        {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
+          badGameName.Path()},
+         "line 1: send-game NAME HEX"},
         {{"--port", "0", "--seat", "1:2:x", "--game"}, "--game needs four seats"},
         // A room seat beyond the fourth would reach the clients as seat 4, 5...
         {{"--port", "0", "--seat", "1:1:a", "--seat", "1:2:b", "--seat", "1:3:c", "--seat", "1:4:d",
