@@ -98,6 +98,7 @@ public:
     GUI* RoundScore() const { return m_pRoundScoreDigits; }
     CardArea* ShownArea(int seat) const { return m_pShownArea[seat]; }
     TrusteePanel* Trustees() const { return m_pTrusteePanel; }
+    uiButton* ManualButton() const { return m_pManualButton; }
     CardArea* HandArea(int seat) const { return m_pHandArea[seat]; }
     CardArea* PlayedArea(int seat) const { return m_pPlayedArea[seat]; }
     GUI* PassSign(int seat) const { return m_pPassSign[seat]; }

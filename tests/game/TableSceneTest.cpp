@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "TableTestKit.h"
 #include "engine/gfx/Painter.h"
@@ -19,6 +21,7 @@
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "platform/files/Files.h"
+#include "platform/window/Clock.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessPresentSink.h"
 #include "platform/window/headless/HeadlessWindows.h"
@@ -180,6 +183,58 @@ TEST_F(TableSceneTest, ResultAndDialogs) {
     const Rect r = table->GetAbsRect();
     EXPECT_EQ(r.right - 10, table->m_pToolMenu->GetAbsX() + table->m_pToolMenu->GetWidth());
     EXPECT_EQ(r.bottom - 10, table->m_pToolMenu->GetAbsY() + table->m_pToolMenu->GetHeight());
+}
+
+// The pixels of a widget's rectangle on the window, rows top-down.
+std::vector<uint32_t> PixelsOf(const pw::HeadlessPresentSink& sink, GUI* w) {
+    std::vector<uint32_t> pixels;
+    for (int y = w->GetAbsY(); y < w->GetAbsY() + w->GetHeight(); ++y)
+        for (int x = w->GetAbsX(); x < w->GetAbsX() + w->GetWidth(); ++x)
+            pixels.push_back(sink.Pixel(x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+TEST_F(TableSceneTest, QuickTalkMenuShowsEveryPhraseAndTheQuip) {
+    pw::ManualClock clock(100000);
+    pw::ScopedClock use(clock);
+    folder.WriteFile("SpeakList.xml", [] {
+        std::ifstream in(clientdata::kFolder + "SpeakList.xml", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    const uint8_t enabled[4] = {1, 0, 0, 0};
+    ASSERT_EQ(1, table->DispatchGameMessage(1063, enabled, 4));
+    ToolMenu* menu = table->m_pToolMenu;
+    ASSERT_EQ(10, menu->GetItemCount());
+    table->OnNotify(table->m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
+    ASSERT_TRUE(menu->IsVisible());
+    for (int i = 0; i < 8; ++i) Draw();
+    Save("TableQuickTalk.png");
+    // The highlight rests on the first phrase, and the phrase shows through
+    // it: without its text the row looks different.
+    uiTextCtrl* first = menu->GetItem(0);
+    EXPECT_EQ(first->GetY() - 4, menu->GetHighlight()->GetY());
+    const std::vector<uint32_t> withText = PixelsOf(sink, first);
+    const std::string phrase = first->GetText();
+    first->SetText("", 0);
+    Draw();
+    EXPECT_NE(withText, PixelsOf(sink, first)) << "the first phrase is hidden by the highlight";
+    first->SetText(phrase.c_str(), 0);
+
+    // A phrase sent, and the button pressed again within three seconds: a
+    // quip over the button instead of the menu, on the table and clear of
+    // the button's right edge.
+    table->OnToolMenuCommand(2, 1);
+    menu->Show(0);
+    clock.Advance(1000);
+    table->OnNotify(table->m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
+    QuipBubble* quip = table->m_pQuipBubble;
+    ASSERT_TRUE(quip->IsVisible());
+    EXPECT_FALSE(menu->IsVisible());
+    for (int i = 0; i < 3; ++i) Draw();
+    Save("TableQuip.png");
+    EXPECT_GE(quip->GetX(), 0);
+    EXPECT_LE(quip->GetX() + quip->GetWidth(), kTableW);
+    EXPECT_LT(quip->GetY(), table->m_pSpeakButton->GetY());
 }
 
 TEST_F(TableSceneTest, NoticesRequestsAndTheEgg) {
