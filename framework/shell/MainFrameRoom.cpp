@@ -67,7 +67,7 @@ int MainFrame::SendFrameworkMessage(uint16_t id, const void* data, int length) {
 }
 
 void MainFrame::OnFrameworkMessage(uint16_t id, const void* data, int length) {
-    // The data lies in a zero-filled area: fields past a short payload read 0.
+    // Fields past the end of a short payload read 0.
     RecordReader r(data, length > 0 ? static_cast<size_t>(length) : 0);
     const int areaId = static_cast<int>(r.U32(0));
     const int numId = static_cast<int>(r.U32(4));

@@ -65,7 +65,12 @@ private:
     void Flush(Client& c);
     void Drop(Client& c);
     void Print(const Client& c, const std::string& text);
-    void PrintReceived(const Client& c, uint16_t id, const std::vector<uint8_t>& body);
+    // False for a client that has used up what it may have logged before its
+    // login (the line that says so is printed then).
+    bool MayPrint(Client& c);
+    void PrintReceived(Client& c, uint16_t id, const std::vector<uint8_t>& body);
+    // Keeps a message for the script's expect steps, taking its body.
+    void Keep(Client& c, uint16_t id, std::vector<uint8_t>& body);
 
     // The room.
     int SeatOfLogin(const LoginData& login) const;
