@@ -28,7 +28,9 @@ int GUI::RefuseChild(GUI* child) const {
 }
 
 void GUI::SetSubtreeRoot(GuiKernel* root) {
+    if (m_pImpl->root != root) UnlistForUpdates();
     m_pImpl->root = root;
+    ListForUpdates();
     for (GUI* child : m_pImpl->children) child->SetSubtreeRoot(root);
 }
 
@@ -325,6 +327,7 @@ int GUI::QueueMove(int x, int y, int steps, int append, int form) {
     auto& queue = m_pImpl->moveSteps;
     if (x == m_pImpl->pos.x && y == m_pImpl->pos.y) {
         queue.push_back({0, 0});
+        ListForUpdates();
         return 1;
     }
     Point start = m_pImpl->pos;
@@ -363,5 +366,6 @@ int GUI::QueueMove(int x, int y, int steps, int append, int form) {
         }
     }
     queue.push_back({0, 0});
+    ListForUpdates();
     return 1;
 }
