@@ -120,10 +120,20 @@ int SetUpPanel::OnCreate(int width, int height) {
     return 1;
 }
 
+namespace {
+
+// The animation value is the "no animation" option (ANI), but its box says
+// 动画: ticked while the animations play. For 0/1 this is its own inverse.
+int Ticked(int i, int value) {
+    return (i == SetUpPanel::kAnimation ? value == 0 : value != 0) ? 1 : 0;
+}
+
+}  // namespace
+
 void SetUpPanel::Open(const int values[kValueCount]) {
     for (int i = 0; i < kValueCount; ++i) {
         m_values[i] = values[i];
-        if (m_toggles[i]) m_toggles[i]->SetCheck(values[i] ? 1 : 0);
+        if (m_toggles[i]) m_toggles[i]->SetCheck(Ticked(i, values[i]));
     }
     Show(1);
 }
@@ -131,7 +141,9 @@ void SetUpPanel::Open(const int values[kValueCount]) {
 int SetUpPanel::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
     if (code != UIN_BUTTON_CLICK) return 0;
     if (sender == m_pOk) {
-        for (int i = 0; i < kValueCount; ++i) m_values[i] = m_toggles[i]->GetCheck() ? 1 : 0;
+        // The same turn back: a box read as it was ticked gives the value.
+        for (int i = 0; i < kValueCount; ++i)
+            m_values[i] = Ticked(i, m_toggles[i]->GetCheck() ? 1 : 0);
         Notify(GAMEN_SETUP_OK, 0, 0);
         Show(0);
     } else if (sender == m_pCancel || sender == m_pClose) {
@@ -328,15 +340,19 @@ RequestDialog* OpenRequestDialog(GUI* owner, const char* requesterName, uintptr_
     return dialog;
 }
 
+RequestDialog* FindRequestDialog(uintptr_t keyA, int keyB) {
+    for (RequestDialog* dialog : g_openRequests)
+        if (dialog->m_keyA == keyA && dialog->m_keyB == keyB) return dialog;
+    return nullptr;
+}
+
 void CloseRequestDialog(const char* requesterName, uintptr_t keyA, int keyB) {
-    for (RequestDialog* dialog : g_openRequests) {
-        if (dialog->m_keyA != keyA || dialog->m_keyB != keyB) continue;
-        dialog->Show(0);
-        dialog->Detach(0);
-        Forget(&g_openRequests, dialog);
-        g_freeRequests.push_back(dialog);
-        return;
-    }
+    RequestDialog* dialog = FindRequestDialog(keyA, keyB);
+    if (!dialog) return;
+    dialog->Show(0);
+    dialog->Detach(0);
+    Forget(&g_openRequests, dialog);
+    g_freeRequests.push_back(dialog);
 }
 
 int GetOpenRequestCount() {

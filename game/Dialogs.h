@@ -125,6 +125,8 @@ RequestDialog* OpenRequestDialog(GUI* owner, const char* requesterName, uintptr_
 // Hides and detaches the first open dialog with both keys and keeps it for
 // reuse; the name is not consulted.
 void CloseRequestDialog(const char* requesterName, uintptr_t keyA, int keyB);
+// The open dialog with both keys, or null.
+RequestDialog* FindRequestDialog(uintptr_t keyA, int keyB);
 int GetOpenRequestCount();
 int GetFreeRequestCount();
 // Destroys every dialog of both lists; the table calls it when it goes,

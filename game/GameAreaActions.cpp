@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/ClampInt.h"
 #include "engine/gui/uiButton.h"
 #include "framework/net/UserInfo.h"
 #include "game/CardSprite.h"
@@ -83,9 +84,11 @@ void GameArea::Hint() {
         m_pPlayButton->Enable(1);
         return;
     }
+    // The server refuses a pass on a free lead: there the hint never passes.
+    if (m_nLastPlaySeat == SEAT_OWN) return;
     CardList hand;
     m_pHandArea[SEAT_OWN]->GetCards(&hand);
-    if (!HasBeatingPlay(m_nLastPlaySeat == SEAT_OWN, false, m_lastPlay, hand)) Pass();
+    if (!HasBeatingPlay(false, false, m_lastPlay, hand)) Pass();
 }
 
 // ---- quick select ----
@@ -201,7 +204,7 @@ void GameArea::SetTrustee(int on) {
             Send(GAME_TRUSTEE, EncodeTrustee(OwnSeat(), 0));
         }
         m_pTrusteeOverlay->Show(0);
-        m_pTrusteePanel->SetMultiple(3 - m_nTrusteeCount);
+        m_pTrusteePanel->SetMultiple(ClampToInt(3 - int64_t(m_nTrusteeCount)));
         m_pTrusteePanel->Show(1);
         m_pManualButton->Show(0);
     }

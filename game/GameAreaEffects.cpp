@@ -57,11 +57,12 @@ int GameArea::OnQuickTalk(const void* data, int length) {
     m.Read(data);
     m_pSpeakButton->Show(m.value >= 1);
     if (m.value < 1) return 1;
+    // Each load replaces the phrases: the server sends this every game, and
+    // an edited list must not keep its old phrases.
     m_pToolMenu->Clear();
+    m_speakEntries.clear();
     std::vector<SpeakEntry> entries;
     if (!ReadSpeakList(GetFullPath("SpeakList.xml"), &entries)) return 1;
-    // Phrases of an earlier load stay: a number loaded twice keeps its
-    // first entry.
     for (const SpeakEntry& entry : entries) {
         m_speakEntries.push_back(entry);
         m_pToolMenu->AddItem(entry.name, entry.cmdid, 0xFFFFFFFF);
@@ -82,16 +83,16 @@ int GameArea::OnSpeak(const void* data, int length) {
     const SpeakEntry* entry = FindSpeakEntry(m.cmdid);
     if (!entry) return 1;
     UserInfo* speaker = m.seat >= 0 && m.seat < kSeatCount ? UserAtServerSeat(m.seat) : nullptr;
+    // Nobody at that seat: no sound, and no empty chat line either.
+    if (!speaker) return 1;
+    const bool female = speaker->GetGender() == '0';
     // Each formatted text is copied at once: the format buffer is shared.
-    std::string sound;
-    std::string text;
-    if (speaker) {
-        const bool female = speaker->GetGender() == '0';
-        sound = FormatText(female ? "sound.snd_W_Speak%d" : "sound.snd_M_Speak%d", m.cmdid);
-        const std::string name(speaker->GetName(), strnlen(speaker->GetName(), 64));
-        text = FormatText("%s说道：%s", name.c_str(), female ? entry->contents : entry->contents1);
-    }
-    if (!sound.empty()) PlayEffect(sound.c_str(), 100, 0, 1.0f, 0);
+    const std::string sound =
+        FormatText(female ? "sound.snd_W_Speak%d" : "sound.snd_M_Speak%d", m.cmdid);
+    const std::string name(speaker->GetName(), strnlen(speaker->GetName(), 64));
+    const std::string text =
+        FormatText("%s说道：%s", name.c_str(), female ? entry->contents : entry->contents1);
+    PlayEffect(sound.c_str(), 100, 0, 1.0f, 0);
     if (FrameInterface* frame = GetTableFrame()) frame->AddChatLine(kPlainColour, text.c_str());
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/ClampInt.h"
 #include "engine/gui/uiButton.h"
 #include "framework/net/UserInfo.h"
 #include "game/CardSprite.h"
@@ -274,7 +275,7 @@ int GameArea::OnPhase(const void* data, int length) {
     if (IsSelfPlayer()) {
         if (m_nPhase == 1) m_pSortButton->Show(1);
         if (m_nPhase == 2) {
-            m_pTrusteePanel->SetMultiple(3 - m_nTrusteeCount);
+            m_pTrusteePanel->SetMultiple(ClampToInt(3 - int64_t(m_nTrusteeCount)));
             m_pTrusteePanel->Show(!m_pManualButton->IsVisible());
             m_pSortButton->Show(1);
             ShowQuickSelect(1);
@@ -577,7 +578,7 @@ int GameArea::OnTrustee(const void* data, int length) {
         m_pTrusteePanel->BringToFront();
         m_pManualButton->BringToFront();
     } else {
-        m_pTrusteePanel->SetMultiple(3 - m.count);
+        m_pTrusteePanel->SetMultiple(ClampToInt(3 - int64_t(m.count)));
     }
     return 1;
 }
@@ -604,6 +605,11 @@ int GameArea::OnGameOver(const void* data, int length) {
     }
     m_pEndPanel->SetResults(namePointers, rows);
     m_pEndPanel->ShowPanel();
+    // The cards left in the own hand are out of play: cleared, so that the
+    // start button and the own rank sign, which stand where the hand lay,
+    // can be read.
+    m_pendingDeal[SEAT_OWN].clear();
+    m_pHandArea[SEAT_OWN]->Clear(1);
     if (m.celebrate && m_nNoAnimation == 0) {
         m_pTwoLatchAni->Show(1);
         m_pTwoLatchAni->BringToFront();

@@ -169,6 +169,16 @@ void GameArea::LayoutSeat(int w, int h, int s) {
             shown->SetPos((w - sw) / 2, y1 - sh);
             pass->SetPos((w - pass->GetWidth()) / 2, h - pass->GetHeight() - 205);
             rank->SetPos((w - rank->GetWidth()) / 2, iy - rank->GetHeight() - 5);
+            // Above the plate the sign shares its place with the start button,
+            // which shows at the same time when a game ends; where the two
+            // would overlap, the sign stands left of the plate, as the top
+            // seat's does, so that both read.
+            const int rankTop = rank->GetY(), rankBottom = rankTop + rank->GetHeight();
+            const int startTop = start->GetY(), startBottom = startTop + start->GetHeight();
+            const bool overlap = rankTop < startBottom && startTop < rankBottom &&
+                                 rank->GetX() < start->GetX() + start->GetWidth() &&
+                                 start->GetX() < rank->GetX() + rank->GetWidth();
+            if (overlap) rank->SetPos(ix - rank->GetWidth() - 5, iy);
         } else {
             start->SetPos((w - start->GetWidth()) / 2, iy + ih + 5);
             hand->SetPos((w - hw) / 2, iy + ih + 5);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/ClampInt.h"
 #include "engine/core/Log.h"
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiTextCtrl.h"
@@ -174,7 +175,8 @@ void GameArea::ShowFloatText(const FloatTextMsg& m) {
         x = text->GetX();
         y = text->GetY();
     }
-    text->FloatTo(x + m.dx, y + m.dy, static_cast<unsigned>(m.steps));
+    text->FloatTo(ClampToInt(int64_t(x) + m.dx), ClampToInt(int64_t(y) + m.dy),
+                  static_cast<unsigned>(m.steps));
     ChatLine(kEchoColour, FormatText("【系统提示】%s", m.text.c_str()));
 }
 
@@ -314,7 +316,9 @@ int GameArea::OnSeeCardsRequest(const void* data, int length) {
     SeeCardsRequestMsg m;
     if (!ReadExact(data, length, &m)) return 0;
     if (m.name.empty()) return 1;
-    RequestDialog* dialog = OpenRequestDialog(this, m.name.c_str(), RequestKey(m.idA), m.idB);
+    // One dialog per looker-on: asking again brings his open one forward.
+    RequestDialog* dialog = FindRequestDialog(RequestKey(m.idA), m.idB);
+    if (!dialog) dialog = OpenRequestDialog(this, m.name.c_str(), RequestKey(m.idA), m.idB);
     if (!dialog) return 1;
     if (!dialog->GetParent() && !AppendChild(dialog, 0, 0)) {
         CloseRequestDialog(m.name.c_str(), RequestKey(m.idA), m.idB);
@@ -401,8 +405,9 @@ int GameArea::OnUserLeave(int numId, int areaId, const char* reason) {
     const std::string name = UserName(user);
     if (IsLookerOn(user)) {
         if (IsSelfPlayer()) ChatLine(kNoticeColour, FormatText("%s 退出旁观了。", name.c_str()));
-        if (self && user->GetSeat() == self->GetSeat())
-            CloseRequestDialog(name.c_str(), RequestKey(numId), areaId);
+        // Whatever seat he watched: an answer must never go out for a user
+        // who is gone.
+        CloseRequestDialog(name.c_str(), RequestKey(numId), areaId);
         return 0;
     }
     const int seat = user->GetSeat();

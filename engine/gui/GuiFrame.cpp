@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/core/ClampInt.h"
 #include "engine/gui/GUI.h"
 #include "engine/gui/GuiKernel.h"
 #include "engine/res/ResourceManager.h"
@@ -246,7 +247,9 @@ int GUI::Update(float) {
         // drop movement themselves.
         GuiMoveStep step = steps.front();
         steps.pop_front();
-        if (step.dx || step.dy) SetPos(m_pImpl->pos.x + step.dx, m_pImpl->pos.y + step.dy);
+        if (step.dx || step.dy)
+            SetPos(ClampToInt(int64_t(m_pImpl->pos.x) + step.dx),
+                   ClampToInt(int64_t(m_pImpl->pos.y) + step.dy));
         if (m_pImpl->moveSteps.empty()) OnMoveEnd();
     }
     return 1;

@@ -10,6 +10,15 @@ namespace {
 
 enum MoveForm { kUniform, kAccelerated, kDecelerated };
 
+// Positions come from servers and files too. Held within this bound, every
+// sum the tree makes of them (absolute positions, rectangles, move steps)
+// stays far inside int; no window is anywhere near this wide.
+constexpr int64_t kCoordinateLimit = 1 << 24;
+
+int Coordinate(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
 // GuiImpl::placement
 enum Placement { kPlaceAsked = 0, kPlaceFront = 1, kPlaceBack = 2 };
 
@@ -249,6 +258,8 @@ void GUI::UpdateAbsPos() {
 int GUI::SetPos(int x, int y) {
     if (m_pImpl->state & GUIST_IN_SETPOS) return 0;
     m_pImpl->state |= GUIST_IN_SETPOS;
+    x = Coordinate(x);
+    y = Coordinate(y);
     int r = OnMoving(&x, &y);
     if (r) {
         m_pImpl->pos = {x, y};
@@ -261,15 +272,18 @@ int GUI::SetPos(int x, int y) {
 
 int GUI::SetAbsPos(int x, int y) {
     if (GUI* parent = m_pImpl->parent)
-        return SetPos(x - parent->m_pImpl->absPos.x, y - parent->m_pImpl->absPos.y);
+        return SetPos(Coordinate(int64_t(x) - parent->m_pImpl->absPos.x),
+                      Coordinate(int64_t(y) - parent->m_pImpl->absPos.y));
     return SetPos(x, y);
 }
 
 void GUI::CenterIn(GUI* target, int dx, int dy) {
     if (!target) target = m_pImpl->root;
     if (!target) return;
-    SetAbsPos(target->GetAbsX() + (target->GetWidth() - GetWidth()) / 2 + dx,
-              target->GetAbsY() + (target->GetHeight() - GetHeight()) / 2 + dy);
+    SetAbsPos(Coordinate(int64_t(target->GetAbsX()) +
+                         (int64_t(target->GetWidth()) - GetWidth()) / 2 + dx),
+              Coordinate(int64_t(target->GetAbsY()) +
+                         (int64_t(target->GetHeight()) - GetHeight()) / 2 + dy));
 }
 
 int GUI::SetSize(int width, int height) {
@@ -296,12 +310,12 @@ Rect GUI::GetAbsRect(Rect* out) const {
 
 int GUI::GetMoveTarget(Point* out) const {
     if (out) {
-        Point target = m_pImpl->pos;
+        int64_t x = m_pImpl->pos.x, y = m_pImpl->pos.y;
         for (const GuiMoveStep& s : m_pImpl->moveSteps) {
-            target.x += s.dx;
-            target.y += s.dy;
+            x += s.dx;
+            y += s.dy;
         }
-        *out = target;
+        *out = {Coordinate(x), Coordinate(y)};
     }
     return static_cast<int>(m_pImpl->moveSteps.size());
 }
@@ -325,6 +339,10 @@ int GUI::MoveToDecelerated(int x, int y, int steps, int append) {
 int GUI::QueueMove(int x, int y, int steps, int append, int form) {
     if (steps == 0) return 0;
     auto& queue = m_pImpl->moveSteps;
+    // The target is held where SetPos would put it, so each difference below
+    // fits an int.
+    x = Coordinate(x);
+    y = Coordinate(y);
     if (x == m_pImpl->pos.x && y == m_pImpl->pos.y) {
         queue.push_back({0, 0});
         ListForUpdates();

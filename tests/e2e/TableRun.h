@@ -14,6 +14,7 @@
 #include "framework/shell/MainFrame.h"
 #include "game/GameArea.h"
 #include "game/MarlovekModule.h"
+#include "game/SeatPanels.h"
 #include "platform/window/CommandLine.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/headless/HeadlessPresentSink.h"
@@ -29,6 +30,7 @@ struct ChatLine {
 struct GameMessage {
     uint16_t id;
     int length;
+    std::vector<uint8_t> data;  // the payload as it came
 };
 
 class ProbedTable;
@@ -55,7 +57,11 @@ public:
         return GameArea::OnAddChatLine(colour, text);
     }
     int OnGameMessage(uint16_t id, const void* data, int length) override {
-        m_seen.gameMessages.push_back({id, length});
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        m_seen.gameMessages.push_back({id, length,
+                                       bytes && length > 0
+                                           ? std::vector<uint8_t>(bytes, bytes + length)
+                                           : std::vector<uint8_t>()});
         return GameArea::OnGameMessage(id, data, length);
     }
 
@@ -86,6 +92,13 @@ public:
     uiButton* HintButton() const { return m_pHintButton; }
     uiButton* PlayButton() const { return m_pPlayButton; }
     uiButton* PassButton() const { return m_pPassButton; }
+    ClockPanel* Clock() const { return m_pClock; }
+    MessageBoxPanel* ExitBox() const { return m_pExitBox; }
+    GUI* CapturedScore(int seat) const { return m_pCapturedScore[seat]; }
+    GUI* RoundScore() const { return m_pRoundScoreDigits; }
+    CardArea* ShownArea(int seat) const { return m_pShownArea[seat]; }
+    TrusteePanel* Trustees() const { return m_pTrusteePanel; }
+    uiButton* ManualButton() const { return m_pManualButton; }
     CardArea* HandArea(int seat) const { return m_pHandArea[seat]; }
     CardArea* PlayedArea(int seat) const { return m_pPlayedArea[seat]; }
     GUI* PassSign(int seat) const { return m_pPassSign[seat]; }

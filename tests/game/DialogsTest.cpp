@@ -118,6 +118,31 @@ TEST_F(DialogsTest, SetUpPanelKeepsItsValuesOnCancel) {
                               panel->GetValues()[2], panel->GetValues()[3]));
 }
 
+TEST_F(DialogsTest, TheAnimationBoxIsTickedWhileAnimationsPlay) {
+    // The value is the "no animation" option: 0 plays them, and the box
+    // that says 动画 shows that, in both directions.
+    auto* panel = Attach(new SetUpPanel);
+    uiPushButton* box = panel->GetToggle(SetUpPanel::kAnimation);
+    struct Case {
+        int value, ticked, afterClickOk;
+    } cases[] = {{0, 1, 1}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const int values[4] = {1, c.value, 0, 1};
+        panel->Open(values);
+        Frame();
+        EXPECT_EQ(c.ticked, box->GetCheck());
+        // OK untouched gives the value back; one click turns it over.
+        ClickOn(panel->GetOkButton());
+        EXPECT_EQ(c.value, panel->GetValues()[SetUpPanel::kAnimation]);
+        panel->Open(values);
+        Frame();
+        ClickOn(box);
+        ClickOn(panel->GetOkButton());
+        EXPECT_EQ(c.afterClickOk, panel->GetValues()[SetUpPanel::kAnimation]);
+    }
+}
+
 TEST_F(DialogsTest, RewardBoxOpensOnlyWebAddresses) {
     auto* box = Attach(new RewardBox);
     const BoxParts& p = box->Parts();

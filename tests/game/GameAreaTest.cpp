@@ -2,6 +2,8 @@
 // Config.ini, the window's topmost state and the layout of its children.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "TableTestKit.h"
 #include "engine/core/IniParser.h"
 #include "engine/gui/uiButton.h"
@@ -392,6 +394,36 @@ TEST_F(GameAreaTest, TopmostFollowsTheOptionAndTheSetUpPanel) {
     EXPECT_FALSE(Topmost());
     EXPECT_EQ("0", ReadConfig("GAME", "WNDTOP"));
     EXPECT_EQ("0", ReadConfig("GAME", "WNDFLASH"));
+}
+
+TEST_F(GameAreaTest, TheSetUpPanelShowsWhetherAnimationsPlay) {
+    // From the first opening: without Config.ini the animations play and
+    // the 动画 box is ticked; with ANI=1 they are skipped and it is not.
+    struct Case {
+        const char* config;
+        int noAnimation, ticked;
+    } cases[] = {{nullptr, 0, 1}, {"[GAME]\nANI=1\nSCREEN=0\n", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config ? c.config : "no Config.ini");
+        std::remove((folder / "Config.ini").c_str());
+        if (c.config) folder.WriteFile("Config.ini", c.config);
+        ASSERT_NE(nullptr, MakeTable(800));
+        EXPECT_EQ(c.noAnimation, table->m_nNoAnimation);
+        ControlEvent setup;
+        setup.code = UIN_BUTTON_CLICK;
+        setup.keyword = "TitleBarBtnSetup";
+        EXPECT_EQ(1, table->OnControlEvent(setup));
+        SetUpPanel* panel = table->m_pSetUpPanel;
+        ASSERT_TRUE(panel->IsVisible());
+        uiPushButton* box = panel->GetToggle(SetUpPanel::kAnimation);
+        EXPECT_EQ(c.ticked, box->GetCheck());
+        // Turned over and confirmed: the table does what the box now says.
+        box->SetCheck(1 - c.ticked);
+        panel->OnNotify(panel->GetOkButton(), UIN_BUTTON_CLICK, 0, 0);
+        EXPECT_EQ(1 - c.noAnimation, table->m_nNoAnimation);
+        EXPECT_EQ(std::to_string(1 - c.noAnimation), ReadConfig("GAME", "ANI"));
+        DeleteTable();
+    }
 }
 
 TEST_F(GameAreaTest, ATableThatNeverLoadedItsOptionsLeavesTheFile) {

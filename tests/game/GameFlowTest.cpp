@@ -3,6 +3,8 @@
 // chat, the timers and the sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <map>
 
 #include "PayloadKit.h"
@@ -483,14 +485,15 @@ TEST_F(GameFlowTest, HintWithoutCandidates) {
     Seat(0);
     Phase(2);
     Hand({Id(5, 1), Id(8, 2)});
-    // On a free lead (the play to beat is the own) an empty list passes.
+    // On a free lead (the play to beat is the own) an empty list sends
+    // nothing: the server refuses a pass there.
     PlayToBeat(0, {Id(3, 1)});
     Turn(0);
     table->m_hints.clear();
     wire.sent.clear();
     table->Hint();
-    ASSERT_EQ(1u, wire.sent.size());
-    EXPECT_EQ(Pass(0), wire.sent[0].bytes);
+    EXPECT_TRUE(wire.sent.empty());
+    EXPECT_TRUE(table->m_pPlayButton->IsVisible());
     // Against another seat's play the hand could beat: nothing happens.
     PlayToBeat(1, {Id(3, 1)});
     Turn(0);
@@ -844,5 +847,95 @@ TEST_F(GameFlowTest, PressesThroughTheWindowPlayAndPass) {
     EXPECT_EQ(1, wire.sent[0].bytes[1]);
     EXPECT_EQ(Id(8, 2), wire.sent[0].bytes[5]);
 }
+
+// Every number a game message carries that the table adds to, subtracts from
+// or moves by, set to the extremes: the sums are made wide or clamped first
+// (the sanitizer build stops at any signed overflow), and what shows stays
+// sound.
+TEST_F(GameFlowTest, ExtremeNumbersInEveryMessageThatDoesArithmetic) {
+    struct Case {
+        uint16_t id;
+        int size;
+        std::vector<std::pair<size_t, uint8_t>> bytes;  // fixed fields
+        std::vector<size_t> ints;                       // i32 fields set to the extreme
+    };
+    const std::vector<Case> cases = {
+        {GAME_START, 9, {}, {1, 5}},
+        {GAME_ROUND_INFO, 10, {{9, 0}}, {1, 5}},
+        {GAME_PHASE, 1, {{0, 2}}, {}},
+        {GAME_TRUSTEE_TIME, 12, {}, {0, 4, 8}},
+        {GAME_TRUSTEE, 7, {{2, 1}}, {3}},
+        {GAME_TRUSTEE, 7, {{2, 0}}, {3}},
+        {GAME_PHASE, 1, {{0, 2}}, {}},
+        {GAME_START_TIMEOUT, 13, {{0, 1}}, {1, 5, 9}},
+        {GAME_START_TIMEOUT, 13, {{0, 1}}, {5, 9}},
+        {GAME_READY_QUERY, 4, {}, {0}},
+        {GAME_RESULT_COUNTDOWN, 8, {{0, 1}}, {4}},
+        {GAME_RESULT_COUNTDOWN, 8, {}, {0, 4}},
+        {GAME_SERIES_PROGRESS, 8, {}, {0, 4}},
+        {GAME_AD_URL, 260, {}, {0}},
+        {GAME_DEAL, 170, {{0, 0}}, {2, 6}},
+        {GAME_DEAL, 170, {{0, 1}}, {2, 6}},
+        {GAME_DEAL, 170, {{0, 2}}, {2, 6}},
+        {GAME_DEAL, 170, {{0, 3}, {1, 1}}, {2, 6}},
+        {GAME_SEAT_CARDS, 16, {}, {0, 4, 8, 12}},
+        {GAME_SEAT_CARDS, 16, {}, {4, 8, 12}},
+        {GAME_CARDS_LEFT, 16, {}, {0, 4, 8, 12}},
+        {GAME_PLAY_TO_BEAT, 169, {{0, 1}}, {1, 165}},
+        {GAME_TURN, 13, {{0, 0}}, {1, 5, 9}},
+        {GAME_SEAT_CLOCK, 3, {{2, 255}}, {}},
+        {GAME_PLAY_CARDS, 169, {{0, 0}}, {1, 5}},
+        {GAME_PLAY_CARDS, 169, {{0, 2}}, {1, 5}},
+        {GAME_CAPTURED_SCORE, 16, {}, {0, 4, 8, 12}},
+        {GAME_ROUND_SCORE, 4, {}, {0}},
+        {GAME_FINISH_ORDER, 8, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {4}},
+        {GAME_SHOW_PLAYED_CARDS, 676, {{672, 1}, {673, 1}}, {0, 164, 656, 660}},
+        {GAME_FLOAT_TEXT, 281, {{0, 0}, {25, 'a'}}, {1, 5, 9, 13, 17}},
+        {GAME_FLOAT_TEXT, 281, {{0, 1}, {25, 'b'}}, {1, 5, 9, 13, 17}},
+        {GAME_FLOAT_TEXT, 281, {{0, 1}, {25, 'c'}}, {9, 13, 17}},
+        {GAME_FLOAT_TEXT, 281, {{0, 0}, {25, 'd'}}, {1, 5}},
+        {GAME_SEE_CARDS_REQUEST, 44, {{4, 'x'}}, {0, 36, 40}},
+        {GAME_QUICK_TALK, 4, {}, {0}},
+        {GAME_SPEAK, 8, {{0, 1}}, {4}},
+        {GAME_OVER, 85, {{4, 1}}, {5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57}},
+    };
+    for (const int32_t extreme : {INT32_MIN, INT32_MAX, -1}) {
+        SCOPED_TRACE(extreme);
+        Seat(0);
+        wire.gameMode = 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            Payload p(static_cast<size_t>(c.size));
+            for (const auto& [offset, value] : c.bytes) p.U8(offset, value);
+            for (size_t offset : c.ints) p.I32(offset, extreme);
+            EXPECT_EQ(1, Send(c.id, p));
+            Frame();
+        }
+        // The close confirmation counts the games left.
+        ControlEvent close;
+        close.code = UIN_BUTTON_CLICK;
+        close.keyword = "KW_TITLE_BAR_BTN_CLOSE";
+        table->OnControlEvent(close);
+        for (int i = 0; i < 40; ++i) Frame();
+
+        // The automatic-play multiple is 3 less the server's count, whole.
+        const int64_t multiple = 3 - int64_t(extreme);
+        EXPECT_STREQ(std::to_string(std::clamp<int64_t>(multiple, INT32_MIN, INT32_MAX)).c_str(),
+                     table->m_pTrusteePanel->GetMultipleText()->GetText());
+        // Whatever the server's positions and travels, every widget of the
+        // table, the floating texts too, is placed within the tree's bounds.
+        for (int i = 0; i < table->GetChildCount(); ++i) {
+            GUI* child = table->GetChildAt(i);
+            EXPECT_LE(std::abs(int64_t(child->GetX())), 1 << 24) << child->GetName();
+            EXPECT_LE(std::abs(int64_t(child->GetY())), 1 << 24) << child->GetName();
+        }
+        delete table;
+        table = nullptr;
+        wire.game = nullptr;
+        wire.users.clear();
+        wire.Detach(0);
+    }
+}
+
 
 }  // namespace

@@ -417,22 +417,33 @@ TEST_F(TableNoticesTest, LookerOnsComeAskAndGo) {
     ASSERT_EQ(1,
               Send(GAME_SEE_CARDS_REQUEST, Payload(44).Text(4, "user301").I32(36, 301).I32(40, 9)));
     ASSERT_EQ(open + 2, GetOpenRequestCount());
+    // Asking again and again keeps one dialog per looker-on.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(1, Send(GAME_SEE_CARDS_REQUEST,
+                          Payload(44).Text(4, "user300").I32(36, 300).I32(40, 9)));
+    ASSERT_EQ(open + 2, GetOpenRequestCount());
     RequestDialog* dialog = nullptr;
+    int dialogs = 0;
     for (int i = 0; i < table->GetChildCount(); ++i)
-        if (auto* d = dynamic_cast<RequestDialog*>(table->GetChildAt(i)); d && d->m_keyA == 300)
+        if (auto* d = dynamic_cast<RequestDialog*>(table->GetChildAt(i)); d && d->m_keyA == 300) {
             dialog = d;
+            ++dialogs;
+        }
     ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(1, dialogs);
     EXPECT_TRUE(dialog->IsVisible());
     EXPECT_STREQ("    玩家 user300  \n申请看你的牌，是否允许？", dialog->Parts().text->GetText());
     EXPECT_EQ((800 - dialog->GetWidth()) / 2, dialog->GetX());
 
-    // The looker-on at the own seat leaves: his dialog closes; the other
-    // one's stays.
+    // Each looker-on who leaves takes his dialog with him, whatever seat he
+    // watched: nothing is left to answer for a user who is gone.
     table->OnUserLeave(301, 9, "");
-    EXPECT_EQ(open + 2, GetOpenRequestCount());
-    table->OnUserLeave(300, 9, "");
     EXPECT_EQ(open + 1, GetOpenRequestCount());
+    EXPECT_TRUE(dialog->IsVisible());
+    table->OnUserLeave(300, 9, "");
+    EXPECT_EQ(open, GetOpenRequestCount());
     EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_EQ(nullptr, dialog->GetParent());
     EXPECT_EQ((std::vector<std::string>{"chat FFD45399 user301 退出旁观了。",
                                         "chat FFD45399 user300 退出旁观了。"}),
               room.Take());

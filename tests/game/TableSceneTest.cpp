@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "TableTestKit.h"
 #include "engine/gfx/Painter.h"
@@ -18,6 +21,7 @@
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "platform/files/Files.h"
+#include "platform/window/Clock.h"
 #include "platform/window/WindowManager.h"
 #include "platform/window/headless/HeadlessPresentSink.h"
 #include "platform/window/headless/HeadlessWindows.h"
@@ -181,6 +185,58 @@ TEST_F(TableSceneTest, ResultAndDialogs) {
     EXPECT_EQ(r.bottom - 10, table->m_pToolMenu->GetAbsY() + table->m_pToolMenu->GetHeight());
 }
 
+// The pixels of a widget's rectangle on the window, rows top-down.
+std::vector<uint32_t> PixelsOf(const pw::HeadlessPresentSink& sink, GUI* w) {
+    std::vector<uint32_t> pixels;
+    for (int y = w->GetAbsY(); y < w->GetAbsY() + w->GetHeight(); ++y)
+        for (int x = w->GetAbsX(); x < w->GetAbsX() + w->GetWidth(); ++x)
+            pixels.push_back(sink.Pixel(x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+TEST_F(TableSceneTest, QuickTalkMenuShowsEveryPhraseAndTheQuip) {
+    pw::ManualClock clock(100000);
+    pw::ScopedClock use(clock);
+    folder.WriteFile("SpeakList.xml", [] {
+        std::ifstream in(clientdata::kFolder + "SpeakList.xml", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    const uint8_t enabled[4] = {1, 0, 0, 0};
+    ASSERT_EQ(1, table->DispatchGameMessage(1063, enabled, 4));
+    ToolMenu* menu = table->m_pToolMenu;
+    ASSERT_EQ(10, menu->GetItemCount());
+    table->OnNotify(table->m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
+    ASSERT_TRUE(menu->IsVisible());
+    for (int i = 0; i < 8; ++i) Draw();
+    Save("TableQuickTalk.png");
+    // The highlight rests on the first phrase, and the phrase shows through
+    // it: without its text the row looks different.
+    uiTextCtrl* first = menu->GetItem(0);
+    EXPECT_EQ(first->GetY() - 4, menu->GetHighlight()->GetY());
+    const std::vector<uint32_t> withText = PixelsOf(sink, first);
+    const std::string phrase = first->GetText();
+    first->SetText("", 0);
+    Draw();
+    EXPECT_NE(withText, PixelsOf(sink, first)) << "the first phrase is hidden by the highlight";
+    first->SetText(phrase.c_str(), 0);
+
+    // A phrase sent, and the button pressed again within three seconds: a
+    // quip over the button instead of the menu, on the table and clear of
+    // the button's right edge.
+    table->OnToolMenuCommand(2, 1);
+    menu->Show(0);
+    clock.Advance(1000);
+    table->OnNotify(table->m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
+    QuipBubble* quip = table->m_pQuipBubble;
+    ASSERT_TRUE(quip->IsVisible());
+    EXPECT_FALSE(menu->IsVisible());
+    for (int i = 0; i < 3; ++i) Draw();
+    Save("TableQuip.png");
+    EXPECT_GE(quip->GetX(), 0);
+    EXPECT_LE(quip->GetX() + quip->GetWidth(), kTableW);
+    EXPECT_LT(quip->GetY(), table->m_pSpeakButton->GetY());
+}
+
 TEST_F(TableSceneTest, NoticesRequestsAndTheEgg) {
     table->m_pEndPanel->HidePanel();
     frame.AddUser(2001, 7, 0, UserInfo::kStatusLookerOn);
@@ -209,6 +265,82 @@ TEST_F(TableSceneTest, NoticesRequestsAndTheEgg) {
     for (int i = 0; i < 12; ++i) Draw();
     Save("TableNotices.png");
     EXPECT_TRUE(table->m_pPrizeEggAni->IsVisible());
+}
+
+// The end of a game the own seat finished last, with cards still in hand:
+// the result shows, the start button comes back, and the hand that lay
+// under the button and the rank sign is gone, so both read. Saved as
+// TableEnd.png.
+TEST_F(TableSceneTest, AFinishedGameLeavesNoHandUnderTheStartButton) {
+    auto send = [&](uint16_t id, std::vector<uint8_t> payload) {
+        ASSERT_EQ(1, table->DispatchGameMessage(id, payload.data(),
+                                                static_cast<int>(payload.size())));
+    };
+    auto i32 = [](std::vector<uint8_t>& p, size_t at, int32_t v) { std::memcpy(&p[at], &v, 4); };
+    for (int s = 0; s < 4; ++s) {
+        table->m_pSeatInfo[s]->SetName("玩家");
+        table->m_pSeatInfo[s]->Show(1);
+    }
+    table->OnSize(kTableW, kTableH);
+    Draw();
+    Draw();
+    // The felt where the hand will lie, before anything is there.
+    std::vector<uint8_t> dealt(170, 0);
+    dealt[0] = 3;  // the own hand replaced
+    i32(dealt, 2, 12);
+    for (int i = 0; i < 12; ++i) i32(dealt, 6 + 4 * i, 3 + i);
+    send(1048, {2});
+    send(1053, dealt);
+    CardArea* hand = table->m_pHandArea[SEAT_OWN];
+    ASSERT_EQ(12, hand->GetChildCount());
+    const Rect area = hand->GetAbsRect();
+    table->m_pHandArea[SEAT_OWN]->Show(0);
+    Draw();
+    Draw();
+    std::vector<uint32_t> felt;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) felt.push_back(PixelAt(x, y));
+    table->m_pHandArea[SEAT_OWN]->Show(1);
+
+    // The three others went out; the own seat is last with its cards.
+    send(1060, {1, 2, 3, 0, 4, 0, 0, 0});
+    std::vector<uint8_t> over(85, 0);
+    for (int s = 0; s < 4; ++s) i32(over, 5 + 4 * s, s == 0 ? 4 : s);
+    send(1029, over);
+    send(1048, {3});
+    send(1033, {1});
+    for (int i = 0; i < 4; ++i) Draw();
+    Save("TableEnd.png");
+
+    EXPECT_EQ(0, hand->GetChildCount());
+    GUI* button = table->m_pStartButton;
+    GUI* sign = table->m_pRankSign[SEAT_OWN];
+    ASSERT_TRUE(button->IsVisible());
+    ASSERT_TRUE(sign->IsVisible());
+    const Rect covered[] = {button->GetAbsRect(), sign->GetAbsRect(),
+                            table->m_pEndPanel->GetAbsRect(),
+                            table->m_pSeatInfo[SEAT_OWN]->GetAbsRect()};
+    auto inside = [](const Rect& r, int x, int y) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    // Around the button and the sign the felt shows as it was: no card is left.
+    int compared = 0, changed = 0;
+    size_t at = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x, ++at) {
+            if (std::any_of(std::begin(covered), std::end(covered),
+                            [&](const Rect& r) { return inside(r, x, y); }))
+                continue;
+            ++compared;
+            changed += PixelAt(x, y) != felt[at];
+        }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(0, changed);
+    // The button and the own rank sign both read: neither covers the other.
+    Rect overlap;
+    const Rect buttonRect = button->GetAbsRect(), signRect = sign->GetAbsRect();
+    EXPECT_FALSE(Rect::Intersect(&overlap, &buttonRect, &signRect))
+        << "the start button covers the own rank sign";
 }
 
 }  // namespace

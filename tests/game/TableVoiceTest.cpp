@@ -230,22 +230,27 @@ TEST_F(TableVoiceTest, PhrasesLoadIntoTheMenuAndADuplicateNumberKeepsItsFirstEnt
               room.chat);
     room.chat.clear();
 
-    // From the empty seat 3: an empty line and no sound. A phrase nobody
-    // listed: nothing.
+    // From the empty seat 3: no line and no sound. A phrase nobody listed:
+    // nothing.
     ASSERT_EQ(1, Speak(3, 7));
     ASSERT_EQ(1, Speak(1, 8));
     EXPECT_EQ("", TakeSounds());
-    EXPECT_EQ(std::vector<std::string>{"FF000000 "}, room.chat);
-    room.chat.clear();
+    EXPECT_TRUE(room.chat.empty());
 
-    // A second load refills the menu; the older entries stay in front.
+    // The server loads the list at every game: the phrases do not pile up.
+    for (int game = 0; game < 3; ++game) ASSERT_EQ(1, QuickTalk(1));
+    EXPECT_EQ(3, menu->GetItemCount());
+    EXPECT_EQ(3u, table->m_speakEntries.size());
+
+    // An edited list replaces the old phrases, in the menu and in what is said.
     folder.WriteFile("SpeakList.xml",
                      "<r><movie cmdid=\"7\" name=\"new\" contents=\"new\" contents1=\"new\"/></r>");
     ASSERT_EQ(1, QuickTalk(1));
     ASSERT_EQ(1, menu->GetItemCount());
     EXPECT_STREQ("new", menu->GetItem(0)->GetText());
     ASSERT_EQ(1, Speak(1, 7));
-    EXPECT_EQ(std::vector<std::string>{"FF000000 user101说道：快点吧，哥等得花都谢了"}, room.chat);
+    ASSERT_EQ(1, Speak(1, 0));  // only in the old list
+    EXPECT_EQ(std::vector<std::string>{"FF000000 user101说道：new"}, room.chat);
 
     // Switched off: the button goes and the menu is kept as it was.
     ASSERT_EQ(1, QuickTalk(0));
@@ -263,6 +268,9 @@ TEST_F(TableVoiceTest, AMissingOrBrokenPhraseListLeavesTheMenuEmpty) {
         ASSERT_EQ(1, QuickTalk(1));
         EXPECT_TRUE(table->m_pSpeakButton->IsVisible());
         EXPECT_EQ(0, table->m_pToolMenu->GetItemCount());
+        // Nor are the phrases of the list before it said any more.
+        ASSERT_EQ(1, Speak(1, 7));
+        EXPECT_TRUE(room.chat.empty());
     }
     std::remove((folder / "SpeakList.xml").c_str());
     ASSERT_EQ(1, QuickTalk(2));

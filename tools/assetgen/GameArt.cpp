@@ -423,7 +423,15 @@ void MakeGameResources(ResourceSet& game) {
 
     game.AddSkin9("TextHintBack", Skin(24, 8, 0xFFFFFFF0, 0xFF8A6D3B), 8);
     game.AddSkin9("ToolMenuBack", Skin(24, 8, 0xF0203448, 0xFF0A121A), 8);
-    game.AddSkin9("ToolMenuSelect", Skin(12, 4, 0xC0E0A830, 0xFFB07A10), 4);
+    {
+        // Drawn over the phrase it marks: a gold rim and a light wash, so the
+        // white text stays readable under it.
+        Canvas select(12, 12);
+        select.Shape(Ring(RoundRect(0, 0, 12, 12, 4), RoundRect(1, 1, 10, 10, 3)), 0xFFE0A830, 0, 0,
+                     12, 12);
+        select.Shape(RoundRect(1, 1, 10, 10, 3), WithAlpha(0xE0A830, 70), 0, 0, 12, 12);
+        game.AddSkin9("ToolMenuSelect", select, 4);
+    }
     game.AddSkin9("htmlviewback", Skin(48, 16, 0xFF24405E, 0xFF0A121A), 16);
     game.AddSkin9("matchhintnormal", Skin(48, 16, 0xF0203A58, 0xFF0A121A), 16);
 

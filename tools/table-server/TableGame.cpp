@@ -223,13 +223,14 @@ void TableGame::StartPlay(uint64_t now) {
     StartTurn(m_nStartSeat, now);
 }
 
-void TableGame::SendTurn(int to, uint32_t seconds) {
+void TableGame::SendTurn(int to, uint32_t seconds, bool withButtons) {
     const bool freeLead = m_nLastPlaySeat == m_nTurnSeat;
     // The play to beat goes first: the table tells a free lead by its seat.
     m_table.SendGame(to, GAME_PLAY_TO_BEAT,
                      Payload().U8(m_nLastPlaySeat).Ids(m_lastPlay).I32(m_lastPlay.Count()).bytes);
-    // Hint, play and pass; no pass on a free lead.
-    const int32_t buttons = freeLead ? 6 : 7;
+    // Hint, play and pass; no pass on a free lead. A seat the server plays
+    // for gets none: its table would draw them under the manual button.
+    const int32_t buttons = !withButtons ? 0 : freeLead ? 6 : 7;
     m_table.SendGame(to, GAME_TURN,
                      Payload()
                          .U8(m_nTurnSeat)
@@ -241,8 +242,11 @@ void TableGame::SendTurn(int to, uint32_t seconds) {
 
 void TableGame::StartTurn(int seat, uint64_t now) {
     m_nTurnSeat = seat;
-    const uint32_t seconds = IsRobot(seat) ? m_options.trusteeSeconds : m_options.turnSeconds;
-    SendTurn(-1, seconds);
+    // A robot's clock runs like a person's; only a client the server plays
+    // for shows the trustee seconds.
+    const bool trustee = m_seats[seat].playing && m_seats[seat].trustee;
+    const uint32_t seconds = trustee ? m_options.trusteeSeconds : m_options.turnSeconds;
+    SendTurn(-1, seconds, !IsRobot(seat));
     m_nTurnEnd = now + uint64_t(m_options.turnSeconds) * 1000;
     m_nDeadline = IsRobot(seat) ? now + m_options.robotDelayMs : m_nTurnEnd;
 }
@@ -310,10 +314,14 @@ void TableGame::OnTrustee(int seat, const uint8_t* data, size_t length, uint64_t
     SetTrustee(seat, on);
     if (m_nTurnSeat != seat) return;
     // Its turn: the server plays at once, or the client gets its clock back.
-    if (on)
+    // Its table takes the turn again without buttons, so that none is left
+    // under the manual button while the server thinks.
+    if (on) {
+        SendTurn(seat, m_options.trusteeSeconds, false);
         m_nDeadline = now + m_options.robotDelayMs;
-    else
+    } else {
         StartTurn(seat, now);
+    }
 }
 
 void TableGame::OnPlay(int seat, const uint8_t* data, size_t length, uint64_t now) {
@@ -346,7 +354,7 @@ void TableGame::OnPlay(int seat, const uint8_t* data, size_t length, uint64_t no
         // Its buttons went away with the play: the turn is offered again.
         if (m_state == Playing && m_nTurnSeat == seat && !IsRobot(seat)) {
             const uint64_t left = m_nTurnEnd > now ? (m_nTurnEnd - now + 999) / 1000 : 0;
-            SendTurn(seat, static_cast<uint32_t>(left));
+            SendTurn(seat, static_cast<uint32_t>(left), true);
         }
         return;
     }
@@ -412,8 +420,10 @@ void TableGame::GameOver(uint64_t now) {
     for (int p : place) over.I32(p);
     for (int i = 0; i < kSeats * 2; ++i) over.I32(0);  // captured and bonus scores
     std::string scores;
+    int64_t results[kSeats];
     for (int i = 0; i < kSeats; ++i) {
         const int64_t score = int64_t(kScore[place[i] - 1]) * m_options.baseScore;
+        results[i] = score;
         over.I64(score);
         scores += " " + std::to_string(score);
     }
@@ -421,6 +431,7 @@ void TableGame::GameOver(uint64_t now) {
     m_table.SendGame(-1, GAME_RESULT_COUNTDOWN,
                      Payload().I32(1).I32(static_cast<int32_t>(m_options.resultSeconds)).bytes);
     m_table.SendGame(-1, GAME_PHASE, Payload().U8(3).bytes);
+    m_table.RecordResults(results);
     m_table.Log("game over, scores" + scores);
     m_state = Waiting;
     m_nDeadline = 0;

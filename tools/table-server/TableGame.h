@@ -61,6 +61,9 @@ public:
         virtual void SendGame(int seat, uint16_t id, const std::vector<uint8_t>& payload) = 0;
         virtual void AnnounceReady(int seat) = 0;
         virtual void SetSeatState(int seat, uint16_t state) = 0;
+        // A game ended with these scores by seat: the room's records of its
+        // users change (score, wins, losses).
+        virtual void RecordResults(const int64_t (&scores)[kSeats]) = 0;
         virtual void Log(const std::string& text) = 0;
     };
 
@@ -97,7 +100,7 @@ private:
     void DealStep(uint64_t now);
     void StartPlay(uint64_t now);
     void StartTurn(int seat, uint64_t now);
-    void SendTurn(int to, uint32_t seconds);
+    void SendTurn(int to, uint32_t seconds, bool buttons);
     void PlayFor(int seat, uint64_t now);
     void OnPlay(int seat, const uint8_t* data, size_t length, uint64_t now);
     void OnTrustee(int seat, const uint8_t* data, size_t length, uint64_t now);

@@ -476,6 +476,9 @@ std::vector<uint8_t> TableServer::UserRecord(int seat) const {
     std::memcpy(r.data() + 4, &s.numId, 4);
     std::memcpy(r.data() + 8, s.name.data(), std::min<size_t>(s.name.size(), 63));
     r[72] = '1';
+    std::memcpy(r.data() + 127, &s.score, 8);
+    std::memcpy(r.data() + 147, &s.wins, 4);
+    std::memcpy(r.data() + 151, &s.losses, 4);
     const int16_t seatNumber = static_cast<int16_t>(seat);
     std::memcpy(r.data() + 165, &seatNumber, 2);
     const char ip[] = "127.0.0.1";
@@ -627,6 +630,19 @@ void TableServer::SetSeatState(int seat, uint16_t state) {
     if (m_seatStates[seat] == state) return;
     m_seatStates[seat] = state;
     SendToSeated(FW_USER_DATA_EX, SeatTail(seat));
+}
+
+void TableServer::RecordResults(const int64_t (&scores)[TableGame::kSeats]) {
+    for (int i = 0; i < TableGame::kSeats && i < static_cast<int>(m_seats.size()); ++i) {
+        Seat& s = m_seats[static_cast<size_t>(i)];
+        s.score += scores[i];
+        s.wins += scores[i] > 0;
+        s.losses += scores[i] < 0;
+    }
+    // As a room server does: every seat's user again, so the lists show the
+    // new score, wins and losses.
+    for (int i = 0; i < TableGame::kSeats && i < static_cast<int>(m_seats.size()); ++i)
+        SendToSeated(FW_USER_DATA, UserRecord(i));
 }
 
 void TableServer::Log(const std::string& text) {

@@ -19,6 +19,10 @@ struct Seat {
     uint32_t areaId;
     uint32_t numId;
     std::string name;
+    // The seat's record in the room, changed by every game's result.
+    int64_t score = 0;
+    int32_t wins = 0;
+    int32_t losses = 0;
 };
 
 // "AREAID:NUMID:NAME"; the name is everything after the second colon.
@@ -80,6 +84,7 @@ private:
     void SendGame(int seat, uint16_t id, const std::vector<uint8_t>& payload) override;
     void AnnounceReady(int seat) override;
     void SetSeatState(int seat, uint16_t state) override;
+    void RecordResults(const int64_t (&scores)[TableGame::kSeats]) override;
     void Log(const std::string& text) override;
 
     ProtocolSettings m_settings;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "framework/shell/FrameworkMessages.h"
 #include "rules/CardRules.h"
@@ -54,6 +55,14 @@ struct TestTable {
     bool trustee = false;
     Bytes gameOver;
     std::vector<uint16_t> afterOver;
+    // Every GAME_TURN: seat, buttons shown and clock seconds.
+    struct Turn {
+        int seat;
+        uint32_t buttons, seconds;
+    };
+    std::vector<Turn> allTurns;
+    // The user records that came after the result, by server seat.
+    std::map<int, Bytes> records;
 
     TestTable(RawPeer& p, Strategy s) : peer(p), strategy(s) {}
 
@@ -84,6 +93,8 @@ struct TestTable {
             previous = m.id;
             if (!gameOver.empty()) {
                 afterOver.push_back(m.id);
+                if (m.id == FW_USER_DATA && m.data.size() == 258)
+                    records[m.data[165] | m.data[166] << 8] = m.data;
                 if (m.id == 1033) return true;
                 continue;
             }
@@ -102,6 +113,7 @@ struct TestTable {
                     break;
                 case 1032:  // GAME_TURN
                     if (before != 1057) ++turnsWithoutPlayToBeat;
+                    allTurns.push_back({m.data[0], U32At(m.data, 1), U32At(m.data, 9)});
                     if (m.data[0] == 0 && !trustee) {
                         ++turns;
                         Decide(lastSeat == 0);
@@ -190,6 +202,17 @@ TEST_F(TableGameTest, WholeGamesToTheEndAndTheNextOffered) {
         EXPECT_EQ((std::vector<uint16_t>{1037, 1048}),
                   std::vector<uint16_t>(table.afterOver.begin(), table.afterOver.begin() + 2));
         EXPECT_EQ(1033, table.afterOver.back());
+        // Every seat's user record again, with the game's score, a win for
+        // the first two places and a loss for the others.
+        ASSERT_EQ(4u, table.records.size());
+        for (int seat = 0; seat < 4; ++seat) {
+            const Bytes& r = table.records[seat];
+            const int64_t score =
+                static_cast<int64_t>(U32At(r, 127)) | static_cast<int64_t>(U32At(r, 131)) << 32;
+            EXPECT_EQ(byPlace[places[seat] - 1], score) << seat;
+            EXPECT_EQ(places[seat] <= 2 ? 1u : 0u, U32At(r, 147)) << seat;
+            EXPECT_EQ(places[seat] <= 2 ? 0u : 1u, U32At(r, 151)) << seat;
+        }
         if (c.strategy == TestTable::AlwaysPass) {
             // Only free leads are played: every other turn passed.
             EXPECT_GT(table.passes, 0);
@@ -211,6 +234,55 @@ TEST_F(TableGameTest, ServerPlaysForAClientWhoseClockRunsOut) {
     EXPECT_EQ(0, table.plays + table.passes);
     EXPECT_NE("", server->WaitLine("table seat 0 ran out of time: trustee"));
     EXPECT_EQ(85u, table.gameOver.size());
+}
+
+TEST_F(TableGameTest, TrusteeLastsTheRestOfTheGameAndRobotsClocksRunLikeAPersons) {
+    auto server = Start({"--turn-seconds", "2", "--trustee-seconds", "1"});
+    RawPeer peer(port);
+    SitDown(peer);
+    TestTable first(peer, TestTable::Silent);
+    ASSERT_TRUE(first.PlayGame(*server));
+    ASSERT_TRUE(first.trustee);
+    // The own first turn waits with its buttons; after it ran out the server
+    // plays the seat with the trustee clock and no buttons. Robots get the
+    // person's clock and no buttons.
+    bool ownBefore = true;
+    int robotTurns = 0;
+    for (const TestTable::Turn& t : first.allTurns) {
+        SCOPED_TRACE(::testing::Message() << "seat " << t.seat);
+        if (t.seat == 0 && ownBefore) {
+            EXPECT_NE(0u, t.buttons);
+            EXPECT_EQ(2u, t.seconds);
+            ownBefore = false;
+        } else if (t.seat == 0) {
+            EXPECT_EQ(0u, t.buttons);
+            EXPECT_EQ(1u, t.seconds);
+        } else {
+            ++robotTurns;
+            EXPECT_EQ(0u, t.buttons);
+            EXPECT_EQ(2u, t.seconds);
+        }
+    }
+    EXPECT_GT(robotTurns, 0);
+
+    // The next game is the client's own again: every own turn waits for it.
+    peer.Send(InnerFrame(FW_USER_READY, Concat({U32Bytes(7), U32Bytes(1001), U32Bytes(0)})));
+    TestTable second(peer, TestTable::FirstHint);
+    ASSERT_TRUE(second.PlayGame(*server));
+    EXPECT_FALSE(second.trustee);
+    EXPECT_GT(second.plays, 0);
+    int ownTurns = 0;
+    for (const TestTable::Turn& t : second.allTurns)
+        if (t.seat == 0) {
+            ++ownTurns;
+            EXPECT_NE(0u, t.buttons);
+            EXPECT_EQ(2u, t.seconds);
+        }
+    EXPECT_EQ(second.turns, ownTurns);
+    int ranOut = 0;
+    for (const std::string& line : server->Lines())
+        ranOut += line.find("ran out of time") != std::string::npos;
+    EXPECT_EQ(1, ranOut);
 }
 
 TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
@@ -289,6 +361,17 @@ TEST_F(TableGameTest, QuickTalkIsRelayedAndTrusteeAskedFor) {
     EXPECT_EQ(1, table.turns);
     EXPECT_EQ(0, table.plays + table.passes);
     EXPECT_NE("", server->WaitLine("table seat 0 plays"));
+    // The turn it asked on comes again without buttons, on the trustee clock.
+    ASSERT_GE(table.allTurns.size(), 2u);
+    EXPECT_EQ("0 6 20, 0 0 1", [&] {
+        std::string text;
+        for (size_t i = 0; i < 2; ++i) {
+            const TestTable::Turn& t = table.allTurns[i];
+            text += (i ? ", " : "") + std::to_string(t.seat) + " " + std::to_string(t.buttons) +
+                    " " + std::to_string(t.seconds);
+        }
+        return text;
+    }());
     EXPECT_EQ(85u, table.gameOver.size());
 }
 

@@ -216,14 +216,19 @@ TEST_F(TableRoomTest, PropsRequestIsAnswered) {
     EXPECT_NE("", server->WaitLine("client 1 recv 11050 00000000"));
 }
 
-TEST_F(TableRoomTest, ScriptSendsFrameworkMessagesByName) {
-    auto server = Start("send-fw FW_KICK 07000000 e9030000\nsend-fw FW_FLAG_SET\n", {});
+TEST_F(TableRoomTest, ScriptSendsFrameworkAndGameMessagesByName) {
+    auto server = Start(
+        "send-fw FW_KICK 07000000 e9030000\nsend-fw FW_FLAG_SET\n"
+        "send-game GAME_ROUND_SCORE 19000000\nsend-game GAME_NOOP\n",
+        {});
     RawPeer alice(port);
     ASSERT_TRUE(RawLogIn(alice));
     // Without --room nothing else comes first.
     EXPECT_EQ("18 " + ToHex(Hex("07000000 e9030000")), InnerText(ReadInner(alice)));
     EXPECT_EQ("11 ", InnerText(ReadInner(alice)));
-    EXPECT_NE("", server->WaitLine("client 1 step 2 send-fw FW_FLAG_SET"));
+    EXPECT_EQ("1062 " + ToHex(Hex("19000000")), InnerText(ReadInner(alice)));
+    EXPECT_EQ("1068 ", InnerText(ReadInner(alice)));
+    EXPECT_NE("", server->WaitLine("client 1 step 4 send-game GAME_NOOP"));
 }
 
 }  // namespace

@@ -292,6 +292,7 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
     TempFile badSettings("[V10]\nKey=" + badKey + "\nIV=00112233445566778899AABBCCDDEEFF\n");
     TempFile badScript("wait 10\nfly 3\n");
     TempFile badName("send-fw FW_NOPE 00\n");
+    TempFile badGameName("send-game FW_CHAT 00\n");
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -309,6 +310,9 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
         {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
           badName.Path()},
          "line 1: send-fw NAME HEX"},
+        {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
+          badGameName.Path()},
+         "line 1: send-game NAME HEX"},
         {{"--port", "0", "--seat", "1:2:x", "--game"}, "--game needs four seats"},
         {{"--port", "0", "--seat", "1:2:x", "--media", "host:99999:1"}, "bad media room"},
         {{"--port", "0", "--seat", "1:2:x", "--turn-seconds", "-1"}, "bad --turn-seconds"},
