@@ -6,6 +6,7 @@
 // and of the layout alone.
 // Goal: at most 2 ms per line, so a busy chat never stalls the 30 fps table.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -103,6 +104,54 @@ void BM_RelayoutOnly(benchmark::State& state) {
     chat.Reset();
     for (auto _ : state) chat.host->Relayout();
 }
+// The worst lines a player can send, each appended, laid out and drawn, with
+// the heap it keeps (goal: under 10 ms and 1 MB each).
+std::string HostileLine(int which) {
+    std::string nested;
+    for (int i = 0; i < 21; ++i) nested += "<table><tr><td>";
+    switch (which) {
+        case 0:
+            return "<table><tr><td colspan=2147483647>a</td></tr></table>";
+        case 1:
+            return "<table><tr><td colspan=10000000 rowspan=10000000>a</td></tr></table>";
+        case 2:
+            return nested + "a";
+        default:
+            return "<div style=\"margin-top:-2147483648px;width:2147483647px\">a</div>";
+    }
+}
+
+void BM_AppendHostileLine(benchmark::State& state) {
+    Chat& chat = TheChat();
+    chat.Reset();
+    const std::string line = HostileLine(static_cast<int>(state.range(0)));
+    size_t heap = 0;
+    int64_t appended = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        chat.host->WriteHtml("<BR>", 0);
+        chat.host->WriteHtml(line.c_str(), 0);
+        chat.host->ScrollTo(0, -1);
+        chat.host->Flush();
+        heap += mallinfo2().uordblks - before;
+        ++appended;
+    }
+    state.counters["heap_bytes_per_line"] =
+        static_cast<double>(heap) / static_cast<double>(appended);
+}
+// The heap a long evening's transcript keeps: 20 000 lines from an empty page.
+void BM_TranscriptOf20000Lines(benchmark::State& state) {
+    Chat& chat = TheChat();
+    for (auto _ : state) {
+        chat.host.reset();
+        const size_t before = mallinfo2().uordblks;
+        chat.Reset();
+        for (int i = 0; i < 20000 - kLines; ++i) chat.Append();
+        state.counters["heap_MB"] = static_cast<double>(mallinfo2().uordblks - before) / 1e6;
+    }
+}
+BENCHMARK(BM_TranscriptOf20000Lines)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendHostileLine)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendChatLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutChatPage)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,10 @@
 // decks): FindHints, which runs once per turn, and HasBeatingPlay, which runs
 // on a press of the hint button. After the Google Benchmark runs (mean per
 // hand over a set of seeded hands) it prints the median per hand against the
-// goals: FindHints 20 us, HasBeatingPlay 2 us.
+// goals, for the worst last play: FindHints <= 3 us, HasBeatingPlay <= 0.5 us.
+// The in-run reference is a plain loop that copies the 41 ids of the hand into
+// a std::vector<int> and that vector once more: it shows how fast this
+// machine runs right now, whatever the card model costs.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -99,10 +102,11 @@ void BM_HasBeatingPlay(benchmark::State& state, const Lead& lead) {
 }
 
 // <chrono> does not compile with a GBK execution character set (its "µs"
-// has no GBK form), so the clock is read directly.
+// has no GBK form), so the clock is read directly. The thread's CPU time: on
+// a shared, loaded machine wall time mostly measures the other processes.
 double NowMicroseconds() {
     timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
 }
 
@@ -120,11 +124,26 @@ double MedianMicroseconds(Call call) {
     return perHand[perHand.size() / 2];
 }
 
+constexpr double kFindHintsGoalUs = 3.0;
+constexpr double kHasBeatingPlayGoalUs = 0.5;
+
 void PrintMedians(const std::vector<Lead>& leads) {
-    std::printf("\nmedian per 41-card hand (%d seeded hands)\n", kHands);
-    std::printf("%-18s %14s %8s %19s %8s\n", "last play", "FindHints us", "/20us",
-                "HasBeatingPlay us", "/2us");
+    const double copyUs = MedianMicroseconds([](const CardList& hand) {
+        std::vector<int> ids;
+        for (const Card& card : hand) ids.push_back(card.id);
+        std::vector<int> copy = ids;
+        benchmark::DoNotOptimize(copy.data());
+    });
+    std::printf("\nmedian per 41-card hand (%d seeded hands); reference: the hand's ids copied "
+                "twice into std::vector<int> %.3f us\n",
+                kHands, copyUs);
+    std::printf("%-18s %14s %8s %8s %19s %8s %8s\n", "last play", "FindHints us", "/goal", "/copy",
+                "HasBeatingPlay us", "/goal", "/copy");
     std::vector<CardList> hints;
+    double worstHints = 0;
+    double worstBeat = 0;
+    std::string worstHintsLead;
+    std::string worstBeatLead;
     for (const Lead& lead : leads) {
         const double hintsUs = MedianMicroseconds([&](const CardList& hand) {
             hints.clear();
@@ -134,9 +153,17 @@ void PrintMedians(const std::vector<Lead>& leads) {
         const double beatUs = MedianMicroseconds([&](const CardList& hand) {
             benchmark::DoNotOptimize(HasBeatingPlay(lead.freeLead, false, lead.last, hand));
         });
-        std::printf("%-18s %14.3f %8.2f %19.3f %8.2f\n", lead.name.c_str(), hintsUs, hintsUs / 20.0,
-                    beatUs, beatUs / 2.0);
+        std::printf("%-18s %14.3f %8.2f %8.1f %19.3f %8.2f %8.1f\n", lead.name.c_str(), hintsUs,
+                    hintsUs / kFindHintsGoalUs, hintsUs / copyUs, beatUs,
+                    beatUs / kHasBeatingPlayGoalUs, beatUs / copyUs);
+        if (hintsUs > worstHints) worstHints = hintsUs, worstHintsLead = lead.name;
+        if (!lead.freeLead && beatUs > worstBeat) worstBeat = beatUs, worstBeatLead = lead.name;
     }
+    std::printf("FindHints worst (%s): %.3f us, goal <= %.1f us: %s\n", worstHintsLead.c_str(),
+                worstHints, kFindHintsGoalUs, worstHints <= kFindHintsGoalUs ? "met" : "NOT met");
+    std::printf("HasBeatingPlay worst (%s): %.3f us, goal <= %.1f us: %s\n",
+                worstBeatLead.c_str(), worstBeat, kHasBeatingPlayGoalUs,
+                worstBeat <= kHasBeatingPlayGoalUs ? "met" : "NOT met");
 }
 
 }  // namespace

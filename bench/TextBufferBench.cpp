@@ -1,8 +1,9 @@
 // Typing into the text buffer of the edit control: 2000 characters, one at a
 // time, at the end and at the front, against the same inserts into a
-// std::string (the reference). Each insert recounts the text's characters, so
-// both grow linearly per insert; what must not grow is the committed size,
-// which the benchmark checks before it reports.
+// std::string (the reference). Goal: typing at the end within 3x of the
+// string's appends. At the front both move the whole text on every insert.
+// The committed size must not grow with the typing either, which the
+// benchmark checks before it reports.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +25,7 @@ void BM_StringTyping(benchmark::State& state) {
         for (int i = 0; i < kTyped; ++i) text.insert(front ? 0 : text.size(), 1, 'x');
         benchmark::DoNotOptimize(text.data());
     }
+    state.SetItemsProcessed(state.iterations() * kTyped);
 }
 
 void BM_TextBufferTyping(benchmark::State& state) {
@@ -38,6 +40,7 @@ void BM_TextBufferTyping(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(buffer.GetText());
     }
+    state.SetItemsProcessed(state.iterations() * kTyped);
 }
 
 BENCHMARK(BM_StringTyping)->Arg(0)->Arg(1);
@@ -50,11 +53,19 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* at : {"0", "1"}) {
-        const double ours = reporter.Time(std::string("BM_TextBufferTyping/") + at);
-        const double reference = reporter.Time(std::string("BM_StringTyping/") + at);
-        if (ours > 0 && reference > 0)
-            std::printf("text buffer / std::string, typing at the %s: %.2f\n",
-                        at[0] == '1' ? "front" : "end", ours / reference);
+        // Rates over CPU time: wall time on a shared machine counts the others.
+        const double ourRate =
+            reporter.Counter(std::string("BM_TextBufferTyping/") + at, "items_per_second");
+        const double referenceRate =
+            reporter.Counter(std::string("BM_StringTyping/") + at, "items_per_second");
+        const double ours = ourRate > 0 ? 1 / ourRate : 0;
+        const double reference = referenceRate > 0 ? 1 / referenceRate : 0;
+        if (ours <= 0 || reference <= 0) continue;
+        const bool end = at[0] == '0';
+        std::printf("text buffer / std::string, typing at the %s: %.2f", end ? "end" : "front",
+                    ours / reference);
+        if (end) std::printf("; goal <= 3: %s", ours / reference <= 3 ? "met" : "NOT met");
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;

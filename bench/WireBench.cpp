@@ -1,6 +1,7 @@
 // Frames per second through the protocol client (split, decipher, dispatch)
 // on 200-byte game-message bodies, against OpenSSL's raw AES-CFB128 over the
-// same bodies in the same run. Goal: the client at least half the raw rate.
+// same bodies in the same run. Goal: the client at least 0.8 of the raw rate
+// of OpenSSL EVP restarted per body (what the protocol needs).
 //
 // BM_ProtocolClient    the bytes of 1000 frames handed to the in-memory link
 //                      and pumped through the client until every inner
@@ -174,8 +175,10 @@ int main(int argc, char** argv) {
         std::printf(
             "protocol client: %.0f frames/s; raw AES-CFB128: %.0f (one stream), %.0f (per body)\n",
             client, stream, perBody);
-        std::printf("ratio to the raw cipher: %.2f (one stream), %.2f (per body); goal >= 0.50\n",
-                    client / stream, client / perBody);
+        const double ratio = client / perBody;
+        std::printf("ratio to the raw cipher: %.2f (one stream), %.2f (per body)\n",
+                    client / stream, ratio);
+        std::printf("goal: >= 0.80 of OpenSSL EVP per body: %s\n", ratio >= 0.8 ? "met" : "NOT met");
     }
     benchmark::Shutdown();
     return 0;

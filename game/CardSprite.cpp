@@ -67,7 +67,7 @@ bool CardSprite::SetCard(const Card& card) {
     // jokers, 0 the back.
     m_card = card;
     SetContentFrame(card.id, 0, 0);
-    SetName(card.name.c_str());
+    SetName(card.GetName().c_str());
     return true;
 }
 

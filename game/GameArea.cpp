@@ -422,19 +422,24 @@ int GameArea::OwnSeat() {
     return self ? self->GetSeat() : 0;
 }
 
+// The one mapping between server and local seats. Both seats come from the
+// server (a user record's seat is any i16): a seat outside the table, own or
+// other, is nobody, and every handler checks for nobody before it indexes.
 int GameArea::ServerToLocal(int server) {
-    if (server < 0 || server > 3) return 0;
-    return (server - OwnSeat() + 5) % 4;
+    const int own = OwnSeat();
+    if (!IsTableSeat(server) || !IsTableSeat(own)) return SEAT_NOBODY;
+    return (server - own + 5) % 4;
 }
 
 int GameArea::LocalToServer(int local) {
-    if (local < 0 || local > 3) return 0;
-    return (local + 3 + OwnSeat()) % 4;
+    const int own = OwnSeat();
+    if (!IsTableSeat(local) || !IsTableSeat(own)) return SEAT_NOBODY;
+    return (local + 3 + own) % 4;
 }
 
 UserInfo* GameArea::UserAtServerSeat(int server) {
     UserInfo* user = nullptr;
-    if (g_frame) g_frame->FindUserByFilter(0, server, 0, &user);
+    if (g_frame && IsTableSeat(server)) g_frame->FindUserByFilter(0, server, 0, &user);
     return user;
 }
 

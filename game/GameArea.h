@@ -46,6 +46,11 @@ enum : int {
 
 constexpr int kSeatCount = 4;
 
+// A seat of the table, server or local: 0-3. Anything else is nobody.
+constexpr bool IsTableSeat(int seat) {
+    return seat >= 0 && seat < kSeatCount;
+}
+
 // The table's per-second timers (FrameInterface::SetTimer ids).
 enum : int {
     kTurnTimer = 1,
@@ -224,6 +229,7 @@ public:
 
     // ---- seats ----
     int OwnSeat();
+    // SEAT_NOBODY for a seat outside 0-3, or when the own seat is.
     int ServerToLocal(int server);
     int LocalToServer(int local);
     UserInfo* SelfUser();

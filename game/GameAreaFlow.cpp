@@ -35,10 +35,6 @@ bool Take(const void* data, int length, R* out) {
     return true;
 }
 
-bool IsSeat(int seat) {
-    return seat >= 0 && seat < kSeatCount;
-}
-
 void Effect(GUI* table, const char* name) {
     table->PlayEffect(name, 100, 0, 1.0f, 0);
 }
@@ -178,7 +174,7 @@ int GameArea::OnStartTimeout(const void* data, int length) {
     m_nStartAction = m.action;
     m_pClock->Show(m.showClock != 0);
     m_pClock->SetTime(static_cast<unsigned>(std::max(m.seconds, 0)), true);
-    const int clockSeat = IsSeat(m_nStartSeat) ? ServerToLocal(m_nStartSeat) : SEAT_NOBODY;
+    const int clockSeat = ServerToLocal(m_nStartSeat);
     m_pClock->SetSeat(clockSeat);
     PlaceClock(GetWidth(), GetHeight(), clockSeat);
     const bool player = IsSelfPlayer();
@@ -240,8 +236,7 @@ int GameArea::OnRoundInfo(const void* data, int length) {
     m_nBaseScore = m.baseScore;
     m_pBaseScoreDigits->SetNumber(&m_nBaseScore, 1);
     m_pBaseScoreDigits->Show(1);
-    m_nTurnSeat =
-        static_cast<uint8_t>(IsSeat(m.turnSeat) ? ServerToLocal(m.turnSeat) : SEAT_NOBODY);
+    m_nTurnSeat = static_cast<uint8_t>(ServerToLocal(m.turnSeat));
     if (m_nPhase == 1 && IsSelfPlayer() && GetTableFrame()) {
         auto ack = EncodeSeatAck(OwnSeat());
         GetTableFrame()->SendGameMessage(GAME_SEAT_ACK, ack.data(), static_cast<int>(ack.size()));
@@ -300,8 +295,8 @@ int GameArea::OnDeal(const void* data, int length) {
     CardArea* own = m_pHandArea[SEAT_OWN];
     own->Show(1);
     own->EnableMouse(!(self && self->GetStatus() == UserInfo::kStatusLookerOn));
-    if (!IsSeat(m.seat)) return 1;
     const int s = ServerToLocal(m.seat);
+    if (!IsTableSeat(s)) return 1;
     const int* ids = m.cards.ids;
     const int* count = &m.cards.count;
     switch (m.mode) {
@@ -359,8 +354,8 @@ void GameArea::StepDealing() {
 int GameArea::OnSeatCards(const void* data, int length) {
     SeatCardsMsg m;
     if (!Take(data, length, &m)) return 0;
-    if (!IsSeat(m.seat)) return 1;
     const int s = ServerToLocal(m.seat);
+    if (!IsTableSeat(s)) return 1;
     m_pShownArea[s]->AddCardIds(m.cards.ids, &m.cards.count, 0, 1);
     m_pShownArea[s]->Show(1);
     LayoutSeat(GetWidth(), GetHeight(), s);
@@ -370,7 +365,9 @@ int GameArea::OnSeatCards(const void* data, int length) {
 int GameArea::OnCardsLeft(const void* data, int length) {
     SeatIntsMsg m;
     if (!Take(data, length, &m)) return 0;
-    for (int i = 0; i < kSeatCount; ++i) m_pSeatInfo[ServerToLocal(i)]->SetCardsLeft(m.value[i]);
+    for (int i = 0; i < kSeatCount; ++i)
+        if (const int s = ServerToLocal(i); IsTableSeat(s))
+            m_pSeatInfo[s]->SetCardsLeft(m.value[i]);
     return 1;
 }
 
@@ -381,7 +378,7 @@ int GameArea::OnTurn(const void* data, int length) {
     if (!Take(data, length, &m)) return 0;
     UserInfo* self = SelfUser();
     if (!self) return 1;
-    m_nTurnSeat = static_cast<uint8_t>(IsSeat(m.seat) ? ServerToLocal(m.seat) : SEAT_NOBODY);
+    m_nTurnSeat = static_cast<uint8_t>(ServerToLocal(m.seat));
     const bool ownTurn = m_nTurnSeat == SEAT_OWN;
     const int seconds = m_bTrustee && ownTurn ? m_nTrusteeSeconds : m.seconds;
     SetTimer(kTurnTimer, seconds);
@@ -398,7 +395,7 @@ int GameArea::OnTurn(const void* data, int length) {
         if (window && (pw::GetForegroundWindow() != window || pw::IsIconic(window)))
             pw::FlashWindow(window);
     }
-    if (m_nPhase == 2 && IsSeat(m_nTurnSeat)) {
+    if (m_nPhase == 2 && IsTableSeat(m_nTurnSeat)) {
         m_pPlayedArea[m_nTurnSeat]->Clear(1);
         m_pPassSign[m_nTurnSeat]->Show(0);
     }
@@ -429,7 +426,7 @@ int GameArea::OnTurn(const void* data, int length) {
 int GameArea::OnSeatClock(const void* data, int length) {
     SeatClockMsg m;
     if (!Take(data, length, &m)) return 0;
-    const int s = IsSeat(m.seat) ? ServerToLocal(m.seat) : SEAT_NOBODY;
+    const int s = ServerToLocal(m.seat);
     SetTimer(kTurnTimer, m.seconds);
     m_pClock->SetTime(static_cast<unsigned>(m.seconds), !m_bTrustee);
     m_pClock->SetSeat(s);
@@ -450,8 +447,8 @@ int GameArea::OnTrusteeTime(const void* data, int length) {
 int GameArea::OnPlayCards(const void* data, int length) {
     PlayCardsMsg m;
     if (!Take(data, length, &m)) return 0;
-    if (!IsSeat(m.seat)) return 1;
     const int s = ServerToLocal(m.seat);
+    if (!IsTableSeat(s)) return 1;
     m_pClock->Show(0);
     if (s == SEAT_OWN) {
         CardArea* own = m_pHandArea[SEAT_OWN];
@@ -486,7 +483,7 @@ int GameArea::OnPlayCards(const void* data, int length) {
 int GameArea::OnPlayToBeat(const void* data, int length) {
     PlayToBeatMsg m;
     if (!Take(data, length, &m)) return 0;
-    m_nLastPlaySeat = static_cast<uint8_t>(IsSeat(m.seat) ? ServerToLocal(m.seat) : SEAT_NOBODY);
+    m_nLastPlaySeat = static_cast<uint8_t>(ServerToLocal(m.seat));
     SetCardsFromIds(m.cards.ids, kMaxCardIds, &m.cards.count, &m_lastPlay);
     return 1;
 }
@@ -506,8 +503,8 @@ int GameArea::OnShowPlayedCards(const void* data, int length) {
     ShowPlayedCardsMsg m;
     if (!Take(data, length, &m)) return 0;
     for (int i = 0; i < kSeatCount; ++i) {
-        if (!m.present[i]) continue;
         const int s = ServerToLocal(i);
+        if (!m.present[i] || !IsTableSeat(s)) continue;
         if (m.cards[i].count > 0) {
             m_pPlayedArea[s]->SetCardIds(m.cards[i].ids, &m.cards[i].count, 0, 1);
             m_pPlayedArea[s]->Show(1);
@@ -534,6 +531,7 @@ int GameArea::OnCapturedScore(const void* data, int length) {
     if (m_nPhase != 2) return 1;
     for (int i = 0; i < kSeatCount; ++i) {
         const int s = ServerToLocal(i);
+        if (!IsTableSeat(s)) continue;
         m_pCapturedScore[s]->SetScore(m.value[i]);
         m_pCapturedScore[s]->Show(1);
         LayoutSeat(GetWidth(), GetHeight(), s);
@@ -546,7 +544,7 @@ int GameArea::OnFinishOrder(const void* data, int length) {
     if (!Take(data, length, &m)) return 0;
     int place[kSeatCount] = {-1, -1, -1, -1};
     for (int i = 0; i < m.count; ++i)
-        if (IsSeat(m.seats[i])) place[ServerToLocal(m.seats[i])] = i;
+        if (const int s = ServerToLocal(m.seats[i]); IsTableSeat(s)) place[s] = i;
     for (int s = 0; s < kSeatCount; ++s) {
         GUI* sign = m_pRankSign[s];
         if (place[s] >= 0) {
@@ -681,7 +679,7 @@ int GameArea::OnTimer(int id, int secondsLeft) {
             if (secondsLeft == 0 && GetTableFrame()) GetTableFrame()->Quit(0);
             return 0;
         case kStartTimer: {
-            const bool running = IsSeat(m_nStartSeat);
+            const bool running = IsTableSeat(m_nStartSeat);
             if (running && m_pClock->IsVisible()) m_pClock->SetTime(shown, true);
             if (secondsLeft != 0 || !running) return 0;
             UserInfo* self = SelfUser();

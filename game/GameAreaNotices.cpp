@@ -60,10 +60,6 @@ bool IsLookerOn(const UserInfo* user) {
     return user->GetStatus() == UserInfo::kStatusLookerOn;
 }
 
-bool IsServerSeat(int seat) {
-    return seat >= 0 && seat < kSeatCount;
-}
-
 UserInfo* FindRoomUser(int numId, int areaId) {
     UserInfo* user = nullptr;
     if (FrameInterface* frame = GetTableFrame()) frame->FindUser(numId, areaId, &user);
@@ -126,7 +122,7 @@ bool IsFolderRelative(const char* path) {
 int GameArea::OnPeekBottom(const void* data, int length) {
     PeekBottomMsg m;
     if (!ReadExact(data, length, &m)) return 0;
-    if (m.flag != 1 || !IsServerSeat(m.seat)) return 1;
+    if (m.flag != 1 || !IsTableSeat(m.seat)) return 1;
     if (UserInfo* user = UserAtServerSeat(m.seat))
         ChatLine(kPlainColour, FormatText("玩家 %s 瞄了眼底牌", UserName(user).c_str()));
     return 1;
@@ -346,8 +342,9 @@ int GameArea::OnSeeCardsAnswer(const void* data, int length) {
 
 int GameArea::OnUserUpdate(int numId, int areaId, int /*zero*/) {
     UserInfo* user = FindRoomUser(numId, areaId);
-    if (!user || IsLookerOn(user) || !IsServerSeat(user->GetSeat())) return 0;
+    if (!user || IsLookerOn(user)) return 0;
     const int s = ServerToLocal(user->GetSeat());
+    if (!IsTableSeat(s)) return 0;
     m_pSeatInfo[s]->SetName(UserName(user).c_str());
     m_pSeatInfo[s]->Show(1);
     FrameInterface* frame = GetTableFrame();
@@ -377,8 +374,9 @@ int GameArea::OnUserEnter(int numId, int areaId, int /*x*/) {
 
 int GameArea::OnUserReady(int numId, int areaId, int /*x*/) {
     UserInfo* user = FindRoomUser(numId, areaId);
-    if (!user || !IsServerSeat(user->GetSeat())) return 0;
+    if (!user) return 0;
     const int s = ServerToLocal(user->GetSeat());
+    if (!IsTableSeat(s)) return 0;
     m_pStartSign[s]->Show(1);
     if (s == SEAT_OWN) {
         m_pStartButton->Show(0);
@@ -411,8 +409,8 @@ int GameArea::OnUserLeave(int numId, int areaId, const char* reason) {
         return 0;
     }
     const int seat = user->GetSeat();
-    if (!IsServerSeat(seat)) return 0;
     const int s = ServerToLocal(seat);
+    if (!IsTableSeat(s)) return 0;
     m_pSeatInfo[s]->Show(0);
     m_pStartSign[s]->Show(0);
     m_pPortrait[s]->Show(0);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/GbkText.h"
-#include "engine/core/ReadWholeFile.h"
+#include "framework/base/TinyXmlFile.h"
 
 namespace {
 
@@ -62,14 +62,8 @@ CombinationEffect GetCombinationEffect(PlayType type, char gender, int firstValu
 }
 
 bool ReadSpeakList(const char* path, std::vector<SpeakEntry>* out) {
-    std::vector<char> bytes;
-    size_t size = 0;
-    std::string error;
-    if (!path || !ReadWholeFile(path, bytes, size, error)) return false;
-    // The legacy encoding keeps the GBK texts byte for byte.
     TiXmlDocument document;
-    document.Parse(bytes.data(), nullptr, TIXML_ENCODING_LEGACY);
-    if (document.Error()) return false;
+    if (!LoadTinyXmlFile(path, &document)) return false;
     const TiXmlElement* root = document.RootElement();
     if (!root) return false;
     for (const TiXmlElement* movie = root->FirstChildElement("movie"); movie;

@@ -9,70 +9,19 @@ const char* const RankNames[17] = {"牌背", "",   "2", "3", "4", "5", "6",    "
                                    "9",    "10", "J", "Q", "K", "A", "小王", "大王"};
 const char* const SuitNames[5] = {"", "方块", "梅花", "红心", "黑桃"};
 
-namespace {
-constexpr int kSmallJokerId = 53;
-constexpr int kBigJokerId = 54;
-constexpr int kCardsPerSuit = 13;
-}  // namespace
-
-Card::Card(int id) {
-    SetCard(id);
-}
-
-Card::Card(const Card& other) {
-    SetCard(other.id);
-}
-
-Card& Card::operator=(const Card& other) {
-    if (this != &other) SetCard(other.id);
-    return *this;
-}
-
-Card::~Card() = default;
-
-namespace {
-
-void SetFields(int id, int* value, int* suit) {
-    if (id == kSmallJokerId || id == kBigJokerId) {
-        *value = id == kSmallJokerId ? 15 : 16;
-        *suit = 0;
-    } else if (id >= 1 && id <= 4 * kCardsPerSuit) {
-        const int r = id % kCardsPerSuit;
-        *value = r != 0 ? r + 1 : 14;
-        *suit = id / kCardsPerSuit + (r != 0 ? 1 : 0);
-    } else {
-        *value = 0;
-        *suit = 0;
-    }
-}
-
-// The suit name followed by the rank name, for every id (index 0 the back;
-// jokers and the back have the empty suit name). Built once: cards are
-// rebuilt on every copy, and a copy then joins no texts.
-const std::string& NameOf(int id) {
+// The suit name followed by the rank name, for every id (jokers and the back
+// have the empty suit name), joined once.
+const std::string& Card::GetName() const {
+    constexpr int kBigJokerId = 54;
     static const std::vector<std::string> names = [] {
         std::vector<std::string> built;
         for (int i = 0; i <= kBigJokerId; ++i) {
-            int value = 0;
-            int suit = 0;
-            SetFields(i, &value, &suit);
-            built.push_back(std::string(SuitNames[suit]) + RankNames[value]);
+            const Card card(i);
+            built.push_back(std::string(SuitNames[card.suit]) + RankNames[card.value]);
         }
         return built;
     }();
     return names[id >= 1 && id <= kBigJokerId ? id : 0];
-}
-
-}  // namespace
-
-void Card::SetCard(int newId) {
-    id = newId;
-    SetFields(id, &value, &suit);
-    name = NameOf(id);
-}
-
-std::string Card::GetName() const {
-    return name;
 }
 
 CardList::~CardList() = default;

@@ -16,20 +16,34 @@ extern const char* const SuitNames[5];
 
 // One card. The id alone defines it (1 to 52 the ordinary cards suit by suit,
 // the 2 first and the ace last in each suit; 53 small joker; 54 big joker;
-// anything else the back): value, suit and name are always rebuilt from it,
-// so even a copy never disagrees with its id.
+// anything else the back): value and suit are always rebuilt from it, so even
+// a copy never disagrees with its id, and the name is looked up from the id
+// when asked. Held as a small value (no text, no table pointer of its own):
+// the hint search builds and copies many cards per turn.
 class Card {
 public:
-    explicit Card(int id);
-    Card(const Card& other);
-    Card& operator=(const Card& other);
-    virtual ~Card();
+    explicit Card(int id) { SetCard(id); }
+    Card(const Card& other) { SetCard(other.id); }
+    Card& operator=(const Card& other) {
+        if (this != &other) SetCard(other.id);
+        return *this;
+    }
 
-    void SetCard(int id);
-    std::string GetName() const;
+    void SetCard(int newId) {
+        id = newId;
+        if (newId >= 1 && newId <= 52) {
+            const int r = newId % 13;
+            value = r != 0 ? r + 1 : 14;
+            suit = newId / 13 + (r != 0 ? 1 : 0);
+        } else {
+            value = newId == 53 ? 15 : newId == 54 ? 16 : 0;
+            suit = 0;
+        }
+    }
+    // The suit name followed by the rank name ("红心10", "小王", "牌背").
+    const std::string& GetName() const;
 
     int id;
-    std::string name;
     int value;  // 2 to 14 (11 J ... 14 A), 15 small joker, 16 big joker, 0 back
     int suit;   // 1 to 4, 0 for jokers and the back
 };
@@ -47,6 +61,7 @@ public:
 
     int Count() const { return static_cast<int>(m_cards.size()); }
     void Add(const Card& card) { m_cards.push_back(card); }
+    void Reserve(int count) { m_cards.reserve(count > 0 ? static_cast<size_t>(count) : 0); }
     // Inserts the cards [first, last) before position pos (0 to Count()).
     void Insert(int pos, const Card* first, const Card* last);
     void Erase(int pos);

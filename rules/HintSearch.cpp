@@ -8,154 +8,292 @@ namespace {
 
 using Hints = std::vector<CardList>;
 
-CardList Window(const CardList& list, int start, int count) {
-    CardList window;
-    SubList(&list, start, count, &window);
-    return window;
+// Ranks number the keys of RankKey in order: 0 the back, 1 to 12 the 3 to the
+// ace (the only ranks a run may use), 13 the 2, 14 and 15 the jokers. The
+// order of ranks is the order of RankLess.
+constexpr int kRanks = 16;
+constexpr int kLowestRunRank = 1;
+constexpr int kHighestRunRank = 12;
+constexpr int kMaxGroup = 12;
+constexpr int kCardIds = 54;
+
+int RankOf(const Card& card) {
+    const int key = RankKey(card.value);
+    if (key == 0) return 0;
+    return key <= 14 ? key - 2 : 12 + key / 100;
 }
 
-CardList Joined(const CardList& first, const CardList& second) {
-    CardList both = first;
-    both.Insert(both.Count(), second.begin(), second.end());
-    return both;
+// Whether rank b follows rank a in a run.
+bool Follows(int a, int b) {
+    return b == a + 1 && a >= kLowestRunRank && b <= kHighestRunRank;
 }
 
-// Every group of `size` cards of a bucket, ascending; with a floor only the
-// groups whose top card ranks above it.
-void AddGroups(const CardList& bucket, int size, const Card* floor, Hints* out) {
-    for (int s = 0; s + size <= bucket.Count(); s += size) {
-        if (floor != nullptr && !RankLess(floor, &bucket[s + size - 1])) continue;
-        out->push_back(Window(bucket, s, size));
+// The ids of an ordinary or joker rank in card order (by suit).
+int IdsOfRank(int rank, int ids[4]) {
+    if (rank >= 14) {
+        ids[0] = rank == 14 ? 53 : 54;
+        return 1;
+    }
+    const int inSuit = rank == 13 ? 1 : rank + 1;  // the 2 first, the ace last
+    for (int suit = 0; suit < 4; ++suit) ids[suit] = suit * 13 + inSuit;
+    return 4;
+}
+
+// What the last play is compared by; see AnalyseLast.
+struct LastPlay {
+    PlayType type = PLAY_INVALID;
+    int count = 0;
+    int leadRank[2] = {};  // the top card, or the top pair and the top triple card
+    int pairCards = 0;     // the groups of a triple with pair or a run with pairs
+    int tripleCards = 0;
+};
+
+// The last play changes once per turn, while the table asks about it on every
+// hint press: the analysis of the last ids is kept (per thread, the rules hold
+// no shared state) and only the ids are compared.
+const LastPlay& AnalyseLast(const CardList& cards) {
+    struct Kept {
+        std::vector<int> ids;
+        LastPlay play;
+        bool filled = false;
+    };
+    thread_local Kept kept;
+    const bool same = kept.filled && kept.ids.size() == static_cast<size_t>(cards.Count()) &&
+                      std::equal(kept.ids.begin(), kept.ids.end(), cards.begin(),
+                                 [](int id, const Card& card) { return id == card.id; });
+    if (same) return kept.play;
+    kept.filled = false;
+    kept.ids.clear();
+    for (const Card& card : cards) kept.ids.push_back(card.id);
+    PlayAnalysis analysis;
+    AnalysePlay(&analysis, &cards);
+    LastPlay& play = kept.play;
+    play = LastPlay();
+    play.type = analysis.type;
+    play.count = cards.Count();
+    for (int i = 0; i < analysis.leadCards.Count() && i < 2; ++i)
+        play.leadRank[i] = RankOf(analysis.leadCards[i]);
+    if (analysis.groups.size() == 2) {
+        play.pairCards = analysis.groups[0].Count();
+        play.tripleCards = analysis.groups[1].Count();
+    }
+    kept.filled = true;
+    return play;
+}
+
+// The hand as the hint search sees it: identical triples set apart, the rest
+// grouped by rank. All cards lie in one array in the order of the candidates:
+// the identical triples ascending, then bucket by bucket (groups of one card,
+// of two, ...) each bucket's groups ascending, so that every group, window and
+// run is one range of the array and no list is copied to look at it.
+class HandIndex {
+public:
+    explicit HandIndex(const CardList& hand);
+
+    // Groups of the bucket of groups of `size` cards, ascending.
+    int Groups(int size) const { return m_groups[size - 1]; }
+    int GroupRank(int size, int g) const { return m_rank[size - 1][g]; }
+    const Card* Group(int size, int g) const { return &m_cards[m_start[size - 1] + g * size]; }
+    int Dravik() const { return m_dravik; }
+    const Card* DravikAt(int d) const { return &m_cards[3 * d]; }
+    int DravikRank(int d) const { return RankOf(m_cards[3 * d]); }
+    // Consecutive groups of `size` from group g on, g included.
+    int RunFrom(int size, int g) const {
+        int n = 1;
+        while (g + n < Groups(size) && Follows(GroupRank(size, g + n - 1), GroupRank(size, g + n)))
+            ++n;
+        return n;
+    }
+
+private:
+    // Calls take(id, copies) for every id of the rank held, in card order.
+    template <class Take>
+    void ForEachId(int rank, Take take) const;
+
+    std::vector<Card> m_cards;
+    int m_perId[kCardIds + 1] = {};
+    std::vector<int> m_backs;  // sorted
+    int m_dravik = 0;
+    int m_groups[kMaxGroup] = {};
+    int m_start[kMaxGroup] = {};
+    int m_rank[kMaxGroup][kRanks] = {};
+};
+
+template <class Take>
+void HandIndex::ForEachId(int rank, Take take) const {
+    if (rank == 0) {
+        for (size_t i = 0; i < m_backs.size();) {
+            size_t j = i + 1;
+            while (j < m_backs.size() && m_backs[j] == m_backs[i]) ++j;
+            take(m_backs[i], static_cast<int>(j - i));
+            i = j;
+        }
+        return;
+    }
+    int ids[4];
+    const int n = IdsOfRank(rank, ids);
+    for (int i = 0; i < n; ++i) {
+        if (m_perId[ids[i]] > 0) take(ids[i], m_perId[ids[i]]);
+    }
+}
+
+HandIndex::HandIndex(const CardList& hand) {
+    // Counted per id: cards of one id are identical, so this is the sort by
+    // card order. Backs carry any other id and have no order among
+    // themselves; they are kept by id so that equal ones lie together.
+    for (const Card& card : hand) {
+        if (card.id >= 1 && card.id <= kCardIds)
+            ++m_perId[card.id];
+        else
+            m_backs.push_back(card.id);
+    }
+    std::sort(m_backs.begin(), m_backs.end());
+
+    // The identical triples first; per rank, the cards left after them.
+    m_cards.reserve(static_cast<size_t>(hand.Count()));
+    int left[kRanks] = {};
+    for (int rank = 0; rank < kRanks; ++rank) {
+        ForEachId(rank, [&](int id, int copies) {
+            for (int c = 0; c < copies / 3 * 3; ++c) m_cards.push_back(Card(id));
+            left[rank] += copies % 3;
+        });
+    }
+    m_dravik = static_cast<int>(m_cards.size() / 3);
+
+    // Grouping by rank stops at a rank of more than twelve cards (only backs
+    // can be so many); the ranks above it are left out of every bucket.
+    int ranks = 0;
+    while (ranks < kRanks && left[ranks] <= kMaxGroup) ++ranks;
+    for (int rank = 0; rank < ranks; ++rank) {
+        if (left[rank] == 0) continue;
+        const int b = left[rank] - 1;
+        m_rank[b][m_groups[b]++] = rank;
+    }
+    for (int b = 0; b < kMaxGroup; ++b) {
+        m_start[b] = static_cast<int>(m_cards.size());
+        for (int g = 0; g < m_groups[b]; ++g) {
+            ForEachId(m_rank[b][g], [&](int id, int copies) {
+                for (int c = 0; c < copies % 3; ++c) m_cards.push_back(Card(id));
+            });
+        }
+    }
+}
+
+// A candidate made of one range of cards, or of two (pairs, then triples).
+void AddCandidate(const Card* first, int count, Hints* out, const Card* second = nullptr,
+                  int secondCount = 0) {
+    CardList candidate;
+    candidate.Reserve(count + secondCount);
+    candidate.Insert(0, first, first + count);
+    if (second) candidate.Insert(count, second, second + secondCount);
+    out->push_back(std::move(candidate));
+}
+
+// Every group of `size` cards, ascending, whose rank is above `above`.
+void AddGroups(const HandIndex& h, int size, int above, Hints* out) {
+    for (int g = 0; g < h.Groups(size); ++g) {
+        if (h.GroupRank(size, g) > above) AddCandidate(h.Group(size, g), size, out);
+    }
+}
+
+void AddDravik(const HandIndex& h, int above, Hints* out) {
+    for (int d = 0; d < h.Dravik(); ++d) {
+        if (h.DravikRank(d) > above) AddCandidate(h.DravikAt(d), 3, out);
     }
 }
 
 struct Run {
     int start;
-    int count;
+    int groups;
 };
 
-// The maximal runs of consecutive groups of k in a bucket, left to right:
-// from each start the longest window that is a run wins, so sub-runs of a
-// run found are never offered.
-std::vector<Run> ScanRuns(const CardList& bucket, int k, int minCount) {
+// The maximal runs of at least minGroups consecutive groups of `size`, left
+// to right: a run found is never offered again as its sub-runs.
+std::vector<Run> ScanRuns(const HandIndex& h, int size, int minGroups) {
     std::vector<Run> runs;
-    const int total = bucket.Count();
-    for (int s = 0; s < total;) {
-        int found = 0;
-        for (int len = total - s; len >= minCount && found == 0; len -= k) {
-            if (IsConsecutiveGroups(Window(bucket, s, len), k, minCount)) found = len;
-        }
-        if (found > 0) {
-            runs.push_back({s, found});
-            s += found;
+    for (int g = 0; g < h.Groups(size);) {
+        const int n = h.RunFrom(size, g);
+        if (n >= minGroups) {
+            runs.push_back({g, n});
+            g += n;
         } else {
-            s += k;
+            ++g;
         }
     }
     return runs;
 }
 
-void AddFreeLeadHints(const CardList& dravik, const CardList buckets[12], Hints* out) {
-    const CardList& pairs = buckets[1];
-    const CardList& triples = buckets[2];
-    for (int size = 1; size <= 3; ++size) AddGroups(buckets[size - 1], size, nullptr, out);
-    for (int p = 0; p < pairs.Count(); p += 2) {
-        for (int t = 0; t < triples.Count(); t += 3) {
-            out->push_back(Joined(Window(pairs, p, 2), Window(triples, t, 3)));
-        }
+void AddFreeLeadHints(const HandIndex& h, Hints* out) {
+    for (int size = 1; size <= 3; ++size) AddGroups(h, size, -1, out);
+    for (int p = 0; p < h.Groups(2); ++p) {
+        for (int t = 0; t < h.Groups(3); ++t) AddCandidate(h.Group(2, p), 2, out, h.Group(3, t), 3);
     }
-    for (const Run& run : ScanRuns(pairs, 2, 6))
-        out->push_back(Window(pairs, run.start, run.count));
-    const std::vector<Run> tripleRuns = ScanRuns(triples, 3, 6);
-    for (const Run& run : tripleRuns) out->push_back(Window(triples, run.start, run.count));
+    for (const Run& run : ScanRuns(h, 2, 3)) AddCandidate(h.Group(2, run.start), 2 * run.groups, out);
+    const std::vector<Run> tripleRuns = ScanRuns(h, 3, 2);
+    for (const Run& run : tripleRuns)
+        AddCandidate(h.Group(3, run.start), 3 * run.groups, out);
     for (const Run& run : tripleRuns) {
-        const int pairCards = run.count / 3 * 2;
-        for (int p = 0; p + pairCards <= pairs.Count(); p += 2) {
-            CardList window = Window(pairs, p, pairCards);
-            if (IsConsecutiveGroups(window, 2, pairCards)) {
-                out->push_back(Joined(window, Window(triples, run.start, run.count)));
+        for (int p = 0; p + run.groups <= h.Groups(2); ++p) {
+            if (h.RunFrom(2, p) >= run.groups) {
+                AddCandidate(h.Group(2, p), 2 * run.groups, out, h.Group(3, run.start),
+                             3 * run.groups);
             }
         }
     }
-    for (int size = 4; size <= 12; ++size) AddGroups(buckets[size - 1], size, nullptr, out);
-    AddGroups(dravik, 3, nullptr, out);
-}
-
-// Higher runs of the same length as last, from the bucket of groups of k.
-void AddHigherRuns(const PlayAnalysis& last, int lastCount, int k, const CardList& bucket,
-                   Hints* out) {
-    for (int s = 0; s + lastCount <= bucket.Count(); s += k) {
-        CardList window = Window(bucket, s, lastCount);
-        PlayAnalysis run;
-        AnalysePlay(&run, &window);
-        if (run.type == last.type && RankLess(&last.leadCards[0], &run.leadCards[0])) {
-            out->push_back(std::move(window));
-        }
-    }
-}
-
-// Against a triple with pair or a triple run with pairs: every higher triple
-// window with every higher pair window of the same sizes as last's groups.
-void AddHigherPairsWithTriples(const PlayAnalysis& last, const CardList& pairs,
-                               const CardList& triples, Hints* out) {
-    const int pairCards = last.groups[0].Count();
-    const int tripleCards = last.groups[1].Count();
-    Hints pairWindows;
-    for (int p = 0; p + pairCards <= pairs.Count(); p += 2) {
-        CardList window = Window(pairs, p, pairCards);
-        // In the pairs bucket every group is one value held exactly twice, so
-        // a pair, a pair run and two pairs of consecutive values are exactly
-        // the windows whose groups follow each other.
-        if (IsConsecutiveGroups(window, 2, 2) &&
-            RankLess(&last.leadCards[0], &window[pairCards - 1])) {
-            pairWindows.push_back(std::move(window));
-        }
-    }
-    Hints tripleWindows;
-    for (int t = 0; t + tripleCards <= triples.Count(); t += 3) {
-        CardList window = Window(triples, t, tripleCards);
-        PlayAnalysis play;
-        AnalysePlay(&play, &window);
-        if ((play.type == PLAY_TRIPLE || play.type == PLAY_TRIPLE_RUN) &&
-            RankLess(&last.leadCards[1], &play.leadCards[0])) {
-            tripleWindows.push_back(std::move(window));
-        }
-    }
-    for (const CardList& tripleWindow : tripleWindows) {
-        for (const CardList& pairWindow : pairWindows) {
-            out->push_back(Joined(pairWindow, tripleWindow));
-        }
-    }
+    for (int size = 4; size <= kMaxGroup; ++size) AddGroups(h, size, -1, out);
+    AddDravik(h, -1, out);
 }
 
 bool IsBomb(PlayType type) {
     return type >= PLAY_BOMB4 && type <= PLAY_BOMB12;
 }
 
-void AddBeatingHints(const CardList& lastCards, const CardList& dravik, const CardList buckets[12],
-                     Hints* out) {
-    PlayAnalysis last;
-    AnalysePlay(&last, &lastCards);
+void AddBeatingHints(const LastPlay& last, const HandIndex& h, Hints* out) {
     const PlayType type = last.type;
     if (type == PLAY_INVALID) return;
 
     if (type <= PLAY_BOMB12) {
-        AddGroups(buckets[type - 1], type, &last.leadCards[0], out);
+        AddGroups(h, type, last.leadRank[0], out);
     } else if (type == PLAY_PAIR_RUN || type == PLAY_TRIPLE_RUN) {
+        // Windows of last's length at every group: a candidate when its groups
+        // follow each other and its top is higher.
         const int k = type == PLAY_PAIR_RUN ? 2 : 3;
-        AddHigherRuns(last, lastCards.Count(), k, buckets[k - 1], out);
+        const int n = last.count / k;
+        for (int g = 0; g + n <= h.Groups(k); ++g) {
+            if (h.RunFrom(k, g) >= n && h.GroupRank(k, g + n - 1) > last.leadRank[0])
+                AddCandidate(h.Group(k, g), last.count, out);
+        }
     } else if (type == PLAY_TRIPLE_WITH_PAIR || type == PLAY_TRIPLE_RUN_WITH_PAIRS) {
-        AddHigherPairsWithTriples(last, buckets[1], buckets[2], out);
+        // Every higher triple window with every higher pair window of the
+        // sizes of last's groups. In the pairs bucket every group is one value
+        // held exactly twice, so a pair, a pair run and two pairs of
+        // consecutive values are exactly the windows whose groups follow each
+        // other; the same holds for triples, which are never identical here.
+        const int pairs = last.pairCards / 2;
+        const int triples = last.tripleCards / 3;
+        int pairStarts[kRanks];
+        int pairWindows = 0;
+        for (int p = 0; p + pairs <= h.Groups(2); ++p) {
+            if (h.RunFrom(2, p) >= pairs && h.GroupRank(2, p + pairs - 1) > last.leadRank[0])
+                pairStarts[pairWindows++] = p;
+        }
+        for (int t = 0; t + triples <= h.Groups(3); ++t) {
+            if (h.RunFrom(3, t) < triples || h.GroupRank(3, t + triples - 1) <= last.leadRank[1])
+                continue;
+            for (int w = 0; w < pairWindows; ++w) {
+                AddCandidate(h.Group(2, pairStarts[w]), last.pairCards, out, h.Group(3, t),
+                             last.tripleCards);
+            }
+        }
     } else {
-        AddGroups(dravik, 3, &last.leadCards[0], out);
+        AddDravik(h, last.leadRank[0], out);
     }
 
     if (type != PLAY_BOMB12 && type != PLAY_DRAVIK) {
-        for (int size = IsBomb(type) ? type + 1 : 4; size <= 12; ++size) {
-            AddGroups(buckets[size - 1], size, nullptr, out);
-        }
+        for (int size = IsBomb(type) ? type + 1 : 4; size <= kMaxGroup; ++size)
+            AddGroups(h, size, -1, out);
     }
-    if (type != PLAY_DRAVIK) AddGroups(dravik, 3, nullptr, out);
+    if (type != PLAY_DRAVIK) AddDravik(h, -1, out);
 }
 
 }  // namespace
@@ -177,36 +315,18 @@ void FindDravikTriples(const CardList* hand, CardList* out) {
 void FindHints(bool freeLead, const CardList& last, const CardList& hand, Hints* out) {
     // Identical triples are set apart first and offered only as such; the rest
     // is offered as it lies, never breaking a group into smaller ones.
-    CardList dravik;
-    FindDravikTriples(&hand, &dravik);
-    CardList rest = hand;
-    RemoveCards(&rest, &dravik);
-    CardList buckets[12];
-    GroupBySameValue(rest, buckets);
+    const HandIndex h(hand);
     if (freeLead) {
-        AddFreeLeadHints(dravik, buckets, out);
+        AddFreeLeadHints(h, out);
     } else {
-        AddBeatingHints(last, dravik, buckets, out);
+        AddBeatingHints(AnalyseLast(last), h, out);
     }
 }
 
 namespace {
 
 // The hand reduced to what decides whether it can beat a play: how many cards
-// it holds of each rank and the highest rank of three identical cards. Ranks
-// number the keys of RankKey in order: 0 the back, 1 to 12 the 3 to the ace
-// (the only ranks a run may use), 13 the 2, 14 and 15 the jokers.
-constexpr int kRanks = 16;
-constexpr int kLowestRunRank = 1;
-constexpr int kHighestRunRank = 12;
-constexpr int kMaxGroup = 12;
-
-int RankOf(const Card& card) {
-    const int key = RankKey(card.value);
-    if (key == 0) return 0;
-    return key <= 14 ? key - 2 : 12 + key / 100;
-}
-
+// it holds of each rank and the highest rank of three identical cards.
 bool HoldsThreeEqual(std::vector<int> ids) {
     std::sort(ids.begin(), ids.end());
     for (size_t i = 2; i < ids.size(); ++i) {
@@ -222,7 +342,6 @@ struct HandCounts {
 };
 
 HandCounts CountHand(const CardList& hand) {
-    constexpr int kCardIds = 54;
     HandCounts counts;
     int perId[kCardIds + 1] = {};
     std::vector<int> backIds;  // backs carry any other id; three equal ones are identical too
@@ -288,26 +407,24 @@ bool HasPairsWithTriplesAbove(const HandCounts& h, int n, int pairAbove, int tri
 bool HasBeatingPlay(bool freeLead, bool assumeYes, const CardList& last, const CardList& hand) {
     if (freeLead) return assumeYes;
     if (assumeYes) return true;
-    PlayAnalysis play;
-    AnalysePlay(&play, &last);
+    const LastPlay& play = AnalyseLast(last);
     const PlayType type = play.type;
     if (type == PLAY_INVALID) return false;
 
     const HandCounts h = CountHand(hand);
-    const int lead = RankOf(play.leadCards[0]);
+    const int lead = play.leadRank[0];
     if (type == PLAY_DRAVIK) return h.topDravik > lead;
     if (h.topDravik >= 0) return true;
     if (type != PLAY_BOMB12 && h.largestGroup >= (IsBomb(type) ? type + 1 : 4)) return true;
 
     switch (type) {
         case PLAY_PAIR_RUN:
-            return HasRunAbove(h, last.Count() / 2, 2, lead);
+            return HasRunAbove(h, play.count / 2, 2, lead);
         case PLAY_TRIPLE_RUN:
-            return HasRunAbove(h, last.Count() / 3, 3, lead);
+            return HasRunAbove(h, play.count / 3, 3, lead);
         case PLAY_TRIPLE_WITH_PAIR:
         case PLAY_TRIPLE_RUN_WITH_PAIRS:
-            return HasPairsWithTriplesAbove(h, play.groups[1].Count() / 3, lead,
-                                            RankOf(play.leadCards[1]));
+            return HasPairsWithTriplesAbove(h, play.tripleCards / 3, lead, play.leadRank[1]);
         default:
             return HasGroupAbove(h, type, lead);  // singles, pairs, triples, bombs
     }

@@ -23,10 +23,6 @@ using Node = rapidxml::xml_node<char>;
 // Shared by every document, so two documents never hand out equal handles.
 std::atomic<uint32_t> g_lastGeneration{0};
 
-// RapidXml descends one call per element level, so a document nested a few
-// ten thousand levels deep overflows the stack. The documents of this program
-// are a handful of levels deep; anything past this is refused unparsed.
-constexpr int kMaxElementDepth = 256;
 const char kTooDeepMessage[] = "elements nested too deeply";
 
 const char* SkipPast(const char* p, const char* end) {
@@ -34,13 +30,14 @@ const char* SkipPast(const char* p, const char* end) {
     return found ? found + std::strlen(end) : p + std::strlen(p);
 }
 
-// Whether elements of the NUL-terminated text nest deeper than the limit.
-// Walks the markup as RapidXml does: comments, CDATA, processing
+}  // namespace
+
+// Walks the markup as the readers do: comments, CDATA, processing
 // instructions and declarations hold no elements, quoted attribute values
 // may hold '>', and "/>" or "</" closes. Malformed text is left for the
 // parser to refuse; counting it as deep as it looks can only err on the
 // safe side.
-bool NestsTooDeeply(const char* p) {
+bool XmlNestsTooDeeply(const char* p) {
     int depth = 0;
     while ((p = std::strchr(p, '<')) != nullptr) {
         ++p;
@@ -66,11 +63,13 @@ bool NestsTooDeeply(const char* p) {
                 if (quote ? *p == quote : (*p == '"' || *p == '\'')) quote = quote ? 0 : *p;
             }
             const bool empty = p[0] == '>' && p[-1] == '/';
-            if (!empty && ++depth > kMaxElementDepth) return true;
+            if (!empty && ++depth > kMaxXmlDepth) return true;
         }
     }
     return false;
 }
+
+namespace {
 
 class XmlParser : public IXmlParser {
 public:
@@ -97,7 +96,7 @@ public:
         if (mode != 0 && mode != 1) return false;
         Clear();
         if (text) m_text.assign(text, length);
-        if (NestsTooDeeply(m_text.c_str())) {
+        if (XmlNestsTooDeeply(m_text.c_str())) {
             Clear();
             m_errorText = kTooDeepMessage;
             return false;

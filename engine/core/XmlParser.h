@@ -62,3 +62,12 @@ public:
 IXmlParser* CreateXmlParser();
 
 using XmlParserPtr = std::unique_ptr<IXmlParser, Releaser<IXmlParser>>;
+
+// XML readers that descend one call per element level (RapidXml here,
+// TinyXML for the layout scripts and the quick-talk list) overflow the stack
+// on a document nested a few ten thousand levels deep. The program's
+// documents are a handful of levels deep; every reader refuses, unparsed, a
+// text whose elements nest deeper than this.
+constexpr int kMaxXmlDepth = 256;
+// Whether elements of the NUL-terminated text nest deeper than kMaxXmlDepth.
+bool XmlNestsTooDeeply(const char* text);

@@ -42,12 +42,20 @@ public:
     uint32_t GetCapacity() const { return m_capacity; }
 
 private:
-    char* Data() const;
+    char* Data() const {
+        if (!m_data) ThrowNoBuffer();
+        return m_data;
+    }
+    [[noreturn]] static void ThrowNoBuffer();
     void Recount();
+    int InsertText(bool atEnd, int index, const char* text, int count);
 
     char* m_data = nullptr;
     uint32_t m_capacity = 0;
     uint32_t m_used = 0;
     uint32_t m_requested = 0;
     int m_characters = 0;
+    // The last character is a lead byte with nothing after it: whatever is
+    // appended next starts by completing it.
+    bool m_bLoneTail = false;
 };

@@ -12,8 +12,8 @@
 
 #include "engine/core/Environment.h"
 #include "engine/core/IniParser.h"
-#include "engine/core/ReadWholeFile.h"
 #include "engine/gui/GUI.h"
+#include "framework/base/TinyXmlFile.h"
 
 namespace {
 
@@ -428,15 +428,8 @@ bool LoadControlConfigs(const char* key) {
         ini ? ini->GetValue("FRAMEWORKCONFIG", key, "FConfigNormal.xml") : "FConfigNormal.xml";
     const char* path = file ? GetFullPath(file) : nullptr;
     if (!path) return false;
-    std::vector<char> bytes;
-    size_t size = 0;
-    std::string error;
-    if (!ReadWholeFile(path, bytes, size, error)) return false;
-    // The legacy encoding takes every byte as it is, so GBK names and values
-    // stay whole (the UTF-8 reader would split or reject them).
     TiXmlDocument document;
-    document.Parse(bytes.data(), nullptr, TIXML_ENCODING_LEGACY);
-    if (document.Error()) return false;
+    if (!LoadTinyXmlFile(path, &document)) return false;
     const TiXmlElement* root = document.RootElement();
     if (!root) return false;
     for (const TiXmlNode* node = root->FirstChild("GUI"); node; node = node->NextSibling("GUI")) {

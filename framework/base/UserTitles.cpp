@@ -1,5 +1,6 @@
 #include "framework/base/UserTitles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,10 @@ void TitleTable::Load(IIniParser* ini, const char* section) {
     m_grades.clear();
     m_plusTitle.clear();
     if (!ini) return;
-    long count = ini->GetLongValue(section, "count", 0);
+    // No grade lies beyond the keys the section holds: a damaged count
+    // (2147483647) would otherwise loop for minutes.
+    const long count = std::min(ini->GetLongValue(section, "count", 0),
+                                static_cast<long>(ini->GetKeyCount(section)));
     for (long i = 0; i < count; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "grade%ld", i);

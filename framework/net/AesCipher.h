@@ -34,16 +34,22 @@ private:
     };
     using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
-    void Run(EVP_CIPHER_CTX* ctx, bool encrypt, const uint8_t* in, uint8_t* out, size_t length);
     void Rekey();
+
+    // Deciphering runs a stretch of at most this many bytes at a time.
+    static constexpr size_t kStretch = 4096;
 
     uint8_t m_key[32];
     uint16_t m_nKeyLength;
     uint8_t m_defaultKey[32];
     uint8_t m_iv[16];
-    // The key schedule is built once per key, not once per body; each body
-    // only restarts the stream at the IV.
+    // The key schedule is built once per key, not once per body. Enciphering
+    // restarts its CFB stream at the IV for each body; deciphering needs no
+    // stream at all: each keystream block is the block cipher of the previous
+    // ciphertext block (of the IV first), so the IV is copied in front of the
+    // ciphertext and all blocks go through AES-ECB at once.
     CtxPtr m_encrypt;
-    CtxPtr m_decrypt;
+    CtxPtr m_blocks;
     bool m_bScheduled = false;
+    uint8_t m_stream[kStretch];
 };

@@ -42,6 +42,13 @@ void BiosStream::Read(void* dst, size_t length) {
     m_pCursor += length;
 }
 
+const uint8_t* BiosStream::ReadView(size_t length) {
+    if (length > Remaining()) throw biosexception(1);
+    const uint8_t* at = m_pCursor;
+    m_pCursor += length;
+    return at;
+}
+
 void BiosStream::WriteU16(uint16_t v) {
     uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
     Write(b, 2);

@@ -65,6 +65,8 @@ public:
     void Write(const void* src, size_t length);
     void Read(void* dst, size_t length);
     void ReadByte(uint8_t* dst) { Read(dst, 1); }
+    // The next `length` bytes where they lie, read past without a copy.
+    const uint8_t* ReadView(size_t length);
 
     void WriteU8(uint8_t v) { Write(&v, 1); }
     void WriteU16(uint16_t v);

@@ -186,6 +186,14 @@ BiosStream& Decode(BiosStream& s, GameMessage& r) {
     return s;
 }
 
+void DecodeGameMessageView(BiosStream& s, GameMessageView& r) {
+    r.id = s.ReadU16();
+    const uint16_t length = s.ReadU16();
+    if (length > kMaxGameData) throw agproexception(2);
+    r.data = s.ReadView(length);
+    r.length = length;
+}
+
 void Encode(BiosStream& s, const FaceFrameRequest& r) {
     s.WriteU32(r.key1);
     s.WriteU32(r.key2);

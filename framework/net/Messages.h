@@ -219,6 +219,16 @@ V10_RECORD_CODEC(PropsHint)
 
 #undef V10_RECORD_CODEC
 
+// A received GameMessage read in place: its data points into the deciphered
+// body, valid while the body is, with the record's length limit and errors.
+// Every message decoded into the 3 KiB record would first zero and copy it.
+struct GameMessageView {
+    uint16_t id;
+    uint16_t length;
+    const uint8_t* data;
+};
+void DecodeGameMessageView(BiosStream& s, GameMessageView& r);
+
 // A GameMessage written from its parts, without the 3 KiB record: what the
 // record's encoder writes for {id, length, data}.
 void EncodeGameMessage(BiosStream& s, uint16_t id, const void* data, size_t length);

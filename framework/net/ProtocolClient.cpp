@@ -27,7 +27,6 @@ void StoreU16(uint8_t* p, uint16_t v) {
 ProtocolClient::ProtocolClient(const ProtocolSettings& settings, RXNInterfaceFn linkInterface)
     : m_linkInterface(linkInterface), m_cipher(settings) {
     std::memset(m_sendBuffer, 0, sizeof m_sendBuffer);
-    std::memset(&m_gameMessage, 0, sizeof m_gameMessage);
 }
 
 ProtocolClient::~ProtocolClient() {
@@ -310,8 +309,9 @@ void ProtocolClient::OnRespPlayerConnect(const uint8_t* body, int length) {
 
 void ProtocolClient::OnGameToClient(const uint8_t* body, int length) {
     BiosStream s = BiosStream::Reader(body, static_cast<size_t>(length));
-    Decode(s, m_gameMessage);
-    PacketFromServer(m_gameMessage.id, m_gameMessage.data, m_gameMessage.length);
+    GameMessageView message;
+    DecodeGameMessageView(s, message);
+    PacketFromServer(message.id, message.data, message.length);
 }
 
 uint64_t ProtocolClient::NowSeconds() {

@@ -147,5 +147,4 @@ private:
     // -1: none sent yet, so the first one leaves on the first frame online.
     int64_t m_nNextKeepAlive = -1;
     uint64_t m_nLoginTime = 0;
-    GameMessage m_gameMessage;
 };

@@ -35,18 +35,23 @@ bool CfgItemCase::SetItem(int itemId, int count) {
     if (!GetConfig()) return false;
     char name[64];
     std::snprintf(name, sizeof name, "Items.Icons_%d", itemId);
-    if (!HasResource(RESTYPE_TEXTURE, name)) {
+    bool icon = HasResource(RESTYPE_TEXTURE, name);
+    if (!icon) {
         char file[64];
         std::snprintf(file, sizeof file, "Res\\Items\\%d.png", itemId);
-        if (!AddResource(RESTYPE_TEXTURE, name, GetFullPath(file), 0)) return false;
+        icon = AddResource(RESTYPE_TEXTURE, name, GetFullPath(file), 0);
     }
-    if (GUI* picture = FindKeyword(this, KW_ITEM_CASE_IMG)) {
-        if (!picture->BindImage(name, 0, 0, 0, 0, 0, 0, 255, 0, 0)) return false;
+    // Without its icon the case still shows this item, by its count alone:
+    // keeping the previous item's picture would show the wrong item.
+    GUI* picture = FindKeyword(this, KW_ITEM_CASE_IMG);
+    if (picture && (!icon || !picture->BindImage(name, 0, 0, 0, 0, 0, 0, 255, 0, 0))) {
+        picture->UnbindContent();
+        icon = false;
     }
     m_nItemId = itemId;
     if (uiTextCtrl* text = FindText(this, KW_ITEM_CASE_COUNT)) text->SetTextF("%d", count);
     Invalidate(nullptr, 1);
-    return true;
+    return icon;
 }
 
 void CfgItemCase::ClearItem() {

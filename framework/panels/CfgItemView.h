@@ -17,9 +17,9 @@ public:
     const GuiClassInfo* GetClassInfo() const override;
 
     // Shows the item's icon ("Items.Icons_<id>", added from
-    // "Res\Items\<id>.png" when missing) and its count; false without a
-    // record or when the icon can't be loaded or bound (the case stays as it
-    // was).
+    // "Res\Items\<id>.png" when missing) and its count. False without a
+    // record (nothing changes) or when the icon can't be loaded or bound:
+    // the case then shows the item's count with no picture.
     bool SetItem(int itemId, int count);
     // No item: the picture unbound, the count cleared.
     void ClearItem();

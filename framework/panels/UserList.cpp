@@ -421,6 +421,10 @@ int UserList::OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) {
         FollowBars();
     } else if (sender == m_pList && code == UIN_LBUTTON) {
         Notify(UIN_USERLIST_PRESS, wParam, lParam);
+    } else if (sender == m_pList && code == UIN_LIST && static_cast<int>(wParam) == UILIST_RCLICK) {
+        // A right press moves the highlight as a left one does, so the chat
+        // target follows it the same way.
+        Notify(UIN_USERLIST_PRESS, UIBTN_DOWN, lParam);
     }
     return 0;
 }

@@ -1,9 +1,9 @@
 // UserList: the layout control of kind UserList: one uiListCtrl with a
 // horizontal and a vertical scroll bar. The server chooses its columns from
 // two built-in tables (the room's users, or the match's players); the
-// framework fills one row per user. A press in the list is passed to the
-// owner as UIN_USERLIST_PRESS with the list's wParam and lParam (the row, or
-// 0 outside the rows).
+// framework fills one row per user. A press in the list, left or right, is
+// passed to the owner as UIN_USERLIST_PRESS with UIBTN_DOWN and the row (0
+// outside the rows).
 #pragma once
 
 #include <cstdint>

@@ -138,6 +138,7 @@ ListRow* uiListCtrl::AddRow(const char* firstText, int atEnd) {
             m_rows.push_back(std::move(made));
         else
             m_rows.push_front(std::move(made));
+        m_rowIndex[row] = atEnd ? std::prev(m_rows.end()) : m_rows.begin();
     }
     // Outside the lock: the owner's handler may come back to the list.
     RowsChanged();
@@ -147,10 +148,12 @@ ListRow* uiListCtrl::AddRow(const char* firstText, int atEnd) {
 int uiListCtrl::RemoveRow(ListRow* row) {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        auto it = std::find_if(m_rows.begin(), m_rows.end(),
-                               [row](const std::unique_ptr<ListRow>& r) { return r.get() == row; });
-        if (it != m_rows.end()) {
+        auto found = m_rowIndex.find(row);
+        if (found != m_rowIndex.end()) {
+            const auto it = found->second;
+            m_rowIndex.erase(found);
             m_freeRows.splice(m_freeRows.end(), m_rows, it);
+            TrimFreeRows();
             // The row will come back for another key: a selection kept on it
             // would show that one as selected.
             if (m_selected == row) m_selected = nullptr;
@@ -164,16 +167,20 @@ int uiListCtrl::RemoveAllRows() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_freeRows.splice(m_freeRows.end(), m_rows);
+        m_rowIndex.clear();
+        TrimFreeRows();
         m_selected = nullptr;
     }
     RowsChanged();
     return 0;
 }
 
+void uiListCtrl::TrimFreeRows() {
+    while (m_freeRows.size() > kFreeRowsKept) m_freeRows.pop_back();
+}
+
 bool uiListCtrl::HasRow(const ListRow* row) const {
-    if (!row) return false;
-    return std::any_of(m_rows.begin(), m_rows.end(),
-                       [row](const std::unique_ptr<ListRow>& r) { return r.get() == row; });
+    return row && m_rowIndex.count(row);
 }
 
 ListCell* uiListCtrl::GetCell(ListRow* row, int column) {
@@ -282,7 +289,8 @@ void uiListCtrl::OnLButton(int x, int y, int state) {
 void uiListCtrl::OnRButton(int x, int y, int state) {
     if (state != UIBTN_DOWN) return;
     SelectRow(HitTestRow(Point{GetAbsX() + x, GetAbsY() + y}));
-    if (m_selected) Notify(UIN_LIST, UILIST_RCLICK, AsParam(m_selected));
+    // Sent off the rows too (with 0): the owner sees the highlight go.
+    Notify(UIN_LIST, UILIST_RCLICK, AsParam(m_selected));
 }
 
 void uiListCtrl::OnChildDragging(GUI* child, Point* pos) {

@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GbkText.h"
@@ -30,7 +31,7 @@ constexpr int UIN_LIST = 576;
 // wParam of UIN_LIST.
 enum : int {
     UILIST_LCLICK = 1,    // lParam: the row pressed (after it is selected)
-    UILIST_RCLICK = 2,    // lParam: the row pressed (after it is selected)
+    UILIST_RCLICK = 2,    // lParam: the row pressed (after it is selected), or 0
     UILIST_DBLCLK = 3,    // lParam: the selected row or null
     UILIST_SELECT = 4,    // lParam: the row now selected
     UILIST_DESELECT = 5,  // lParam: the row selected until now
@@ -88,6 +89,9 @@ public:
     int RemoveAllRows();
     bool HasRow(const ListRow* row) const;
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    // Released rows waiting for reuse: at most kFreeRowsKept.
+    int GetFreeRowCount() const { return static_cast<int>(m_freeRows.size()); }
+    static constexpr size_t kFreeRowsKept = 64;
 
     ListCell* GetCell(ListRow* row, int column);
     // The text's stored length; 0 without a cell.
@@ -131,6 +135,9 @@ private:
     int m_headerHeight = 18;
     std::deque<ListColumn> m_columns;
     std::list<std::unique_ptr<ListRow>> m_rows;
+    // Where each listed row stands in m_rows: a look-up or a removal costs
+    // the same in a room of thousands as at a table.
+    std::unordered_map<const ListRow*, std::list<std::unique_ptr<ListRow>>::iterator> m_rowIndex;
     int m_scrollX = 0;
     int m_scrollY = 0;
     int m_rowHeight = kRowHeight;
@@ -143,8 +150,10 @@ private:
     int m_contentHeight = kRowHeight;
     // Held while rows are added, removed or drawn.
     std::mutex m_lock;
-    // Released rows, reused by AddRow and deleted only with the list.
+    // Released rows, reused by AddRow. Beyond kFreeRowsKept they are
+    // deleted: a room that emptied gives its memory back.
     std::list<std::unique_ptr<ListRow>> m_freeRows;
+    void TrimFreeRows();
 };
 
 class uiGdiLabel : public uiPaintCtrl {

@@ -257,7 +257,8 @@ void MainFrame::OnSize(int width, int height) {
     FrameInterface::OnSize(width, height);
     if (m_pGameArea) m_pGameArea->OnRelayoutBegin();
     if (m_lpFWPanel) {
-        PlaceControl(m_lpFWPanel, FindControlConfig(0));
+        // The current group's record: after a switch its geometry holds.
+        PlaceControl(m_lpFWPanel, FindControlConfig(m_nFrameworkGroup));
         m_lpFWPanel->PlaceChildren();
     }
     RelayoutSeats();
@@ -368,7 +369,9 @@ int MainFrame::OnTimer(uintptr_t id) {
             Quit(0);
         }
     }
-    if (m_nGameMode == 2) ShowMatchTime(++m_nMatchSeconds);
+    // The match clock counts seconds: one a tick of the one-second game
+    // timer, whatever other timers run beside it.
+    if (m_nGameMode == 2 && id == kTimerGameSeconds) ShowMatchTime(++m_nMatchSeconds);
     return 0;
 }
 
@@ -602,7 +605,7 @@ int MainFrame::GetFrameworkGroup() {
 }
 
 int MainFrame::SetFrameworkGroup(int group) {
-    if (group == m_nFrameworkGroup) return 0;
+    if (group == m_nFrameworkGroup || !m_lpFWPanel) return 0;
     m_nPendingGroup = group;
     m_bRelayoutPending = 1;
     return 1;

@@ -184,8 +184,12 @@ private:
     using RoomKey = std::pair<int, int>;
     struct SeatEntry {
         uiVideoPanel* panel = nullptr;
-        uint32_t mediaId = 0xFFFFFFFFu;
+        uint32_t mediaId = kNoMediaUser;
+        int seat = -1;  // the server seat the entry stands for
+        int cameraState = -1;  // the last camera state acted on
     };
+    // Server seats that have an entry: 0 to 3.
+    static constexpr int kSeatEntrySeats = 4;
     struct MediaRecord {
         std::string host;
         uint32_t port = 0;
@@ -198,6 +202,12 @@ private:
     void OnMediaWindowMessage(const void* data, int length);
     void OnMediaUserMessage(const void* data, int length);
     void OnCameraState(uint32_t mediaId, int state);
+    // The server seat of the user's entry, -1 when he gets none (not in the
+    // room, a looker-on, or no seat 0 to 3).
+    int SeatOfEntry(int numId, int areaId);
+    // Adds, moves or removes the user's entry after his record changed.
+    void UpdateSeatEntry(int numId, int areaId);
+    void ReleaseSeatOf(int seat, RoomKey keep);
     void SetSelfName(const char* text);
     void SetRank(uint32_t rank, uint32_t total);
     void ShowMatchTime(int seconds);
@@ -225,7 +235,8 @@ private:
     char m_DynamicData[platform::dataservice::kStartupRecordSize] = {};
     SharedData m_SharedData;
     std::map<RoomKey, UserInfo*> m_users;
-    std::map<RoomKey, SeatEntry> m_seats;
+    std::map<RoomKey, SeatEntry> m_seats;  // at most one a seat
+    std::map<RoomKey, uint32_t> m_mediaIds;  // media users of users in the room
     MediaRecord m_media;
     uint8_t m_bMatchColumnsOnce = 0;
     std::string m_programFolder;

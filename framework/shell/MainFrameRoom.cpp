@@ -67,7 +67,7 @@ int MainFrame::SendFrameworkMessage(uint16_t id, const void* data, int length) {
 }
 
 void MainFrame::OnFrameworkMessage(uint16_t id, const void* data, int length) {
-    // The data lies in a zero-filled area: fields past a short payload read 0.
+    // Fields past the end of a short payload read 0.
     RecordReader r(data, length > 0 ? static_cast<size_t>(length) : 0);
     const int areaId = static_cast<int>(r.U32(0));
     const int numId = static_cast<int>(r.U32(4));
@@ -192,8 +192,10 @@ void MainFrame::OnColumnsMessage(uint16_t id, const void* data, int length) {
         for (int i = 0; i < 64; ++i) widths[i] = r.I32(widthOffset + 4 * static_cast<size_t>(i));
         list->SetMatchMode(match);
         list->SetColumns(kinds, widths, count);
+        // Only a set that was applied counts: an empty one leaves room for
+        // the next.
+        if (match) m_bMatchColumnsOnce = 1;
     }
-    if (match) m_bMatchColumnsOnce = 1;
 }
 
 // ---- users ----
@@ -220,8 +222,7 @@ void MainFrame::AddOrUpdateUser(int numId, int areaId, const void* record, const
     if (UserList* list = FindUserList(); list && (m_nGameMode != 1 || isSelf))
         list->FillRow(UserKey{static_cast<uint32_t>(numId), static_cast<uint32_t>(areaId)}, user);
     if (m_pGameArea) m_pGameArea->OnUserUpdate(numId, areaId, 0);
-    if (user->GetStatus() != UserInfo::kStatusLookerOn && !FindSeatEntry(numId, areaId))
-        AddSeatEntry(numId, areaId);
+    UpdateSeatEntry(numId, areaId);
 }
 
 void MainFrame::SetRelativeName(int numId, int areaId) {
@@ -249,9 +250,11 @@ void MainFrame::RemoveUser(int numId, int areaId, const char* reason) {
         if (m_pGameArea) m_pGameArea->OnUserLeave(n, a, reason);
         if (UserList* list = FindUserList())
             list->FillRow(UserKey{static_cast<uint32_t>(n), static_cast<uint32_t>(a)}, nullptr);
+        // His entry goes with him, however it was bound.
+        RemoveSeatEntry(n, a);
+        m_mediaIds.erase({n, a});
         auto it = m_users.find({n, a});
         if (it == m_users.end()) return;
-        if (it->second->GetStatus() != UserInfo::kStatusLookerOn) RemoveSeatEntry(n, a);
         it->second->Release();
         m_users.erase(it);
     };
@@ -260,8 +263,9 @@ void MainFrame::RemoveUser(int numId, int areaId, const char* reason) {
         std::vector<RoomKey> keys;
         for (const auto& [key, user] : m_users) keys.push_back(key);
         for (const RoomKey& k : keys) forget(k.first, k.second);
-        for (auto& [key, seat] : m_seats) delete seat.panel;
-        m_seats.clear();
+        while (!m_seats.empty()) RemoveSeatEntry(m_seats.begin()->first.first,
+                                                 m_seats.begin()->first.second);
+        m_mediaIds.clear();
         return;
     }
     forget(numId, areaId);
@@ -329,6 +333,7 @@ uiVideoPanel* MainFrame::FindSeatEntry(int numId, int areaId) const {
 }
 
 uiVideoPanel* MainFrame::FindSeatEntryByMediaId(uint32_t mediaId) const {
+    if (mediaId == kNoMediaUser) return nullptr;  // an entry without a media user
     for (const auto& [key, seat] : m_seats) {
         if (seat.mediaId == mediaId) return seat.panel;
     }
@@ -339,13 +344,58 @@ uiVideoPanel* MainFrame::GetUserSeatEntry(int numId, int areaId) {
     return FindSeatEntry(numId, areaId);
 }
 
+int MainFrame::SeatOfEntry(int numId, int areaId) {
+    UserInfo* user = nullptr;
+    if (!FindUser(numId, areaId, &user) || user->GetStatus() == UserInfo::kStatusLookerOn)
+        return -1;
+    const int seat = user->GetSeat();
+    return seat >= 0 && seat < kSeatEntrySeats ? seat : -1;
+}
+
+void MainFrame::UpdateSeatEntry(int numId, int areaId) {
+    const int seat = SeatOfEntry(numId, areaId);
+    auto it = m_seats.find({numId, areaId});
+    if (seat < 0) {
+        if (it != m_seats.end()) {
+            RemoveSeatEntry(numId, areaId);
+            RelayoutSeats();
+        }
+        return;
+    }
+    if (it == m_seats.end()) {
+        AddSeatEntry(numId, areaId);
+    } else if (it->second.seat != seat) {
+        ReleaseSeatOf(seat, {numId, areaId});
+        it->second.seat = seat;
+        RelayoutSeats();
+    }
+}
+
+// The newest record names the seat's holder: an entry that another user
+// still keeps for that seat goes.
+void MainFrame::ReleaseSeatOf(int seat, RoomKey keep) {
+    for (auto it = m_seats.begin(); it != m_seats.end(); ++it) {
+        if (it->second.seat == seat && it->first != keep) {
+            RemoveSeatEntry(it->first.first, it->first.second);
+            return;  // one entry a seat
+        }
+    }
+}
+
 uiVideoPanel* MainFrame::AddSeatEntry(int numId, int areaId) {
     if (uiVideoPanel* existing = FindSeatEntry(numId, areaId)) {
         existing->RecreateCanvas();
+        m_seats[{numId, areaId}].cameraState = -1;  // the new canvas has shown nothing
         return existing;
     }
+    // Entries are the seated users' (one a seat, at most four): looker-ons
+    // and users on no seat are listed but never laid out, so a room of
+    // thousands costs no more panels than a table.
+    const int seat = SeatOfEntry(numId, areaId);
+    if (seat < 0) return nullptr;
     UserInfo* user = nullptr;
-    if (!FindUser(numId, areaId, &user)) return nullptr;
+    FindUser(numId, areaId, &user);
+    ReleaseSeatOf(seat, {numId, areaId});
     auto* panel = new (std::nothrow) uiVideoPanel;
     if (!panel) return nullptr;
     if (!panel->Create("视频", kSeatEntryWidth, kSeatEntryHeight, nullptr, 0) ||
@@ -357,7 +407,13 @@ uiVideoPanel* MainFrame::AddSeatEntry(int numId, int areaId) {
     panel->SetUser(key, std::string(user->GetName(), strnlen(user->GetName(), 64)).c_str(),
                    0xFFFFFFFF);
     panel->SetSelf(IsSelf(numId, areaId));
-    m_seats[{numId, areaId}].panel = panel;
+    SeatEntry& entry = m_seats[{numId, areaId}];
+    entry.panel = panel;
+    entry.seat = seat;
+    if (auto media = m_mediaIds.find({numId, areaId}); media != m_mediaIds.end()) {
+        entry.mediaId = media->second;
+        panel->SetMediaUser(media->second);
+    }
     RelayoutSeats();
     return panel;
 }
@@ -392,14 +448,13 @@ void MainFrame::RelayoutSeats() {
 int MainFrame::SetUserSeatText(int numId, int areaId, std::string text) {
     uiVideoPanel* panel = FindSeatEntry(numId, areaId);
     if (!panel) return 0;
-    UserInfo* user = nullptr;
-    FindUser(numId, areaId, &user);
     panel->SetUser(panel->GetUserKey(), text.c_str(), 0xFFFFFFFF);
     return 1;
 }
 
 int MainFrame::SetUserSeatText2(int numId, int areaId, std::string text) {
-    return FindSeatEntry(numId, areaId) ? SetUserSeatText(numId, areaId, text) : 0;
+    uiVideoPanel* panel = FindSeatEntry(numId, areaId);
+    return panel ? panel->SetSecondText(text.c_str()) : 0;
 }
 
 // ---- video ----
@@ -420,14 +475,18 @@ void MainFrame::OnMediaUserMessage(const void* data, int length) {
     RecordReader r(data, length > 0 ? static_cast<size_t>(length) : 0);
     const uint32_t areaId = r.U32(0), numId = r.U32(4), mediaId = r.U32(8);
     const int n = static_cast<int>(numId), a = static_cast<int>(areaId);
-    AddSeatEntry(n, a);
     UserInfo* user = nullptr;
+    // Kept for a user in the room only, so that his entry finds it once he
+    // sits down; it goes when he leaves.
+    if (FindUser(n, a, &user)) m_mediaIds[{n, a}] = mediaId;
+    AddSeatEntry(n, a);
     auto it = m_seats.find({n, a});
-    if (FindUser(n, a, &user) && it != m_seats.end()) {
+    if (user && it != m_seats.end()) {
         it->second.panel->SetUser(
             it->second.panel->GetUserKey(),
             std::string(user->GetName(), strnlen(user->GetName(), 64)).c_str(), 0xFFFFFFFF);
         it->second.mediaId = mediaId;
+        it->second.panel->SetMediaUser(mediaId);
     }
     RelayoutSeats();
     for (uint32_t flag : {8u, 4u, 2u, 1u}) SendReqPlayerFaceFrame({areaId, numId, flag});
@@ -436,6 +495,13 @@ void MainFrame::OnMediaUserMessage(const void* data, int length) {
 void MainFrame::OnCameraState(uint32_t mediaId, int state) {
     uiVideoPanel* panel = FindSeatEntryByMediaId(mediaId);
     if (!panel || !panel->GetCanvas()) return;
+    // Opening a user's camera may make the media layer report his state
+    // again: only a change is acted on, so the two never chase each other.
+    for (auto& [key, seat] : m_seats) {
+        if (seat.panel != panel) continue;
+        if (seat.cameraState == state) return;
+        seat.cameraState = state;
+    }
     if (state == 2) {
         panel->OpenCamera();
     } else {

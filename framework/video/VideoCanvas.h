@@ -27,6 +27,9 @@ public:
     int Show(uint32_t userId);
     int OpenCamera(bool show);
     int CloseCamera();
+    // Names the media user whose camera OpenCamera and CloseCamera act on,
+    // without showing anything yet.
+    void Bind(uint32_t userId) { m_userId = userId; }
 
     uiQuadCtrl* GetPicture() const { return m_pPicture; }
     uiTextCtrl* GetCaption() const { return m_pCaption; }

@@ -269,6 +269,11 @@ void uiVideoPanel::SetUser(VideoUserKey key, const char* name, uint32_t colour) 
     Layout();
 }
 
+int uiVideoPanel::SetSecondText(const char* text) {
+    m_secondText = text ? text : "";
+    return 1;
+}
+
 void uiVideoPanel::SetSizeMode(int mode) {
     static const GuiSize kAreas[] = {{160, 120}, {120, 90}, {46, 46}};
     if (mode < 1 || mode > 3) return;
@@ -301,6 +306,7 @@ void uiVideoPanel::SetFace() {
 int uiVideoPanel::ShowUserVideo(uint32_t mediaUserId) {
     VideoCanvas* canvas = GetCanvas();
     if (!canvas || !canvas->Show(mediaUserId)) return 0;
+    m_mediaUserId = mediaUserId;
     m_videoState = 1;
     UpdateButtons();
     Layout();
@@ -313,19 +319,28 @@ void uiVideoPanel::ReportVideoState() {
                                static_cast<int>(m_userKey.areaId), m_videoState, m_cameraClosed);
 }
 
-void uiVideoPanel::OpenCamera() {
+VideoCanvas* uiVideoPanel::CameraCanvas() {
     VideoCanvas* canvas = GetCanvas();
-    if (!canvas) return;
-    canvas->OpenCamera(true);
+    if (!canvas || m_isSelf) return canvas;
+    // A canvas that has shown nobody yet stands for the own picture: another
+    // user's panel acts on his media user, never on the own camera; without
+    // one only the panel's state changes.
+    if (m_mediaUserId == kNoMediaUser) return nullptr;
+    canvas->Bind(m_mediaUserId);
+    return canvas;
+}
+
+void uiVideoPanel::OpenCamera() {
+    if (!GetCanvas()) return;
+    if (VideoCanvas* canvas = CameraCanvas()) canvas->OpenCamera(true);
     m_cameraClosed = 0;
     UpdateButtons();
     ReportVideoState();
 }
 
 void uiVideoPanel::CloseCamera() {
-    VideoCanvas* canvas = GetCanvas();
-    if (!canvas) return;
-    canvas->CloseCamera();
+    if (!GetCanvas()) return;
+    if (VideoCanvas* canvas = CameraCanvas()) canvas->CloseCamera();
     m_cameraClosed = 1;
     UpdateButtons();
     ReportVideoState();

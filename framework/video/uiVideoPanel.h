@@ -63,6 +63,9 @@ public:
     int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM lParam) override;
 
     void SetUser(VideoUserKey key, const char* name, uint32_t colour);
+    // The entry's second text, kept beside the name for the game; 1.
+    int SetSecondText(const char* text);
+    const std::string& GetSecondText() const { return m_secondText; }
     // 1 big (160 x 120 video), 2 normal (120 x 90), 3 small (46 x 46); others ignored.
     void SetSizeMode(int mode);
     int SetFaceAnimation(const char* animation, int frame);
@@ -73,6 +76,9 @@ public:
     int RecreateCanvas();
     void UpdateButtons();
 
+    // The media user this panel's user has in the video room.
+    void SetMediaUser(uint32_t mediaUserId) { m_mediaUserId = mediaUserId; }
+    uint32_t GetMediaUser() const { return m_mediaUserId; }
     void SetVideoState(uint8_t state) { m_videoState = state; }
     void SetSelf(int self) { m_isSelf = self; }
     uint8_t GetVideoState() const { return m_videoState; }
@@ -92,6 +98,9 @@ private:
     void Layout();
     void SetFace();
     void ReportVideoState();
+    // The canvas that camera actions of this panel go to, bound to the
+    // panel's media user; null when there is nobody to act on.
+    VideoCanvas* CameraCanvas();
 
     VideoCanvasEx* m_pCanvasHolder = nullptr;
     uiStyleCtrl* m_pBackground = nullptr;
@@ -101,9 +110,11 @@ private:
     uiTextCtrl* m_pNameText = nullptr;
     VideoUserKey m_userKey;
     std::string m_userName;
+    std::string m_secondText;
     uint8_t m_sizeMode = 0;
     uint8_t m_videoState = 0;
     int m_isSelf = 0;
+    uint32_t m_mediaUserId = 0xFFFFFFFFu;  // none
     int m_cameraClosed = 0;
     std::string m_faceAnimation;
     int m_faceFrame = 0;

@@ -66,9 +66,27 @@ TEST_F(GameAreaTest, SeatMapForEveryOwnSeat) {
         ASSERT_NE(nullptr, self);
         EXPECT_EQ(static_cast<uint32_t>(100 + own), self->GetNumId());
     }
-    // Out of range both ways gives seat 0.
-    EXPECT_EQ(0, table->ServerToLocal(4));
-    EXPECT_EQ(0, table->LocalToServer(4));
+    // A seat outside the table either way is nobody.
+    for (int seat : {4, 5, -1, 255, 32767, -32768}) {
+        EXPECT_EQ(SEAT_NOBODY, table->ServerToLocal(seat)) << seat;
+        EXPECT_EQ(SEAT_NOBODY, table->LocalToServer(seat)) << seat;
+    }
+    // An own seat outside the table (any i16 of the user record) makes every
+    // seat nobody, and nobody sits at a seat outside the table.
+    frame.users.clear();
+    frame.AddUser(100, 7, 3);
+    frame.AddUser(101, 7, 7);
+    frame.self[0] = 101;
+    for (int16_t own : {4, 6, 7, -1, -2, 32767, -32768}) {
+        std::memcpy(frame.users.back()->m_record + 165, &own, 2);
+        ASSERT_EQ(own, table->OwnSeat());
+        for (int s = -1; s <= 4; ++s) {
+            EXPECT_EQ(SEAT_NOBODY, table->ServerToLocal(s)) << own << " " << s;
+            EXPECT_EQ(SEAT_NOBODY, table->LocalToServer(s)) << own << " " << s;
+            EXPECT_EQ(nullptr, table->UserAtLocalSeat(s)) << own << " " << s;
+        }
+        EXPECT_EQ(nullptr, table->UserAtServerSeat(own)) << own;
+    }
     // Without the own user in the room the own seat is 0.
     frame.users.clear();
     EXPECT_EQ(0, table->OwnSeat());

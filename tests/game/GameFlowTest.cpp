@@ -814,6 +814,102 @@ TEST_F(GameFlowTest, SeatValuesOutsideTheTableAreNobody) {
     EXPECT_EQ(SEAT_NOBODY, table->m_nLastPlaySeat);
 }
 
+// What every local seat shows: plate, signs, scores and card areas.
+std::string SeatWidgets(GameArea* t) {
+    auto cards = [](CardArea* area) {
+        CardList list;
+        area->GetCards(&list);
+        return std::to_string(list.Count());
+    };
+    std::string out;
+    for (int s = 0; s < 4; ++s)
+        out += std::to_string(s) + ": info " + std::to_string(t->m_pSeatInfo[s]->IsVisible()) +
+               " left " + std::to_string(t->m_pSeatInfo[s]->GetCardsLeft()) + " start " +
+               std::to_string(t->m_pStartSign[s]->IsVisible()) + " pass " +
+               std::to_string(t->m_pPassSign[s]->IsVisible()) + " rank " +
+               std::to_string(t->m_pRankSign[s]->IsVisible()) + " score " +
+               std::to_string(t->m_pCapturedScore[s]->IsVisible()) + " hand " +
+               cards(t->m_pHandArea[s]) + " played " +
+               std::to_string(t->m_pPlayedArea[s]->IsVisible()) + "/" + cards(t->m_pPlayedArea[s]) +
+               " shown " + std::to_string(t->m_pShownArea[s]->IsVisible()) + "/" +
+               cards(t->m_pShownArea[s]) + " pending " +
+               std::to_string(t->m_pendingDeal[s].size()) + "\n";
+    return out;
+}
+
+TEST_F(GameFlowTest, AnOwnSeatOutsideTheTableShowsNothingAtAnySeat) {
+    // The own record says seat 6, 7, -1...: every seat-indexed message for
+    // any server seat, and the users of the other seats, leave every seat
+    // as it was (before, seats mapped to -1 or -2 and the handlers indexed
+    // their seat arrays there).
+    Seat(0);
+    Phase(2);
+    table->OnTimer(kTurnTimer, 0);
+    const std::string untouched = SeatWidgets(table);
+    UserInfo* self = wire.users[0].get();
+    for (int16_t own : {4, 5, 6, 7, -1, -2, 255, 32767, -32768}) {
+        SCOPED_TRACE(own);
+        std::memcpy(self->m_record + 165, &own, 2);
+        ASSERT_EQ(own, table->OwnSeat());
+        for (int seat : {0, 1, 2, 3, 4, 255}) {
+            SCOPED_TRACE(seat);
+            const auto u8 = static_cast<uint8_t>(seat);
+            for (int mode = 0; mode < 4; ++mode)
+                EXPECT_EQ(1, Send(GAME_DEAL, Payload(170)
+                                                 .U8(0, static_cast<uint8_t>(mode))
+                                                 .U8(1, u8)
+                                                 .I32(2, 2)
+                                                 .Ids(6, {Id(5, 1), Id(6, 2)})));
+            EXPECT_EQ(1, Send(GAME_SEAT_CARDS, Payload(16).I32(0, seat).I32(4, 3).I32(12, 1)));
+            Played(seat, {Id(9, 1)});
+            Played(seat, {});
+            PlayToBeat(seat, {Id(9, 1)});
+            EXPECT_EQ(SEAT_NOBODY, table->m_nLastPlaySeat);
+            Turn(seat);
+            EXPECT_EQ(SEAT_NOBODY, table->m_nTurnSeat);
+            EXPECT_EQ(SEAT_NOBODY, table->m_pClock->GetSeat());
+            EXPECT_EQ(1, Send(GAME_SEAT_CLOCK, Payload(3).U16(0, u8).U8(2, 9)));
+            EXPECT_EQ(SEAT_NOBODY, table->m_pClock->GetSeat());
+            EXPECT_EQ(1, Send(GAME_ROUND_INFO, Payload(10).I32(1, 5).U8(9, u8)));
+            EXPECT_EQ(SEAT_NOBODY, table->m_nTurnSeat);
+            EXPECT_EQ(1, Send(GAME_START_TIMEOUT,
+                              Payload(13).U8(0, 1).I32(1, seat).I32(5, 15).I32(9, 1)));
+            EXPECT_EQ(SEAT_NOBODY, table->m_pClock->GetSeat());
+        }
+        EXPECT_EQ(1, Send(GAME_CARDS_LEFT, Payload(16).I32(0, 5).I32(4, 6).I32(8, 7).I32(12, 8)));
+        EXPECT_EQ(
+            1, Send(GAME_CAPTURED_SCORE, Payload(16).I32(0, 10).I32(4, 20).I32(8, 30).I32(12, 40)));
+        EXPECT_EQ(
+            1, Send(GAME_FINISH_ORDER, Payload(8).U8(0, 0).U8(1, 1).U8(2, 2).U8(3, 3).I32(4, 4)));
+        Payload shown(676);
+        for (int s = 0; s < 4; ++s)
+            shown.I32(164 * s, Id(4 + s, 1)).I32(656 + 4 * s, 1).U8(672 + s, 1);
+        EXPECT_EQ(1, Send(GAME_SHOW_PLAYED_CARDS, shown));
+        for (int numId = 100; numId < 104; ++numId) {
+            table->OnUserUpdate(numId, 7, 0);
+            table->OnUserReady(numId, 7, 0);
+            table->OnUserLeave(numId, 7, "");
+        }
+        for (int i = 0; i < 12; ++i) table->StepDealing();
+        EXPECT_EQ(untouched, SeatWidgets(table));
+    }
+}
+
+TEST_F(GameFlowTest, AnotherUserSeatedOutsideTheTableShowsNowhere) {
+    Seat(0);
+    const std::string untouched = SeatWidgets(table);
+    UserInfo* other = wire.AddUser(300, 7, 0);
+    for (int16_t seat : {4, 5, 7, -1, -2, 255, 32767, -32768}) {
+        SCOPED_TRACE(seat);
+        std::memcpy(other->m_record + 165, &seat, 2);
+        table->OnUserUpdate(300, 7, 0);
+        table->OnUserReady(300, 7, 0);
+        table->OnUserLeave(300, 7, "逃跑");
+        EXPECT_EQ(untouched, SeatWidgets(table));
+        EXPECT_EQ(nullptr, table->UserAtServerSeat(seat));
+    }
+}
+
 TEST_F(GameFlowTest, PressesThroughTheWindowPlayAndPass) {
     Seat(0, 3, 400, 300);
     Phase(2);

@@ -5,6 +5,7 @@
 
 #include "PayloadKit.h"
 #include "TableTestKit.h"
+#include "engine/core/XmlParser.h"
 #include "engine/gui/uiButton.h"
 #include "engine/gui/uiTextCtrl.h"
 #include "engine/res/ResourceManager.h"
@@ -12,6 +13,7 @@
 #include "game/GameMessages.h"
 #include "game/TableVoice.h"
 #include "platform/audio/null/NullAudioDevice.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/SoundFiles.h"
 
 namespace {
@@ -290,6 +292,23 @@ TEST(SpeakListFile, LongTextsAreCutTo255BytesOnACharacterBoundary) {
     EXPECT_EQ(std::string(254, 'a'), entries[0].name);
     EXPECT_EQ(std::string(255, 'b'), entries[0].contents);
     EXPECT_FALSE(ReadSpeakList((folder / "missing.xml").c_str(), &entries));
+}
+
+TEST(SpeakListFile, AListNestedTooDeeplyIsRefusedUnread) {
+    // TinyXML's parse recurses once per level: 100 000 levels overflowed the stack.
+    platform::files::TempFolder folder;
+    testsupport::ScopedEngineLog log("SpeakListDepth");
+    for (int depth : {kMaxXmlDepth + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        std::string text = "<r><movie cmdid=\"3\" name=\"a\"/>";
+        for (int i = 1; i < depth; ++i) text += "<m>";
+        for (int i = 1; i < depth; ++i) text += "</m>";
+        folder.WriteFile("SpeakList.xml", text + "</r>");
+        std::vector<SpeakEntry> entries;
+        EXPECT_FALSE(ReadSpeakList((folder / "SpeakList.xml").c_str(), &entries));
+        EXPECT_TRUE(entries.empty());
+        EXPECT_EQ(1u, log.TakeNew().size());
+    }
 }
 
 }  // namespace

@@ -71,7 +71,6 @@ TEST(CardTest, CopiesAreRebuiltFromTheId) {
     Card tampered(35);
     tampered.value = 3;
     tampered.suit = 1;
-    tampered.name = "x";
 
     const Card copy(tampered);
     EXPECT_EQ(copy.id, 35);
@@ -87,7 +86,7 @@ TEST(CardTest, CopiesAreRebuiltFromTheId) {
     Card& self = tampered;
     tampered = self;  // a self-assignment changes nothing
     EXPECT_EQ(tampered.value, 3);
-    EXPECT_EQ(tampered.name, "x");
+    EXPECT_EQ(tampered.suit, 1);
 }
 
 TEST(CardTest, SwapCardsExchangesTheCards) {

@@ -193,14 +193,16 @@ Gui ItemView() {
                  {}};
         slot.Add(
             {"Type=\"Gui\" ID=\"1\" Res=\"Framework.ItemCaseBack\" Capture=\"FALSE\"", {}, {}});
+        // The icon above, the count on the strip below it: the count never
+        // lies over the picture.
         slot.Add(
-            {"Type=\"Gui\" ID=\"535\" Keyword=\"KW_ITEM_CASE_IMG\" Offset=\"3,3\" "
-             "Size=\"32,32\"",
+            {"Type=\"Gui\" ID=\"535\" Keyword=\"KW_ITEM_CASE_IMG\" Offset=\"7,1\" "
+             "Size=\"24,24\"",
              {},
              {}});
         slot.Add(
             {"Type=\"TextCtrl\" ID=\"536\" Keyword=\"KW_ITEM_CASE_COUNT\" Color=\"0xFF5A3510\" "
-             "Offset=\"20,24\" Size=\"16,12\" Capture=\"FALSE\"",
+             "Offset=\"16,26\" Size=\"20,12\" Capture=\"FALSE\"",
              {},
              {}});
         view.Add(std::move(slot));
@@ -327,6 +329,8 @@ struct Item {
     const char* name;
     int price;
 };
+// The item cases' pictures, drawn at their own size above the count.
+constexpr int kItemIconSize = 24;
 const Item kItems[] = {{50, "玫瑰", 10}, {51, "钻石", 100}, {52, "喇叭", 20}, {53, "鲜花", 5}};
 
 std::string PropsCatalogue() {
@@ -553,7 +557,7 @@ std::vector<FileEntry> MakeDataFiles() {
     }
     for (const Item& item : kItems)
         files.push_back(
-            {"Res/Items/" + std::to_string(item.id) + ".png", ItemIcon(item.id, 32).Png()});
+            {"Res/Items/" + std::to_string(item.id) + ".png", ItemIcon(item.id, kItemIconSize).Png()});
     return files;
 }
 

@@ -23,6 +23,17 @@
 
 namespace {
 
+// A client that stops reading is dropped once this much waits for it: a
+// relayed chat burst would otherwise pile up in memory without end.
+constexpr size_t kMaxQueuedBytes = 1 << 20;
+// What a script may still await is kept up to this much, the oldest passed
+// over first.
+constexpr size_t kMaxInboxBytes = 1 << 20;
+// Before its login anyone can send anything: what it sent is logged in
+// lines of at most this many bytes of hex, and only so many lines.
+constexpr size_t kPreLoginShownBytes = 64;
+constexpr int kPreLoginLines = 64;
+
 uint64_t NowMs() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -103,13 +114,20 @@ struct TableServer::Client {
     // expect step takes it: the client may well answer before the script
     // reaches the step.
     std::deque<Message> inbox;
+    size_t inboxBytes = 0;
     std::vector<uint8_t> outgoing;  // frames not yet taken by the socket
     bool online = false;
+    int preLoginLines = 0;  // lines logged for it before its login
     size_t nextStep = 0;
     uint64_t deadline = 0;           // end of the current wait, or of the current expect's limit
     bool closing = false;            // closed once the outgoing queue is empty
+    bool overrun = false;            // stopped reading: nothing more is queued for it
     int seat = -1;                   // the room seat its login took, with the room on
     std::vector<uint8_t> mediaUser;  // its FW_MEDIA_USER, for those who come later
+    // Its props, as a room server keeps them: 元宝, roses (50), diamonds (51).
+    uint32_t balance = 1000;
+    uint32_t roses = 5;
+    uint32_t diamonds = 1;
 };
 
 TableServer::TableServer(const ProtocolSettings& settings, std::vector<Seat> seats,
@@ -157,8 +175,35 @@ void TableServer::Print(const Client& c, const std::string& text) {
     std::fflush(stdout);
 }
 
-void TableServer::PrintReceived(const Client& c, uint16_t id, const std::vector<uint8_t>& body) {
-    Print(c, "recv " + std::to_string(id) + (body.empty() ? "" : " " + HexText(body)));
+bool TableServer::MayPrint(Client& c) {
+    if (c.online) return true;
+    if (c.preLoginLines >= kPreLoginLines) return false;
+    if (++c.preLoginLines < kPreLoginLines) return true;
+    Print(c, "sends more before its login than is shown");
+    return false;
+}
+
+void TableServer::PrintReceived(Client& c, uint16_t id, const std::vector<uint8_t>& body) {
+    if (!MayPrint(c)) return;
+    if (c.online || body.size() <= kPreLoginShownBytes) {
+        Print(c, "recv " + std::to_string(id) + (body.empty() ? "" : " " + HexText(body)));
+        return;
+    }
+    const std::vector<uint8_t> head(body.begin(), body.begin() + kPreLoginShownBytes);
+    Print(c, "recv " + std::to_string(id) + " " + HexText(head) + "... (" +
+                 std::to_string(body.size()) + " bytes)");
+}
+
+void TableServer::Keep(Client& c, uint16_t id, std::vector<uint8_t>& body) {
+    // Nothing is awaited before the login, where the script starts, or once
+    // the script is done.
+    if (!c.online || c.nextStep >= m_script.steps.size()) return;
+    c.inboxBytes += body.size();
+    c.inbox.push_back({id, std::move(body)});
+    while (c.inboxBytes > kMaxInboxBytes) {
+        c.inboxBytes -= c.inbox.front().body.size();
+        c.inbox.pop_front();
+    }
 }
 
 void TableServer::Run() {
@@ -220,6 +265,7 @@ void TableServer::Drop(Client& c) {
     c.fd = -1;
     c.outgoing.clear();
     c.inbox.clear();
+    c.inboxBytes = 0;
     Print(c, "closed");
     OnLeaveSeat(c);
 }
@@ -248,7 +294,15 @@ void TableServer::Serve(Client& c) {
 }
 
 void TableServer::SendMessage(Client& c, uint16_t id, const std::vector<uint8_t>& plainBody) {
-    if (plainBody.size() > 0xFFFF) return;
+    if (c.fd < 0 || c.overrun || plainBody.size() > 0xFFFF) return;
+    if (c.outgoing.size() + 4 + plainBody.size() > kMaxQueuedBytes) {
+        // Closed by the loop, not here: the caller may still be sending to
+        // its seat.
+        Print(c, "dropped: " + std::to_string(c.outgoing.size()) + " bytes wait for it");
+        c.overrun = c.closing = true;
+        c.outgoing.clear();
+        return;
+    }
     std::vector<uint8_t> frame(4 + plainBody.size());
     frame[0] = static_cast<uint8_t>(plainBody.size());
     frame[1] = static_cast<uint8_t>(plainBody.size() >> 8);
@@ -321,9 +375,10 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 const bool seated = seat >= 0 && (!m_room.room || !ClientAt(seat));
                 const uint8_t result = m_script.loginResult.value_or(seated ? 0 : 1);
                 // The login word is not printed: it is the user's credential.
-                Print(c, "login " + std::to_string(login.areaId) + ":" +
-                             std::to_string(login.numId) + ":" + name + " result " +
-                             std::to_string(result));
+                if (result == 0 || MayPrint(c))
+                    Print(c, "login " + std::to_string(login.areaId) + ":" +
+                                 std::to_string(login.numId) + ":" + name + " result " +
+                                 std::to_string(result));
                 SendMessage(c, CMDT_RESP_PLAYERCONNECT, {result});
                 c.online = result == 0;
                 if (c.online && seated && m_room.room) {
@@ -339,14 +394,23 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 // stand-in catalogue (Props.zip): roses and diamonds.
                 PlayerPropsData props;
                 std::memset(&props, 0, sizeof props);
-                props.value2 = 1000;
+                props.value2 = c.balance;
                 props.value3 = 20;
                 props.itemCount = 2;
                 props.itemIds[0] = 50;
-                props.itemCounts[0] = 5;
+                props.itemCounts[0] = c.roses;
                 props.itemIds[1] = 51;
-                props.itemCounts[1] = 1;
+                props.itemCounts[1] = c.diamonds;
                 SendMessage(c, CMDT_RESPPLAYERPROPSDATA, EncodeBody(props, 2048));
+                Keep(c, id, body);
+                return;
+            }
+            case CMDT_REQUSEPROPS: {
+                if (!m_room.room || c.seat < 0) break;
+                PrintReceived(c, id, body);
+                UsePropsRequest request;
+                Decode(in, request);
+                SendMessage(c, CMDT_RESPUSEPROPS, EncodeBody(UseProps(c, request), 1024));
                 if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
                 return;
             }
@@ -354,7 +418,7 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 if (!m_room.room || c.seat < 0) break;
                 PrintReceived(c, id, body);
                 OnInner(c, body);
-                if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
+                Keep(c, id, body);
                 return;
             case CMDT_PLAYERLEAVE:
                 PrintReceived(c, id, body);
@@ -364,12 +428,33 @@ void TableServer::OnMessage(Client& c, uint16_t id, std::vector<uint8_t>& body) 
                 break;
         }
     } catch (const std::exception& e) {
-        Print(c, "bad " + std::to_string(id) + ": " + e.what());
+        if (MayPrint(c)) Print(c, "bad " + std::to_string(id) + ": " + e.what());
         return;
     }
     PrintReceived(c, id, body);
-    // Once the script is done nothing takes from the inbox any more.
-    if (c.nextStep < m_script.steps.size()) c.inbox.push_back({id, std::move(body)});
+    Keep(c, id, body);
+}
+
+// A use as a room server answers it: owned items first, the rest bought at
+// the stand-in catalogue's price while the balance lasts.
+UsePropsResult TableServer::UseProps(Client& c, const UsePropsRequest& request) {
+    UsePropsResult result;
+    std::memset(&result, 0, sizeof result);
+    result.itemId = request.value;
+    uint32_t* owned = request.itemId == 50 ? &c.roses : request.itemId == 51 ? &c.diamonds : nullptr;
+    const uint32_t price = request.itemId == 50 ? 10 : 100;
+    const uint32_t count = std::min<uint32_t>(request.count, 99);
+    const uint32_t used = owned ? std::min(count, *owned) : 0;
+    const uint64_t cost = uint64_t{count - used} * price;
+    if (!owned || count == 0 || cost > c.balance) {
+        result.result = 1;
+        return result;
+    }
+    *owned -= used;
+    c.balance -= static_cast<uint32_t>(cost);
+    result.value2 = used;
+    result.value3 = static_cast<uint32_t>(cost);
+    return result;
 }
 
 bool TableServer::TakeExpected(Client& c, const ScriptStep& step) {
@@ -380,6 +465,7 @@ bool TableServer::TakeExpected(Client& c, const ScriptStep& step) {
     if (match == c.inbox.end()) return false;
     // What came before the awaited message has been passed over: the script
     // reads forward through what the client sent.
+    for (auto m = c.inbox.begin(); m != match + 1; ++m) c.inboxBytes -= m->body.size();
     c.inbox.erase(c.inbox.begin(), match + 1);
     return true;
 }

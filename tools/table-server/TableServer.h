@@ -65,7 +65,12 @@ private:
     void Flush(Client& c);
     void Drop(Client& c);
     void Print(const Client& c, const std::string& text);
-    void PrintReceived(const Client& c, uint16_t id, const std::vector<uint8_t>& body);
+    // False for a client that has used up what it may have logged before its
+    // login (the line that says so is printed then).
+    bool MayPrint(Client& c);
+    void PrintReceived(Client& c, uint16_t id, const std::vector<uint8_t>& body);
+    // Keeps a message for the script's expect steps, taking its body.
+    void Keep(Client& c, uint16_t id, std::vector<uint8_t>& body);
 
     // The room.
     int SeatOfLogin(const LoginData& login) const;
@@ -80,6 +85,7 @@ private:
     std::vector<uint8_t> SeatTail(int seat) const;  // FW_USER_DATA_EX
     void OnInner(Client& c, const std::vector<uint8_t>& body);
     void OnLeaveSeat(Client& c);
+    UsePropsResult UseProps(Client& c, const UsePropsRequest& request);
     // TableGame::Table
     void SendGame(int seat, uint16_t id, const std::vector<uint8_t>& payload) override;
     void AnnounceReady(int seat) override;

@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
     if (seats.empty()) return Usage("at least one --seat is required");
     if (room.game && seats.size() != TableGame::kSeats)
         return Usage("--game needs four seats, the client's first");
+    // The room hands each seat's number to the clients: the table has four.
+    if (room.room && seats.size() > TableGame::kSeats)
+        return Usage("--room takes at most four seats");
 
     ProtocolSettings settings;
     std::string error;

@@ -1,10 +1,12 @@
 #include "framework/browser/litehtml/LiteHtmlHost.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "framework/browser/litehtml/HtmlBounds.h"
 #include "platform/files/Files.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/GbkText.h"
@@ -29,32 +31,6 @@ constexpr uint32_t kThumbColour = 0xFFC0C0C0;
 std::map<HWND, LiteHtmlHost*>& Panes() {
     static std::map<HWND, LiteHtmlHost*> panes;
     return panes;
-}
-
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // A remote page is never fetched: the pane shows where it leads.
@@ -200,7 +176,8 @@ void LiteHtmlHost::Build() {
     }
     m_container.SetFolder(PageFolder());
     m_container.SetViewSize(m_width, m_height);
-    m_prefix = text::GbkToUtf8(gbk);
+    std::string bounded;
+    m_prefix = text::GbkToUtf8(BoundHtml(gbk, kPageLimits, &bounded) ? bounded : EscapeHtml(gbk));
     m_page =
         litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
     if (m_page && m_page->root()) m_body = m_page->root()->select_one("body");
@@ -222,7 +199,20 @@ bool LiteHtmlHost::StartBlock() {
     return true;
 }
 
-void LiteHtmlHost::Append(const std::string& gbk) {
+// A view scrolled back keeps showing the same lines while the oldest go.
+void LiteHtmlHost::DropOldestBlocks() {
+    while (m_blocks.size() > kMaxBlocks) {
+        const Block& oldest = m_blocks.front();
+        if (m_hover == oldest.doc.get()) m_hover = nullptr;
+        m_scrollY = std::max(0, m_scrollY - oldest.height);
+        m_blocks.erase(m_blocks.begin());
+    }
+}
+
+void LiteHtmlHost::Append(const std::string& written) {
+    // A line over the limits shows as the text it is.
+    std::string gbk;
+    if (!BoundHtml(written, kLineLimits, &gbk)) gbk = EscapeHtml(written);
     const bool lineBreak = IsLineBreak(gbk);
     const bool full = !m_blocks.empty() && m_blocks.back().breaks >= kBlockLines;
     if (m_blocks.empty() || (lineBreak && full)) {
@@ -231,6 +221,7 @@ void LiteHtmlHost::Append(const std::string& gbk) {
             m_layoutDue = true;
             return;
         }
+        DropOldestBlocks();
         // The new block's edge breaks the line.
         if (m_blocks.size() > 1 && lineBreak) {
             m_tailDue = true;
@@ -284,23 +275,35 @@ void LiteHtmlHost::EnsureLayout() {
     }
 }
 
+namespace {
+
+// litehtml's coordinates are int, and a page may say margin-top:-2147483648px:
+// the page's own sums are taken in 64 bits and kept within this.
+constexpr int64_t kMaxPagePixels = 1 << 24;
+int ClampPixels(int64_t v) {
+    return static_cast<int>(std::clamp(v, -kMaxPagePixels, kMaxPagePixels));
+}
+
+}  // namespace
+
 void LiteHtmlHost::LayOutBlock(Block& block) {
     block.doc->render(std::max(ViewWidth(), 1));
     litehtml::position content = block.body->get_placement();
-    block.contentTop = content.y;
-    block.height = content.height;
+    block.contentTop = ClampPixels(content.y);
+    block.height = ClampPixels(std::max(content.height, 0));
     block.layoutDue = false;
 }
 
 void LiteHtmlHost::StackBlocks() {
-    int y = m_blocksTop;
-    m_pageWidth = m_page ? m_page->width() : 0;
+    int64_t y = m_blocksTop;
+    m_pageWidth = m_page ? ClampPixels(m_page->width()) : 0;
     for (Block& block : m_blocks) {
-        block.top = y;
+        block.top = ClampPixels(y);
         y += block.height;
-        m_pageWidth = std::max(m_pageWidth, block.doc->width());
+        m_pageWidth = std::max(m_pageWidth, ClampPixels(block.doc->width()));
     }
-    m_pageHeight = m_blocks.empty() ? (m_page ? m_page->height() : 0) : y + m_belowBlocks;
+    m_pageHeight =
+        ClampPixels(m_blocks.empty() ? (m_page ? m_page->height() : 0) : y + m_belowBlocks);
 }
 
 int LiteHtmlHost::ViewWidth() const {
@@ -314,8 +317,9 @@ void LiteHtmlHost::Relayout() {
         m_page->render(std::max(ViewWidth(), 1));
         if (m_body) {
             litehtml::position content = m_body->get_placement();
-            m_blocksTop = content.y + content.height;
-            m_belowBlocks = std::max(0, m_page->height() - m_blocksTop);
+            m_blocksTop = ClampPixels(int64_t(content.y) + content.height);
+            m_belowBlocks =
+                ClampPixels(std::max<int64_t>(0, int64_t(m_page->height()) - m_blocksTop));
         }
         for (Block& block : m_blocks) LayOutBlock(block);
         StackBlocks();
@@ -371,7 +375,10 @@ void LiteHtmlHost::ScrollDocument(int x, int y) {
     m_scrollX = x;
     m_scrollY = y;
     ClampScroll();
-    m_drawDue = true;
+    // Drawn at once: a chat line ends with the scroll to its end, and shows
+    // in the frame it arrived rather than at the next look at the queue.
+    m_drawDue = false;
+    Redraw();
 }
 
 bool LiteHtmlHost::DocumentScrollSize(int* width, int* height) {

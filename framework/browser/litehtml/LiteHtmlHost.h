@@ -30,6 +30,9 @@ public:
     static constexpr int kScrollBarWidth = 16;
     static constexpr int kWheelStep = 48;  // pixels per notch
     static constexpr int kBlockLines = 32;
+    // The transcript keeps its most recent blocks, a few thousand lines:
+    // what a player scrolls back to. Older blocks are dropped.
+    static constexpr size_t kMaxBlocks = 100;
 
     LiteHtmlHost();
     ~LiteHtmlHost() override;
@@ -85,6 +88,7 @@ private:
     int ViewWidth() const;
     void Append(const std::string& gbk);
     bool StartBlock();
+    void DropOldestBlocks();
     Hit DocumentAt(int pageY);
     void OnMouseButton(bool down, int x, int y);
 

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/core/GbkText.h"
 #include "engine/gui/TextBuffer.h"
 
 namespace {
@@ -54,6 +56,51 @@ TEST(TextBuffer, DeletesWholeCharacters) {
     EXPECT_EQ(0, buffer.DeleteChar(-1));
     // The freed bytes are zero again: a longer text written later ends right.
     EXPECT_EQ(0, buffer.GetText()[3]);
+}
+
+// The count is kept as text goes in and out; a lead byte with nothing after
+// it counts alone until a later byte completes it, so the kept count must
+// follow the pairs that inserts and deletes make and break.
+TEST(TextBuffer, KeepsTheCharacterCountThroughEdits) {
+    struct Step {
+        char op;  // 'i' insert, 'd' delete
+        int index;
+        const char* text;
+        int count;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"Chinese typed at the end, at the front, deleted",
+         {{'i', -1, "中", 0}, {'i', -1, "文", 0}, {'i', 0, "a", 0}, {'d', 1, "", 0},
+          {'i', 1, "字b", 0}, {'d', 3, "", 0}, {'d', 0, "", 0}}},
+        {"a lone lead byte at the end completed by the next text",
+         {{'i', -1, "ab\xB0", 0}, {'i', -1, "\xA1x", 0}, {'i', -1, "\xB0", 0},
+          {'i', -1, "\xB0", 0}, {'i', -1, "\xB0", 0}}},
+        {"a lone lead byte inserted before text",
+         {{'i', -1, "xyz", 0}, {'i', 1, "\xB0", 0}, {'i', 0, "\xC4", 0}, {'d', 0, "", 0}}},
+        {"a trail byte that is a lead value, then one more byte",
+         {{'i', -1, "\xB0\xB0", 0}, {'i', -1, "\xB0", 0}, {'i', -1, "a", 0},
+          {'d', 1, "", 0}, {'d', 1, "", 0}, {'i', -1, "\xB0", 0}, {'d', 1, "", 0}}},
+        {"counts limited, cleared, typed again",
+         {{'i', -1, "中文ab", 3}, {'i', 2, "\xB0", 0}, {'i', -1, "c", 0}, {'c', 0, "", 0},
+          {'i', -1, "\xB0", 0}, {'i', -1, "q", 0}}},
+    };
+    for (const auto& c : cases) {
+        TextBuffer buffer;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.op == 'i')
+                buffer.Insert(step.index, step.text, step.count);
+            else if (step.op == 'd')
+                buffer.DeleteChar(step.index);
+            else
+                buffer.Clear();
+            ASSERT_EQ(GbkCharCount(buffer.GetText()), buffer.GetCharCount())
+                << c.name << ", step " << i;
+        }
+    }
 }
 
 TEST(TextBuffer, TypingCommitsOnlyWhatWasAdded) {

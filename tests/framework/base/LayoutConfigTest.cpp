@@ -11,9 +11,11 @@
 
 #include "engine/core/Environment.h"
 #include "engine/core/IniParser.h"
+#include "engine/core/XmlParser.h"
 #include "engine/gui/GUI.h"
 #include "framework/base/LayoutConfig.h"
 #include "platform/files/TempFolder.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -310,6 +312,33 @@ TEST_F(LayoutScript, BadScriptsAreRefusedWithAnEmptyList) {
     EXPECT_EQ(0, r->m_nHorAlign);
     EXPECT_FALSE(r->m_bHasEnd) << "an empty Size is still a Size";
     EXPECT_EQ(GuiSize{}, r->m_szSize);
+}
+
+// A script whose elements nest `depth` levels, the root included.
+std::string NestedScript(int depth) {
+    std::string text = "<L>";
+    for (int i = 1; i < depth; ++i) text += "<GUI Type=\"Gui\" ID=\"1\">";
+    for (int i = 1; i < depth; ++i) text += "</GUI>";
+    return text + "</L>";
+}
+
+TEST_F(LayoutScript, ScriptsNestedTooDeeplyAreRefusedUnreadWithALogLine) {
+    testsupport::ScopedEngineLog log("LayoutScriptDepth");
+    Ini("[FRAMEWORKCONFIG]\nCfgFileNormal=Deep.xml\n");
+    const std::string refused =
+        (folder / "Deep.xml") + ": elements nested deeper than 256 levels, not read";
+    struct Case {
+        int depth;
+        bool loads;
+    } cases[] = {{kMaxXmlDepth, true}, {kMaxXmlDepth + 1, false}, {100000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        folder.WriteFile("Deep.xml", NestedScript(c.depth));
+        EXPECT_EQ(c.loads, LoadControlConfigs("CfgFileNormal"));
+        EXPECT_EQ(c.loads ? 1u : 0u, GetControlConfigs().size());
+        const std::vector<std::string> lines = log.TakeNew();
+        EXPECT_EQ(c.loads ? std::vector<std::string>{} : std::vector<std::string>{refused}, lines);
+    }
 }
 
 TEST_F(LayoutScript, KindNames) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/IniParser.h"
 #include "framework/base/UserTitles.h"
@@ -44,6 +45,21 @@ TEST(UserTitlesTest, MalformedGradesAreSkipped) {
     EXPECT_STREQ("大户", GetRichTitleFor(4000000000ull));  // a bound above 32 bits
     EXPECT_STREQ("", GetRichTitleFor(6000000000ull));      // no "+" grade
     EXPECT_STREQ("", GetScoreTitleFor(11));
+}
+
+TEST(UserTitlesTest, ADamagedCountReadsOnlyTheGradesPresent) {
+    // count=2147483647 looped 2^31 times before the client could connect.
+    for (const char* count : {"2147483647", "9223372036854775807", "4000000000", "3"}) {
+        SCOPED_TRACE(count);
+        const std::string text = std::string("[RICHTITLE]\ncount=") + count +
+                                 "\ngrade0=10,穷\ngrade1=100,富\ngrade2=+,豪\n";
+        Ini ini(text.c_str());
+        TitleTable table;
+        table.Load(ini.doc, "RICHTITLE");
+        ASSERT_EQ(2u, table.Grades().size());
+        EXPECT_EQ(1, table.Grades()[1].grade);
+        EXPECT_STREQ("豪", table.Lookup(101));
+    }
 }
 
 TEST(UserTitlesTest, LongTitlesAreCutOnACharacterBoundary) {

@@ -181,6 +181,80 @@ TEST_F(LiteHtmlHostTest, AppendedWritesExtendTheOpenPage) {
     EXPECT_EQ(fb.Pixel(2, 36 + 5), kWhite);
 }
 
+// A chat line ends with the scroll to the end: by then the pane shows it, in
+// the frame the line arrived, without waiting for the next look at the queue.
+TEST_F(LiteHtmlHostTest, ALineEndedByTheScrollToTheEndShowsAtOnce) {
+    m_host.Move(0, 0, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml(""), 1);
+    ASSERT_EQ(m_host.WriteHtml("<body style=\"margin:0\">", 0), 1);
+    m_host.WriteHtml("<FONT COLOR=\"#ff0000\">AA</FONT>", 0);
+    Show();
+    m_host.WriteHtml("<BR>", 0);
+    m_host.WriteHtml("<FONT COLOR=\"#0000ff\">AA</FONT>", 0);
+    ASSERT_EQ(m_host.ScrollTo(0, -1), 1);
+    // The frame presented before any message is looked at.
+    Texture back(400, 300, kFrame);
+    pw::GetWindowPresentSink(m_frame)->Present(
+        {back.GetPixels(), back.GetStrideBytes(), 400, 300}, 0, 0, 400, 300, 0, 0);
+    const auto& fb = *pw::headless::GetFramebuffer(m_frame);
+    EXPECT_EQ(fb.Pixel(2, 5), kRed);
+    EXPECT_EQ(fb.Pixel(2, 12 + 5), kBlue);
+}
+
+TEST_F(LiteHtmlHostTest, HostileLinesAndPagesStayBounded) {
+    // One chat line of 2^31 spanned columns had litehtml allocate 32 GB; 21
+    // nested tables took seconds; a page's margin-top of -2^31 pixels overflowed
+    // the page's sums.
+    m_host.Move(0, 0, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml(""), 1);
+    ASSERT_EQ(m_host.WriteHtml("<body style=\"margin:0;margin-top:-2147483648px\">", 0), 1);
+    std::string nested;
+    for (int i = 0; i < 21; ++i) nested += "<table><tr><td>";
+    const std::string lines[] = {
+        "<table><tr><td colspan=2147483647>a</td></tr></table>",
+        "<table><tr><td rowspan=2147483647 colspan=10000000>a</td></tr></table>",
+        nested + "a",
+        "<div style=\"margin-top:-2147483648px;height:2147483647px\">a</div>",
+    };
+    for (const std::string& line : lines) {
+        m_host.WriteHtml("<BR>", 0);
+        m_host.WriteHtml(line.c_str(), 0);
+    }
+    int width = 0, height = 0;
+    ASSERT_EQ(1, m_host.GetScrollSize(&width, &height));
+    EXPECT_LE(width, 200 * 128);
+    EXPECT_LE(height, 40000);
+    Show();
+}
+
+TEST_F(LiteHtmlHostTest, TheTranscriptKeepsItsMostRecentLines) {
+    // Lines were never dropped: a long evening grew the transcript without end.
+    m_host.Move(0, 0, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml(""), 1);
+    ASSERT_EQ(m_host.WriteHtml("<body style=\"margin:0\">", 0), 1);
+    const int kept = static_cast<int>(LiteHtmlHost::kMaxBlocks) * LiteHtmlHost::kBlockLines;
+    auto append = [&](int lines) {
+        for (int i = 0; i < lines; ++i) {
+            m_host.WriteHtml("<BR>", 0);
+            m_host.WriteHtml("<FONT COLOR=\"#ff0000\">AA</FONT>", 0);
+        }
+        int width = 0, height = 0;
+        EXPECT_EQ(1, m_host.GetScrollSize(&width, &height));
+        return height;
+    };
+    const int few = append(100);
+    const int full = append(kept);
+    const int later = append(kept / 2);
+    const int lineHeight = few / 100;
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_GE(full, (kept - LiteHtmlHost::kBlockLines) * lineHeight);
+    EXPECT_LE(later, full + LiteHtmlHost::kBlockLines * lineHeight);
+    // The newest line is still there at the end.
+    m_host.ScrollTo(0, -1);
+    const auto& fb = Show();
+    EXPECT_EQ(kRed, fb.Pixel(2, 100 - lineHeight + 5));
+}
+
 TEST_F(LiteHtmlHostTest, LinesKeepTheirPlacesAcrossTheTranscriptsBlocks) {
     m_host.Move(0, 0, 200, 100);
     m_host.LoadHtml("");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/net/AesCipher.h"
+#include "tests/framework/net/RawCfb.h"
 #include "tests/framework/net/WireBytes.h"
 
 namespace {
@@ -98,6 +99,31 @@ TEST(AesCipherTest, EveryBodyIsAnIndependentStream) {
         cipher.Decrypt(back.data(), back.data(), back.size());
         cipher.Decrypt(once.data(), back.data(), 0);
         EXPECT_EQ(ToHex(plain), ToHex(back));
+    }
+}
+
+// Deciphering works in stretches of blocks: bodies that end inside a block,
+// on a block, and on either side of a stretch's end must all read back as
+// OpenSSL's own CFB stream deciphers them, in place or into another buffer.
+TEST(AesCipherTest, DeciphersAsOneCfbStreamAtEveryLength) {
+    const Bytes iv = Hex(kNistIv);
+    AesCipher cipher(NistSettings());
+    for (size_t keyLength : {16, 24, 32}) {
+        Bytes key(keyLength);
+        for (size_t i = 0; i < keyLength; ++i) key[i] = static_cast<uint8_t>(i * 29 + 3);
+        ASSERT_TRUE(cipher.SetKey(key.data(), static_cast<uint16_t>(keyLength)));
+        for (size_t length : {1, 15, 16, 17, 200, 4080, 4095, 4096, 4097, 4112, 8192, 9000}) {
+            SCOPED_TRACE(testing::Message() << "key " << keyLength << " length " << length);
+            Bytes cipherText(length);
+            for (size_t i = 0; i < length; ++i) cipherText[i] = static_cast<uint8_t>(i * 131 + 7);
+            const Bytes expected = RawCfb(key, iv, cipherText, false);
+            Bytes apart(length);
+            cipher.Decrypt(cipherText.data(), apart.data(), length);
+            EXPECT_EQ(expected, apart);
+            Bytes inPlace = cipherText;
+            cipher.Decrypt(inPlace.data(), inPlace.data(), length);
+            EXPECT_EQ(expected, inPlace);
+        }
     }
 }
 

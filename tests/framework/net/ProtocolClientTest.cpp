@@ -402,14 +402,15 @@ TEST_F(ProtocolClientTest, OversizedFrameIsConsumedWholeAndDropped) {
     EXPECT_EQ(0, client().notes[0].rfind("inner 1034 01 01", 0));
 }
 
-TEST_F(ProtocolClientTest, GameMessageDataLiesInAZeroedArea) {
+// The inner message is handed on where it lies in the deciphered body, with
+// its own length: readers pad a short one with zeros (RecordReader), never
+// with what an earlier, longer message left in the block.
+TEST_F(ProtocolClientTest, GameMessageIsHandedOnWithItsOwnLength) {
     RunHandshake(PROTO_STATE_ONLINE);
     client().notes.clear();
-    // A long message first, so a short one after it must not see its bytes.
     ServerSends(CMDT_GAME_TOCLIENT, Concat({Hex("01 04 00 0c"), Repeat(0xEE, 3072)}), kSessionKey);
     ServerSends(CMDT_GAME_TOCLIENT, Hex("05 00 02 00 01 02"), kSessionKey);
     EXPECT_EQ("inner 5 01 02", client().notes.back());
-    EXPECT_TRUE(client().innerTailZero);
     // Inner length above 3072, or above the body: dropped, the next one is fine.
     ServerSends(CMDT_GAME_TOCLIENT, Concat({Hex("01 04 01 0c"), Repeat(0, 3073)}), kSessionKey);
     ServerSends(CMDT_GAME_TOCLIENT, Hex("01 04 09 00 01 02"), kSessionKey);

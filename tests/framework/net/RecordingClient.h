@@ -45,10 +45,6 @@ public:
         Note("inner " + std::to_string(id) + " " +
              ToHex(Bytes(static_cast<const uint8_t*>(data),
                          static_cast<const uint8_t*>(data) + length)));
-        const auto* p = static_cast<const uint8_t*>(data);
-        innerTailZero = true;
-        for (size_t i = static_cast<size_t>(length); i < kMaxGameData; ++i)
-            innerTailZero &= p[i] == 0;
     }
     // "tag id length", one entry per traced message.
     void TracePacket(const char* tag, int id, int length) override {
@@ -86,7 +82,6 @@ public:
 
     uint32_t clientVersion = 1;
     bool decodeInHook = false;
-    bool innerTailZero = false;
     std::vector<std::string> traces;
     std::vector<std::string> notes;
 };

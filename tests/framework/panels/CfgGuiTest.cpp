@@ -215,10 +215,27 @@ TEST_F(CfgGuiTest, PressesOnTheUserListSetTheChatTarget) {
     Frame();
     // The list is at (304, 32) in the window; rows begin below the header.
     const int firstRow = 32 + users->GetList()->GetHeaderHeight() + 5;
-    ClickKeepingClose(320, firstRow);
-    ClickKeepingClose(320, firstRow + 18);
-    ClickKeepingClose(320, firstRow + 60);
-    EXPECT_EQ("chat(7,3) chat(9,4) chat(0,0)", frame.Take());
+    // Left and right presses alike: the target is the highlighted row's user.
+    const struct {
+        UINT down, up;
+        int y;
+        const char* target;
+        int selectedRow;  // -1: none
+    } presses[] = {
+        {pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP, firstRow, "chat(7,3)", 0},
+        {pw::WM_RBUTTONDOWN, pw::WM_RBUTTONUP, firstRow + 18, "chat(9,4)", 1},
+        {pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP, firstRow + 60, "chat(0,0)", -1},
+        {pw::WM_RBUTTONDOWN, pw::WM_RBUTTONUP, firstRow, "chat(7,3)", 0},
+        {pw::WM_RBUTTONDOWN, pw::WM_RBUTTONUP, firstRow + 60, "chat(0,0)", -1},
+    };
+    for (const auto& p : presses) {
+        MouseKeeping({pw::WM_MOUSEMOVE, p.down, p.up}, 320, p.y);
+        EXPECT_EQ(p.target, frame.Take()) << p.y;
+        const ListRow* selected = users->GetList()->GetSelectedRow();
+        EXPECT_EQ(p.selectedRow < 0 ? UserKey{} : (p.selectedRow ? UserKey{9, 4} : UserKey{7, 3}),
+                  selected ? users->GetRowKey(selected) : UserKey{})
+            << p.y;
+    }
 }
 
 TEST_F(CfgGuiTest, FindChildSearchesTheRecordsDepthFirst) {

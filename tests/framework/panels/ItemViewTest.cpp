@@ -180,15 +180,22 @@ TEST_F(ItemViewTest, CasesDrawTheIconsOfTheirItems) {
     EXPECT_TRUE(HasResource(RESTYPE_TEXTURE, "Items.Icons_54"));
 }
 
-TEST_F(ItemViewTest, AMissingIconLeavesTheCaseAsItWas) {
+TEST_F(ItemViewTest, AMissingIconShowsTheItemByItsCountAlone) {
     CfgItemView* view = MakeView(1);
     CfgItemCase* c = view->GetCase(0);
     ASSERT_NE(nullptr, c);
     EXPECT_TRUE(c->SetItem(50, 7));
+    Frame();
+    EXPECT_EQ(IconColour(50), PixelAt(kCaseLeft + 6, kCaseTop + 6));
     EXPECT_FALSE(c->SetItem(99, 2));  // no Res/Items/99.png
-    EXPECT_EQ(50, c->GetItemId());
     EXPECT_FALSE(HasResource(RESTYPE_TEXTURE, "Items.Icons_99"));
-    EXPECT_EQ("50:7", Shown(view));
+    // Item 99 with its own count, and not the rose's picture.
+    EXPECT_EQ("99:2", Shown(view));
+    Frame();
+    EXPECT_EQ(kGround, PixelAt(kCaseLeft + 6, kCaseTop + 6));
+    EXPECT_TRUE(c->SetItem(51, 3));  // an icon again after the missing one
+    Frame();
+    EXPECT_EQ(IconColour(51), PixelAt(kCaseLeft + 6, kCaseTop + 6));
 
     CfgItemCase bare;
     ASSERT_EQ(1, bare.Create("bare", 10, 10, nullptr, 0));

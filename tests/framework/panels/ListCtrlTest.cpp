@@ -162,6 +162,12 @@ TEST_F(ListCtrl, PressesSelectRowsAndTellTheOwner) {
     EXPECT_EQ(nullptr, list->GetSelectedRow());
     Press(pw::WM_RBUTTONDOWN, pw::WM_RBUTTONUP, kListX + 10, RowTop(2) + 5);
     EXPECT_EQ("select(r2) rclick(r2)", owner->Take());
+    // Off the rows the right press clears the selection and says so.
+    Press(pw::WM_RBUTTONDOWN, pw::WM_RBUTTONUP, kListX + 10, RowTop(3) + 2);
+    EXPECT_EQ("deselect(r2) rclick(-)", owner->Take());
+    EXPECT_EQ(nullptr, list->GetSelectedRow());
+    Press(pw::WM_RBUTTONDOWN, pw::WM_RBUTTONUP, kListX + 10, RowTop(2) + 5);
+    owner->Take();
     Mouse(pw::WM_LBUTTONDBLCLK, kListX + 10, RowTop(0) + 5);
     Mouse(pw::WM_LBUTTONUP, kListX + 10, RowTop(0) + 5);
     EXPECT_EQ("dblclk(r2)", owner->Take()) << "a double-click reports the selection";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "FrameTestKit.h"
 #include "engine/gui/uiEditCtrl.h"
@@ -13,6 +14,13 @@
 #include "framework/panels/CfgFramework.h"
 #include "framework/panels/LayoutKeywords.h"
 #include "framework/panels/RichView.h"
+#include "framework/panels/UserList.h"
+#include "framework/panels/uiListCtrl.h"
+#include "framework/video/MediaWindow.h"
+#include "framework/video/VideoCanvas.h"
+#include "framework/video/uiVideoPanel.h"
+#include "engine/gfx/Texture.h"
+#include "platform/media/fake/FakeMedia.h"
 #include "framework/shell/FrameworkMessages.h"
 #include "platform/dataservice/StartupRecord.h"
 
@@ -74,6 +82,29 @@ protected:
     void SeatUser(uint32_t areaId, uint32_t numId, const std::string& name, int16_t seat,
                   int16_t status = 0) {
         Receive(FW_USER_DATA, UserRecord(areaId, numId, name, seat, status));
+    }
+    // The test layout with a user list beside the table.
+    static constexpr const char* kListLayout = R"(<Layout>
+<GUI Type="CfgFramework" ID="0" Caption="框架">
+  <GUI Type="GameArea" ID="10" Caption="游戏区" Offset="0,0" Size="300,300"/>
+  <GUI Type="UserList" ID="520" Keyword="KW_USER_LIST" Caption="用户" Offset="300,0" Size="100,100">
+    <Header ResLeft="Test.Head" ResMiddle="Test.Head" ResRight="Test.Head"/>
+    <ScrollBar ResHor="Test.BarH" ResVer="Test.BarV"/>
+  </GUI>
+  <GUI Type="UserList" ID="521" Keyword="KW_USER_LIST_MATCH" Caption="名单" Offset="300,100" Size="100,100">
+    <Header ResLeft="Test.Head" ResMiddle="Test.Head" ResRight="Test.Head"/>
+    <ScrollBar ResHor="Test.BarH" ResVer="Test.BarV"/>
+  </GUI>
+  <GUI Type="TextCtrl" ID="544" Keyword="KW_CHAT_PANEL_TEXT_CHAT_TO" Caption="对象" Offset="300,285" Size="100,12"/>
+</GUI>
+</Layout>)";
+    void StartWithLists(std::vector<std::string> args) {
+        for (const char* file : {"FConfigNormal.xml", "FConfigMatch.xml"})
+            folder.WriteFile(file, kListLayout);
+        AddFrames("Test.Head", 9, 4, 18);
+        AddFrames("Test.BarH", 13, 10, 8);  // a scroll bar's thirteen frames
+        AddFrames("Test.BarV", 13, 8, 10);
+        StartIn(args);
     }
     std::string NameOf(int numId, int areaId) {
         UserInfo* user = nullptr;
@@ -198,6 +229,217 @@ TEST_F(FrameworkMessagesTest, UsersComeAndGoWithTheirSeatEntries) {
     EXPECT_EQ(0, frame->GetSeatEntryCount());
 }
 
+// The keys of the seat entries, "numId@seat" in key order.
+std::string Entries(MainFrame* frame) {
+    std::string out;
+    for (int num = 1; num < 40; ++num) {
+        if (frame->GetUserSeatEntry(num, 7)) {
+            UserInfo* user = nullptr;
+            frame->FindUser(num, 7, &user);
+            out += (out.empty() ? "" : " ") + std::to_string(num) + "@" +
+                   std::to_string(user ? user->GetSeat() : -9);
+        }
+    }
+    return out;
+}
+
+TEST_F(FrameworkMessagesTest, SeatEntriesBelongToTheSeatedUsersOnly) {
+    StartIn({"client", "k"});
+    Payload media14;
+    media14.U32(0, 7).U32(4, 14).U32(8, 77).Size(13);
+    Payload leave14, leave17;
+    leave14.U32(0, 7).U32(4, 14).Size(8);
+    leave17.U32(0, 7).U32(4, 17).Size(8);
+    const int16_t kLooker = UserInfo::kStatusLookerOn;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* entries;
+    } steps[] = {
+        {"self on seat 0", [&] { SeatUser(7, 12, "我", 0); }, "12@0"},
+        {"a player on seat 1", [&] { SeatUser(7, 13, "甲", 1); }, "12@0 13@1"},
+        {"a looker-on", [&] { SeatUser(7, 14, "看", 2, kLooker); }, "12@0 13@1"},
+        {"a seat outside 0..3", [&] { SeatUser(7, 15, "远", 9); }, "12@0 13@1"},
+        {"the player becomes a looker-on", [&] { SeatUser(7, 13, "甲", 1, kLooker); }, "12@0"},
+        {"another sits on seat 1", [&] { SeatUser(7, 16, "乙", 1); }, "12@0 16@1"},
+        {"a newer record for seat 1", [&] { SeatUser(7, 17, "丙", 1); }, "12@0 17@1"},
+        {"the looker-on's media user", [&] { Receive(FW_MEDIA_USER, media14); }, "12@0 17@1"},
+        {"the looker-on sits down", [&] { SeatUser(7, 14, "看", 2); }, "12@0 14@2 17@1"},
+        {"and leaves", [&] { Receive(FW_USER_LEAVE, leave14); }, "12@0 17@1"},
+        {"a player moves to seat 3", [&] { SeatUser(7, 17, "丙", 3); }, "12@0 17@3"},
+        {"becomes a looker-on and leaves",
+         [&] {
+             SeatUser(7, 17, "丙", 3, kLooker);
+             Receive(FW_USER_LEAVE, leave17);
+         },
+         "12@0"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(step.entries, Entries(frame)) << step.what;
+    }
+    // The looker-on who sat down kept the media user he was bound to.
+    SeatUser(7, 14, "看", 2);
+    Receive(FW_MEDIA_USER, media14);
+    ASSERT_NE(nullptr, frame->GetUserSeatEntry(14, 7));
+    EXPECT_EQ(77u, frame->GetUserSeatEntry(14, 7)->GetMediaUser());
+    // Nothing acts on a departed user.
+    EXPECT_EQ(0, frame->SendGift(3, 17, 7));
+    EXPECT_EQ(0, frame->SetUserSeatText(17, 7, "x"));
+}
+
+// A room of thousands: each record costs a bounded amount of work, at most
+// four entries exist at any time, and everything goes when they leave.
+TEST_F(FrameworkMessagesTest, AThousandsStrongRoomKeepsFourEntriesAndEmptiesWhenItLeaves) {
+    StartWithLists({"client", "k"});
+    UserList* list = frame->FindUserList();
+    ASSERT_NE(nullptr, list);
+    Payload columns;
+    columns.U8(0, 2).U8(1, 2).U8(2, 15).U32(65, 80).U32(69, 40).Size(65 + 256);
+    Receive(FW_USER_COLUMNS, columns);
+    SeatUser(7, 12, "我", 0);
+    constexpr uint32_t kUsers = 5000;
+    size_t mostEntries = 0;
+    for (uint32_t i = 0; i < kUsers; ++i) {
+        // Seats 1 to 5: three of them real, beside the own seat 0.
+        SeatUser(7, 100 + i, "客" + std::to_string(i), static_cast<int16_t>(i % 5 + 1));
+        mostEntries = std::max(mostEntries, static_cast<size_t>(frame->GetSeatEntryCount()));
+    }
+    EXPECT_EQ(static_cast<int>(kUsers) + 1, frame->GetUserCount());
+    EXPECT_EQ(4u, mostEntries);
+    EXPECT_EQ(static_cast<int>(kUsers) + 1, list->GetList()->GetRowCount());
+    int panels = 0;
+    for (int i = 0; i < frame->GetChildCount(); ++i)
+        panels += dynamic_cast<uiVideoPanel*>(frame->GetChildAt(i)) != nullptr;
+    EXPECT_EQ(4, panels);
+
+    for (uint32_t i = 0; i < kUsers; ++i) {
+        Payload leave;
+        leave.U32(0, 7).U32(4, 100 + i).Size(8);
+        Receive(FW_USER_LEAVE, leave);
+    }
+    EXPECT_EQ(1, frame->GetUserCount());
+    EXPECT_EQ(1, list->GetList()->GetRowCount());
+    // Released rows beyond a small reserve are freed, not kept for a room
+    // that may never fill again.
+    EXPECT_LE(list->GetList()->GetFreeRowCount(), static_cast<int>(uiListCtrl::kFreeRowsKept));
+    EXPECT_EQ("12@0", Entries(frame));
+}
+
+// A right press on a user row moves the highlight, and "To:" goes with it.
+TEST_F(FrameworkMessagesTest, ARightPressOnAUserRowMakesHimTheChatTarget) {
+    StartWithLists({"client", "k"});
+    Payload columns;
+    columns.U8(0, 1).U8(1, 2).U32(65, 90).Size(65 + 256);
+    Receive(FW_USER_COLUMNS, columns);
+    SeatUser(7, 12, "我", 0);
+    SeatUser(7, 13, "甲", 1);
+    SeatUser(7, 14, "乙", 2);
+    auto* to = static_cast<uiTextCtrl*>(frame->GetFrameworkPanel()->FindChild(
+        kKeywordSearch, CT_TEXTCTRL, 544, "KW_CHAT_PANEL_TEXT_CHAT_TO", ""));
+    ASSERT_NE(nullptr, to);
+    uiListCtrl* list = frame->FindUserList()->GetList();
+    const int rowY = list->GetAbsY() + list->GetHeaderHeight() + 5;
+    const int x = list->GetAbsX() + 10;
+    Mouse(platform::window::WM_LBUTTONDOWN, x, rowY + 18, platform::window::MK_LBUTTON);
+    Mouse(platform::window::WM_LBUTTONUP, x, rowY + 18);
+    EXPECT_STREQ("To:甲", to->GetText());
+    Mouse(platform::window::WM_RBUTTONDOWN, x, rowY + 36, platform::window::MK_RBUTTON);
+    Mouse(platform::window::WM_RBUTTONUP, x, rowY + 36);
+    EXPECT_STREQ("To:乙", to->GetText());
+    ASSERT_NE(nullptr, list->GetSelectedRow());
+    EXPECT_EQ((UserKey{14, 7}), frame->FindUserList()->GetRowKey(list->GetSelectedRow()));
+    Frame();
+    Texture picture(400, 300, 0);
+    for (int y = 0; y < 300; ++y) {
+        for (int px = 0; px < 400; ++px) picture.Row(y)[px] = sink.Pixel(px, y) | 0xFF000000u;
+    }
+    EXPECT_TRUE(picture.SavePng("UserListRightPress.png"));
+}
+
+TEST_F(FrameworkMessagesTest, TheSeatEntrysTwoTexts) {
+    StartIn({"client", "k"});
+    SeatUser(7, 13, "甲", 1);
+    uiVideoPanel* entry = frame->GetUserSeatEntry(13, 7);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(1, frame->SetUserSeatText2(13, 7, "第二行"));
+    EXPECT_EQ("甲", entry->GetUserName());
+    EXPECT_EQ("第二行", entry->GetSecondText());
+    EXPECT_EQ(1, frame->SetUserSeatText(13, 7, "第一行"));
+    EXPECT_EQ("第一行", entry->GetUserName());
+    EXPECT_EQ("第二行", entry->GetSecondText());
+    EXPECT_EQ(0, frame->SetUserSeatText2(99, 7, "无人"));
+}
+
+class CameraStateTest : public FrameworkMessagesTest {
+protected:
+    void SetUp() override {
+        FrameworkMessagesTest::SetUp();
+        fake = platform::media::InstallFakeMedia();
+    }
+    void TearDown() override {
+        DestroyMediaWindow();
+        platform::media::InstallMediaBackend(nullptr);
+        FrameworkMessagesTest::TearDown();
+    }
+    static void Pump() {
+        platform::window::MSG m;
+        while (platform::window::PeekMessage(&m, nullptr, 0, 0, platform::window::PM_REMOVE))
+            platform::window::DispatchMessage(&m);
+    }
+    std::vector<std::string> CameraCalls() {
+        std::vector<std::string> calls = fake->TakeCalls();
+        std::erase_if(calls, [](const std::string& c) { return c.rfind("UserCameraControl", 0); });
+        return calls;
+    }
+    platform::media::FakeMedia* fake = nullptr;
+};
+
+// Before a remote user's first frame his canvas still holds the stand-in
+// for the own picture: his camera states must reach his media user only.
+TEST_F(CameraStateTest, AnotherUsersCameraStateNeverActsOnTheOwnCamera) {
+    StartIn({"client", "k"});
+    SeatUser(7, 12, "我", 0);
+    SeatUser(7, 13, "甲", 1);
+    SeatUser(7, 14, "乙", 2);  // never bound to a media user
+    Receive(FW_MEDIA_WINDOW, Payload().Text(0, "127.0.0.1").U32(32, 8906).Size(110));
+    ASSERT_NE(nullptr, GetMediaWindow());
+    ASSERT_TRUE(fake->Inject(platform::media::MEDIA_NOTIFY_LOGIN, 9, 0));
+    Pump();
+    ASSERT_EQ(9u, GetMediaWindow()->GetOwnId());
+    Receive(FW_MEDIA_USER, Payload().U32(0, 7).U32(4, 13).U32(8, 5).Size(13));
+    CameraCalls();
+
+    uiVideoPanel* remote = frame->GetUserSeatEntry(13, 7);
+    ASSERT_NE(nullptr, remote);
+    ASSERT_NE(nullptr, remote->GetCanvas());
+    const struct {
+        WPARAM user;
+        LPARAM state;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {5, 1, {"UserCameraControl(5,0)"}},
+        {5, 2, {"UserCameraControl(5,1)"}},
+        {5, 0, {"UserCameraControl(5,0)"}},
+        {5, 0, {}},  // the same state again: nothing to do
+        {5, 2, {"UserCameraControl(5,1)"}},
+        {5, 2, {}},  // as the media layer repeats it once the camera opened
+        {0xFFFFFFFFu, 2, {}},  // no entry stands for "no media user"
+        {6, 2, {}},            // nobody's
+    };
+    for (const auto& c : cases) {
+        frame->WindowProc(WM_MEDIA_CAMERA_STATE, c.user, c.state);
+        EXPECT_EQ(c.calls, CameraCalls()) << c.user << " state " << c.state;
+        // The remote panel never shows the own picture.
+        EXPECT_NE(9u, remote->GetCanvas()->GetUserId());
+        EXPECT_NE(0xFFFFFFFFu, remote->GetCanvas()->GetUserId());
+    }
+    // A panel without a media user has nobody whose camera it could open.
+    ASSERT_NE(nullptr, frame->GetUserSeatEntry(14, 7));
+    EXPECT_EQ(1, frame->SendGift(1, 14, 7));
+    EXPECT_TRUE(CameraCalls().empty());
+}
+
 TEST_F(FrameworkMessagesTest, CloseLockKickAndRouting) {
     StartIn({"client", "k"});
     Payload none;
@@ -297,6 +539,26 @@ TEST_F(FrameworkMessagesTest, MatchListCollectsSortsAndPutsTheOwnRecordFirst) {
     EXPECT_EQ(35u, players[1].numId);  // then by rank
     EXPECT_STREQ("玩家35号", players[1].name);
     EXPECT_STREQ("玩家1号", players.back().name);
+}
+
+TEST_F(FrameworkMessagesTest, AnEmptyMatchColumnSetDoesNotUseUpTheOnce) {
+    StartWithLists({"client", "k", "GTMATCH"});
+    UserList* match = frame->FindUserListMatch();
+    ASSERT_NE(nullptr, match);
+    std::vector<uint8_t> players = PlayerList(1, 3, false, 3, 12);
+    frame->OnPacketPlayerList(players.data(), static_cast<int>(players.size()));
+    ASSERT_FALSE(frame->GetPlayers().empty());
+    auto columns = [&](uint8_t count) {
+        Payload p;
+        p.U8(0, count).U8(1, 0).U8(2, 2).U32(8, 60).U32(12, 40).Size(8 + 256);
+        Receive(FW_MATCH_COLUMNS, p);
+    };
+    columns(0);
+    EXPECT_EQ(0, match->GetList()->GetColumnCount());
+    columns(2);
+    EXPECT_EQ(2, match->GetList()->GetColumnCount());
+    columns(1);  // applied once: the set stays
+    EXPECT_EQ(2, match->GetList()->GetColumnCount());
 }
 
 }  // namespace

@@ -458,6 +458,39 @@ TEST_F(MainFramePropsLoopbackTest, RoomPropsFillTheViewAndAUseReachesTheServer) 
     std::string expected = ToHex(UseBytes(50, 2, "areaid=7;numid=12;", 50));
     expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
     EXPECT_NE("", server->WaitLine("client 1 recv 11052 " + expected, [] { PumpLinks(10); }));
+    // The table answers as a room server does: the use is confirmed and
+    // taken off the owned roses, here and in its next props answer.
+    auto pumpUntilShown = [&](const std::string& shown) {
+        const long long until = MonotonicMs() + 5000;
+        while (MonotonicMs() < until && Shown() != shown) {
+            PumpLinks(10);
+            frame->Update(0);
+        }
+        return Shown();
+    };
+    EXPECT_EQ("50:3 51:1 - - 元宝：1000\n魅力：20  ", pumpUntilShown("50:3 51:1 - - 元宝：1000\n魅力：20  "));
+    EXPECT_EQ(std::vector<std::string>{"OnAddChatLine(FFD45399,成功使用道具:玫瑰花)"},
+              game().Take("OnAddChatLine"));
+
+    // The seat entry's rose button: its notice, once confirmed, gives a rose.
+    ASSERT_NE(nullptr, frame->GetUserSeatEntry(12, 7));
+    ASSERT_EQ(1, frame->SendGift(3, 12, 7));
+    ItemList* notice = frame->GetItemList();
+    ASSERT_TRUE(notice->IsVisible());
+    EXPECT_EQ(50, notice->GetCode());
+    UserKey self{12, 7};
+    frame->OnNotify(notice, UIN_NOTICE_CLICK, 50, reinterpret_cast<LPARAM>(&self));
+    EXPECT_EQ("50:2 51:1 - - 元宝：1000\n魅力：20  ", pumpUntilShown("50:2 51:1 - - 元宝：1000\n魅力：20  "));
+    // 刷新 asks again and the table's answer agrees.
+    frame->RequestPropsData();
+    View()->GetLibrary().SetPropsData(PlayerPropsData{});
+    EXPECT_EQ("50:2 51:1 - - 元宝：1000\n魅力：20  ", pumpUntilShown("50:2 51:1 - - 元宝：1000\n魅力：20  "));
+    Frame();
+    Texture picture(400, 300, 0);
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) picture.Row(y)[x] = sink.Pixel(x, y) | 0xFF000000u;
+    }
+    EXPECT_TRUE(picture.SavePng("MainFramePropsGift.png"));
 }
 
 }  // namespace

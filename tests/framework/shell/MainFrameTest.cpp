@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "FrameTestKit.h"
+#include "engine/gui/uiTextCtrl.h"
+#include "framework/panels/CfgFramework.h"
+#include "framework/panels/LayoutKeywords.h"
 #include "platform/dataservice/StartupRecord.h"
 #include "platform/window/Clock.h"
 #include "tests/support/LogCapture.h"
@@ -293,6 +296,74 @@ TEST_F(MainFrameTest, FaceFrameRequestTakesTheHighestFlag) {
         std::vector<OpenFrame> frames = Sent();
         ASSERT_EQ(1u, frames.size());
         EXPECT_EQ(sent, frames[0].body[8]) << flags;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two framework groups of different geometry, and the match clock.
+constexpr const char* kGroupsLayout = R"(<Layout>
+<GUI Type="CfgFramework" ID="0" Caption="框架" Offset="0,0" Size="400,300">
+  <GUI Type="GameArea" ID="10" Caption="游戏区" Offset="0,0" Size="300,300"/>
+  <GUI Type="TextCtrl" ID="529" Keyword="KW_TIME_SECOND" Caption="秒" Offset="300,200" Size="20,12"/>
+</GUI>
+<GUI Type="CfgFramework" ID="1" Caption="小框架" Offset="10,20" Size="200,150">
+  <GUI Type="GameArea" ID="10" Caption="游戏区" Offset="0,0" Size="100,100"/>
+</GUI>
+</Layout>)";
+
+class MainFrameGroupsTest : public MainFrameTest {
+protected:
+    void StartWith(std::vector<std::string> args) {
+        for (const char* file : {"FConfigNormal.xml", "FConfigMatch.xml"})
+            folder.WriteFile(file, kGroupsLayout);
+        WriteRecord("k", Record());
+        SetArgs(args);
+        ASSERT_EQ(1, Start());
+        Connect();
+    }
+    std::string PanelGeometry() {
+        GUI* p = frame->GetFrameworkPanel();
+        return std::to_string(p->GetX()) + "," + std::to_string(p->GetY()) + "+" +
+               std::to_string(p->GetWidth()) + "x" + std::to_string(p->GetHeight());
+    }
+};
+
+TEST_F(MainFrameGroupsTest, AGroupSwitchKeepsTheNewGroupsGeometryThroughResizes) {
+    StartWith({"client", "k"});
+    EXPECT_EQ("0,0+400x300", PanelGeometry());
+    EXPECT_EQ(0, frame->SetFrameworkGroup(0));  // the current one
+    EXPECT_EQ(1, frame->SetFrameworkGroup(1));
+    EXPECT_EQ(0, frame->GetFrameworkGroup());  // switched in the next update
+    frame->Update(0);
+    EXPECT_EQ(1, frame->GetFrameworkGroup());
+    EXPECT_EQ("10,20+200x150", PanelGeometry());
+    frame->SetSize(500, 400);
+    EXPECT_EQ("10,20+200x150", PanelGeometry());
+    EXPECT_EQ(1, frame->SetFrameworkGroup(0));
+    frame->Update(0);
+    EXPECT_EQ("0,0+400x300", PanelGeometry());
+
+    // A frame without its panel has no group to switch to.
+    MainFrame bare(TestSettings(), &MemoryLink::Create, &module);
+    EXPECT_EQ(0, bare.SetFrameworkGroup(1));
+    bare.Update(0);
+    EXPECT_EQ(0, bare.GetFrameworkGroup());
+}
+
+TEST_F(MainFrameGroupsTest, TheMatchClockCountsSecondsWhileTheAutoCloseCountdownRuns) {
+    StartWith({"client", "k", "GTMATCH"});
+    auto* seconds = static_cast<uiTextCtrl*>(frame->GetFrameworkPanel()->FindChild(
+        kKeywordSearch, CT_TEXTCTRL, 529, "KW_TIME_SECOND", ""));
+    ASSERT_NE(nullptr, seconds);
+    frame->StartAutoClose(10);
+    // Each second both timers tick, in either order.
+    for (int second = 1; second <= 3; ++second) {
+        frame->OnTimer(second % 2 ? kTimerAutoClose : kTimerGameSeconds);
+        frame->OnTimer(second % 2 ? kTimerGameSeconds : kTimerAutoClose);
+        EXPECT_EQ("0" + std::to_string(second), seconds->GetText()) << second;
     }
 }
 

@@ -385,8 +385,22 @@ TEST_P(LayoutScriptTest, ControlsTheCodeLooksUpAndTheirResources) {
         ASSERT_NE(nullptr, icon);
         EXPECT_EQ(535, icon->m_nID);
         EXPECT_TRUE(icon->m_strRes.empty());
-        ASSERT_NE(nullptr, Child(c.get(), CT_TEXTCTRL, "KW_ITEM_CASE_COUNT"));
-        EXPECT_EQ(536, Child(c.get(), CT_TEXTCTRL, "KW_ITEM_CASE_COUNT")->m_nID);
+        ControlConfig* count = Child(c.get(), CT_TEXTCTRL, "KW_ITEM_CASE_COUNT");
+        ASSERT_NE(nullptr, count);
+        EXPECT_EQ(536, count->m_nID);
+        // The count stays clear of the picture (drawn at the icon's own size)
+        // and inside the case.
+        const std::string png = ReadFile("Res/Items/50.png");
+        auto picture = DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+        ASSERT_NE(nullptr, picture);
+        const Point at = icon->m_ptOffset, text = count->m_ptOffset;
+        const GuiSize textSize = count->m_szSize;
+        const bool apart = text.x >= at.x + picture->GetWidth() || at.x >= text.x + textSize.cx ||
+                           text.y >= at.y + picture->GetHeight() || at.y >= text.y + textSize.cy;
+        EXPECT_TRUE(apart) << "count at " << text.x << "," << text.y;
+        EXPECT_LE(at.y + picture->GetHeight(), c->m_szSize.cy);
+        EXPECT_LE(text.y + textSize.cy, c->m_szSize.cy);
+        EXPECT_LE(text.x + textSize.cx, c->m_szSize.cx);
     }
     EXPECT_EQ(4, cases);
 

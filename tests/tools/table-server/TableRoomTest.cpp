@@ -4,6 +4,9 @@
 // relayed, the props answer, and framework messages sent by name.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "framework/shell/FrameworkMessages.h"
 #include "tests/tools/table-server/RawTable.h"
 #include "tests/tools/table-server/ServerProcess.h"
@@ -171,6 +174,45 @@ TEST_F(TableRoomTest, ChatReadyAndMediaReachEverySeatedClient) {
     EXPECT_EQ("5 " + ToHex(UserRecord(3, 6, "carol", 2, false)), afterLeave[0]);
     EXPECT_EQ("5 " + ToHex(UserRecord(2, 5, "bob", 1, false)), afterLeave[2]);
     EXPECT_EQ("6 " + ToHex(Tail(2, 5, 1)), afterLeave[3]);
+}
+
+TEST_F(TableRoomTest, AClientThatStopsReadingIsDroppedOnceItsQueueIsFull) {
+    // Relayed chat piled up without end for a client that never reads.
+    auto server = Start("");
+    RawPeer alice(port);
+    ASSERT_TRUE(RawLogIn(alice));  // and then reads nothing
+    RawPeer bob(port);
+    ASSERT_TRUE(RawLogIn(bob, kBobLogin));
+    // Bob talks on one thread and reads all that comes to him, his own lines
+    // too, on another, until the server closes him; this thread reads what
+    // the server prints, so neither side waits for the other.
+    std::thread reader([&] {
+        while (bob.ReadFrame().size() >= 4) {
+        }
+    });
+    Bytes chat(331, 0);
+    chat[0] = 4;
+    const Bytes line = InnerFrame(FW_CHAT, chat);
+    std::atomic<bool> stop{false}, talked{false};
+    std::thread talker([&] {
+        Bytes burst;
+        for (int i = 0; i < 100; ++i) burst.insert(burst.end(), line.begin(), line.end());
+        for (int i = 0; i < 1000 && !stop; ++i) bob.Send(burst);
+        talked = true;
+    });
+    EXPECT_NE("", server->WaitLine("client 1 dropped"));
+    stop = true;
+    while (!talked) server->Poll();
+    talker.join();
+    EXPECT_NE("", server->WaitLine("client 1 closed"));
+    // Bob is still served.
+    bob.Send(InnerFrame(FW_CHAT, Hex("04 62")));
+    EXPECT_NE("", server->WaitLine("client 2 recv 11201 010002000462"));
+    bob.Send(RawFrame(CMDT_PLAYERLEAVE, {}, kSessionKey, kIv));
+    EXPECT_NE("", server->WaitLine("client 2 closed"));
+    reader.join();
+    for (const std::string& l : server->Lines())
+        EXPECT_EQ(std::string::npos, l.find("client 2 dropped"));
 }
 
 TEST_F(TableRoomTest, ASeatHoldsOneClientAtATime) {

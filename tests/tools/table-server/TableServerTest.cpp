@@ -168,6 +168,49 @@ TEST_F(TableServerTest, AClientThatStopsReadingHoldsUpOnlyItself) {
     EXPECT_NE("", server->WaitLine("client 2 login 7:1001:alice result 0"));
 }
 
+TEST_F(TableServerTest, WhatComesBeforeTheLoginIsNeitherKeptNorLoggedWhole) {
+    // 2 000 frames of 1 KB before the login: they were all kept for the
+    // script and logged as hex, two bytes for every byte received.
+    const Bytes frame = RawFrame(9999, Bytes(1024, 0x41), kDefaultKey, kIv);
+    Bytes flood;
+    for (int i = 0; i < 2000; ++i) flood.insert(flood.end(), frame.begin(), frame.end());
+    struct Case {
+        const char* name;
+        std::string steps;
+        const char* awaited;  // a line the server prints for the client
+    } cases[] = {
+        {"no steps", "", "client 1 login 7:1001:alice result 0"},
+        {"a script that awaits the id", "expect-limit 300\nexpect 9999\nsend 11254 01 41\n",
+         "client 1 timeout 1 expect 9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = Start("key " + ToHex(kSessionKey) + "\n" + c.steps);
+        RawPeer peer(port);
+        // The server's output is read meanwhile, so it never waits for the pipe.
+        std::atomic<int> loggedIn{-1};
+        std::thread client([&] {
+            peer.Send(flood);
+            loggedIn = RawLogIn(peer);
+        });
+        EXPECT_NE("", server->WaitLine(c.awaited));
+        while (loggedIn < 0) server->Poll();
+        client.join();
+        EXPECT_EQ(1, loggedIn);
+        size_t lines = 0, bytes = 0;
+        for (const std::string& line : server->Lines()) {
+            if (line.rfind("client 1 ", 0) != 0) continue;
+            ++lines;
+            bytes += line.size();
+        }
+        EXPECT_LE(lines, 70u);
+        EXPECT_LE(bytes, 16384u);
+        const auto& all = server->Lines();
+        EXPECT_NE(all.end(), std::find(all.begin(), all.end(),
+                                       "client 1 sends more before its login than is shown"));
+    }
+}
+
 // The protocol client over the real TCP link, pumped until `done` or 5 s.
 class LoopbackClient {
 public:
@@ -314,6 +357,10 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
           badGameName.Path()},
          "line 1: send-game NAME HEX"},
         {{"--port", "0", "--seat", "1:2:x", "--game"}, "--game needs four seats"},
+        // A room seat beyond the fourth would reach the clients as seat 4, 5...
+        {{"--port", "0", "--seat", "1:1:a", "--seat", "1:2:b", "--seat", "1:3:c", "--seat", "1:4:d",
+          "--seat", "1:5:e", "--room"},
+         "--room takes at most four seats"},
         {{"--port", "0", "--seat", "1:2:x", "--media", "host:99999:1"}, "bad media room"},
         {{"--port", "0", "--seat", "1:2:x", "--turn-seconds", "-1"}, "bad --turn-seconds"},
     };
