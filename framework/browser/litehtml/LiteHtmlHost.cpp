@@ -188,15 +188,46 @@ void LiteHtmlHost::Build() {
 // own: it inherits the page's styles and adds only what is written into it.
 bool LiteHtmlHost::StartBlock() {
     Block block;
-    block.doc =
-        litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
-    if (!block.doc || !block.doc->root()) return false;
-    block.body = block.doc->root()->select_one("body");
-    if (!block.body) return false;
-    for (size_t i = 0; i < m_prefixChildren && block.body->get_children_count() > 0; ++i)
-        block.body->removeChild(block.body->get_child(0));
+    if (!ParseBlock(block)) return false;
     m_blocks.push_back(std::move(block));
     return true;
+}
+
+// Each write is its own fragment again, as it was when appended, so a write
+// left open does not reach into the next.
+bool LiteHtmlHost::ParseBlock(Block& block) {
+    auto doc =
+        litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
+    if (!doc || !doc->root()) return false;
+    litehtml::element::ptr body = doc->root()->select_one("body");
+    if (!body) return false;
+    for (size_t i = 0; i < m_prefixChildren && body->get_children_count() > 0; ++i)
+        body->removeChild(body->get_child(0));
+    size_t from = 0;
+    for (uint32_t end : block.ends) {
+        AppendFragment(*doc, body, block.written.substr(from, end - from));
+        from = end;
+    }
+    block.doc = std::move(doc);
+    block.body = std::move(body);
+    block.layoutDue = true;
+    return true;
+}
+
+void LiteHtmlHost::ParkBlock(Block& block) {
+    if (!block.doc) return;
+    if (m_hover == block.doc.get()) m_hover = nullptr;
+    block.body.reset();
+    block.doc.reset();
+}
+
+// What is not on screen keeps only its text; the last block takes the writes.
+void LiteHtmlHost::ParkBlocksOffScreen() {
+    for (size_t i = 0; i + 1 < m_blocks.size(); ++i) {
+        Block& block = m_blocks[i];
+        const int top = block.top - m_scrollY;
+        if (top >= m_height || top + block.height <= 0) ParkBlock(block);
+    }
 }
 
 // A view scrolled back keeps showing the same lines while the oldest go.
@@ -229,7 +260,10 @@ void LiteHtmlHost::Append(const std::string& written) {
         }
     }
     Block& block = m_blocks.back();
+    if (!block.doc && !ParseBlock(block)) return;
     AppendFragment(*block.doc, block.body, gbk);
+    block.written += gbk;
+    block.ends.push_back(static_cast<uint32_t>(block.written.size()));
     if (lineBreak) ++block.breaks;
     block.layoutDue = true;
     m_tailDue = true;
@@ -287,10 +321,12 @@ int ClampPixels(int64_t v) {
 }  // namespace
 
 void LiteHtmlHost::LayOutBlock(Block& block) {
+    if (!block.doc && !ParseBlock(block)) return;
     block.doc->render(std::max(ViewWidth(), 1));
     litehtml::position content = block.body->get_placement();
     block.contentTop = ClampPixels(content.y);
     block.height = ClampPixels(std::max(content.height, 0));
+    block.width = ClampPixels(block.doc->width());
     block.layoutDue = false;
 }
 
@@ -300,7 +336,7 @@ void LiteHtmlHost::StackBlocks() {
     for (Block& block : m_blocks) {
         block.top = ClampPixels(y);
         y += block.height;
-        m_pageWidth = std::max(m_pageWidth, ClampPixels(block.doc->width()));
+        m_pageWidth = std::max(m_pageWidth, block.width);
     }
     m_pageHeight =
         ClampPixels(m_blocks.empty() ? (m_page ? m_page->height() : 0) : y + m_belowBlocks);
@@ -321,7 +357,12 @@ void LiteHtmlHost::Relayout() {
             m_belowBlocks =
                 ClampPixels(std::max<int64_t>(0, int64_t(m_page->height()) - m_blocksTop));
         }
-        for (Block& block : m_blocks) LayOutBlock(block);
+        // Measured one at a time: only the last block stays parsed, and
+        // the next draw parses what comes on screen.
+        for (size_t i = 0; i < m_blocks.size(); ++i) {
+            LayOutBlock(m_blocks[i]);
+            if (i + 1 < m_blocks.size()) ParkBlock(m_blocks[i]);
+        }
         StackBlocks();
         bool wanted = !(Document().uiFlags & DOCHOSTUIFLAG_SCROLL_NO) && m_pageHeight > m_height;
         if (wanted == m_barShown) break;
@@ -347,16 +388,31 @@ void LiteHtmlHost::Redraw() {
         m_container.SetCanvas(m_canvas.get(), Rect{0, 0, view, m_height});
         litehtml::position clip(0, 0, view, m_height);
         m_page->draw(hdc, -m_scrollX, -m_scrollY, &clip);
+        // A parked block coming on screen is parsed and laid out again.
+        bool measured = false;
+        for (Block& block : m_blocks) {
+            int top = block.top - m_scrollY;
+            if (top >= m_height || top + block.height <= 0 || (block.doc && !block.layoutDue))
+                continue;
+            const int height = block.height;
+            LayOutBlock(block);
+            measured |= block.height != height;
+        }
+        if (measured) {
+            StackBlocks();
+            ClampScroll();
+        }
         // Each block on screen draws in its own band, over the page's background.
         for (Block& block : m_blocks) {
             int top = block.top - m_scrollY;
-            if (top >= m_height || top + block.height <= 0) continue;
+            if (top >= m_height || top + block.height <= 0 || !block.doc) continue;
             int bandTop = std::max(top, 0), bandBottom = std::min(top + block.height, m_height);
             m_container.SetCanvas(m_canvas.get(), Rect{0, bandTop, view, bandBottom});
             litehtml::position band(0, bandTop, view, bandBottom - bandTop);
             block.doc->draw(hdc, -m_scrollX, top - block.contentTop, &band);
         }
         m_container.SetCanvas(nullptr, Rect{});
+        ParkBlocksOffScreen();
     }
     if (m_barShown && m_page) {
         int pageHeight = std::max(m_pageHeight, m_height);
@@ -390,9 +446,11 @@ bool LiteHtmlHost::DocumentScrollSize(int* width, int* height) {
 }
 
 LiteHtmlHost::Hit LiteHtmlHost::DocumentAt(int pageY) {
-    for (Block& block : m_blocks)
-        if (pageY >= block.top && pageY < block.top + block.height)
-            return {block.doc.get(), block.contentTop - block.top};
+    for (Block& block : m_blocks) {
+        if (pageY < block.top || pageY >= block.top + block.height) continue;
+        if (!block.doc || block.layoutDue) LayOutBlock(block);
+        if (block.doc) return {block.doc.get(), block.contentTop - block.top};
+    }
     return {m_page.get(), 0};
 }
 
