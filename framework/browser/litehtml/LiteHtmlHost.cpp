@@ -155,15 +155,19 @@ bool IsLineBreak(const std::string& gbk) {
 }  // namespace
 
 void LiteHtmlHost::Build() {
+    const BrowserDocument& doc = Document();
+    // The same written page again (a refresh): its lines stay in their blocks,
+    // parsed again with the page.
+    std::vector<Block> kept;
+    if (doc.kind == PageKind::Blank && doc.html.size() > doc.pageBytes) kept.swap(m_blocks);
     m_page.reset();
     m_body.reset();
     m_blocks.clear();
     m_hover = nullptr;
-    const BrowserDocument& doc = Document();
     std::string gbk;
     switch (doc.kind) {
         case PageKind::Blank:
-            gbk = doc.html;
+            gbk = doc.html.substr(0, doc.pageBytes);
             break;
         case PageKind::Local: {
             std::string path = ResolvePageFile(doc.url, PageFolder());
@@ -182,6 +186,9 @@ void LiteHtmlHost::Build() {
         litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
     if (m_page && m_page->root()) m_body = m_page->root()->select_one("body");
     m_prefixChildren = m_body ? m_body->get_children_count() : 0;
+    if (!m_body) return;
+    for (Block& block : kept) ParkBlock(block);
+    m_blocks = std::move(kept);
 }
 
 // A block is the page parsed again, without what the page's body holds of its
@@ -236,6 +243,7 @@ void LiteHtmlHost::DropOldestBlocks() {
         const Block& oldest = m_blocks.front();
         if (m_hover == oldest.doc.get()) m_hover = nullptr;
         m_scrollY = std::max(0, m_scrollY - oldest.height);
+        ForgetOldestWrites(oldest.source);
         m_blocks.erase(m_blocks.begin());
     }
 }
@@ -255,11 +263,13 @@ void LiteHtmlHost::Append(const std::string& written) {
         DropOldestBlocks();
         // The new block's edge breaks the line.
         if (m_blocks.size() > 1 && lineBreak) {
+            m_blocks.back().source += written.size();
             m_tailDue = true;
             return;
         }
     }
     Block& block = m_blocks.back();
+    block.source += written.size();
     if (!block.doc && !ParseBlock(block)) return;
     AppendFragment(*block.doc, block.body, gbk);
     block.written += gbk;

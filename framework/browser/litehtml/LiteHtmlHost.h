@@ -72,6 +72,7 @@ private:
         litehtml::element::ptr body;
         std::string written;          // GBK of its writes as they were appended, one after another
         std::vector<uint32_t> ends;   // where each write ends in `written`
+        size_t source = 0;            // bytes of the document's text its writes took
         int breaks = 0;      // line breaks written into it
         int top = 0;         // page y of its content
         int height = 0;      // content height
