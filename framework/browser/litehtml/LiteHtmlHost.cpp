@@ -332,7 +332,8 @@ int ClampPixels(int64_t v) {
 
 void LiteHtmlHost::LayOutBlock(Block& block) {
     if (!block.doc && !ParseBlock(block)) return;
-    block.doc->render(std::max(ViewWidth(), 1));
+    block.laidOutAt = std::max(ViewWidth(), 1);
+    block.doc->render(block.laidOutAt);
     litehtml::position content = block.body->get_placement();
     block.contentTop = ClampPixels(content.y);
     block.height = ClampPixels(std::max(content.height, 0));
@@ -367,11 +368,17 @@ void LiteHtmlHost::Relayout() {
             m_belowBlocks =
                 ClampPixels(std::max<int64_t>(0, int64_t(m_page->height()) - m_blocksTop));
         }
-        // Measured one at a time: only the last block stays parsed, and
-        // the next draw parses what comes on screen.
+        // A parked block keeps its measures while the width stays; at a new
+        // width it is parsed for them and parked again, one at a time.
+        const int width = std::max(ViewWidth(), 1);
         for (size_t i = 0; i < m_blocks.size(); ++i) {
-            LayOutBlock(m_blocks[i]);
-            if (i + 1 < m_blocks.size()) ParkBlock(m_blocks[i]);
+            Block& block = m_blocks[i];
+            if (block.doc) {
+                LayOutBlock(block);
+            } else if (block.laidOutAt != width) {
+                LayOutBlock(block);
+                if (i + 1 < m_blocks.size()) ParkBlock(block);
+            }
         }
         StackBlocks();
         bool wanted = !(Document().uiFlags & DOCHOSTUIFLAG_SCROLL_NO) && m_pageHeight > m_height;

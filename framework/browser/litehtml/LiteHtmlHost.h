@@ -78,6 +78,7 @@ private:
         int height = 0;      // content height
         int width = 0;       // its document's width
         int contentTop = 0;  // y of the content in its own document
+        int laidOutAt = 0;   // the width it was laid out at
         bool layoutDue = true;
     };
     // A document and the offset of page coordinates in it.
