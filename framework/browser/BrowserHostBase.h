@@ -23,7 +23,7 @@ enum class PageKind {
 struct BrowserDocument {
     std::string url;  // GBK
     PageKind kind = PageKind::Blank;
-    std::string html;  // GBK: the page as first written, then what the page still shows of later writes
+    std::string html;      // GBK: the page, then what it still shows of later writes
     size_t pageBytes = 0;  // of html: the page as first written
     bool open = false;
     uint32_t uiFlags = 0;  // the host's flags when the navigation began

@@ -70,15 +70,15 @@ private:
     struct Block {
         std::shared_ptr<litehtml::document> doc;  // null while parked
         litehtml::element::ptr body;
-        std::string written;          // GBK of its writes as they were appended, one after another
-        std::vector<uint32_t> ends;   // where each write ends in `written`
-        size_t source = 0;            // bytes of the document's text its writes took
-        int breaks = 0;      // line breaks written into it
-        int top = 0;         // page y of its content
-        int height = 0;      // content height
-        int width = 0;       // its document's width
-        int contentTop = 0;  // y of the content in its own document
-        int laidOutAt = 0;   // the width it was laid out at
+        std::string written;         // GBK of its writes, one after another
+        std::vector<uint32_t> ends;  // where each write ends in `written`
+        size_t source = 0;           // bytes of the document's text its writes took
+        int breaks = 0;              // line breaks written into it
+        int top = 0;                 // page y of its content
+        int height = 0;              // content height
+        int width = 0;               // its document's width
+        int contentTop = 0;          // y of the content in its own document
+        int laidOutAt = 0;           // the width it was laid out at
         bool layoutDue = true;
     };
     // A document and the offset of page coordinates in it.
