@@ -104,6 +104,17 @@ void BM_RelayoutOnly(benchmark::State& state) {
     chat.Reset();
     for (auto _ : state) chat.host->Relayout();
 }
+
+// A new width: every line is laid out again, those off screen parsed for it.
+void BM_RelayoutAtNewWidth(benchmark::State& state) {
+    Chat& chat = TheChat();
+    chat.Reset();
+    int turn = 0;
+    for (auto _ : state) {
+        chat.host->Move(560, 300, ++turn % 2 ? 230 : 238, 280);
+        chat.host->Relayout();
+    }
+}
 // The worst lines a player can send, each appended, laid out and drawn, with
 // the heap it keeps (goal: under 10 ms and 1 MB each).
 std::string HostileLine(int which) {
@@ -153,6 +164,7 @@ void BM_TranscriptOf20000Lines(benchmark::State& state) {
 BENCHMARK(BM_TranscriptOf20000Lines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendHostileLine)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayoutAtNewWidth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendChatLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutChatPage)->Unit(benchmark::kMillisecond);
 

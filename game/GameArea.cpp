@@ -121,6 +121,8 @@ bool WriteTableOptions(const char* path, const TableOptions& options) {
 
 GameArea::GameArea() {
     m_hFloatFont = CreateXFontByName("宋体", 24, 0x10000002, 0);
+    // Queued game messages and the deal are stepped every frame.
+    SetFrameUpdates(1);
 }
 
 GameArea::~GameArea() {

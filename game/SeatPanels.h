@@ -71,7 +71,11 @@ public:
     int Update(float dt) override;
     void OnMouseLeave() override;
     void SetText(const char* text);
-    void SetAutoHide(int on) { m_autoHide = on; }
+    // An auto-hiding bubble looks for a press on it every frame.
+    void SetAutoHide(int on) {
+        m_autoHide = on;
+        SetFrameUpdates(on == 1);
+    }
 
 private:
     uiStyleCtrl* m_pBack = nullptr;

@@ -38,6 +38,7 @@ GUI::~GUI() {
     // Deleting a widget that is still in a tree would leave its parent's lists
     // and the root's roles pointing at it: take it out first.
     if (m_pImpl->parent) m_pImpl->parent->RemoveChild(this, 0);
+    UnlistForUpdates();
     DeleteSubtree();
     delete m_pImpl->player;
     delete m_pImpl;

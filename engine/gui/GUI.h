@@ -153,6 +153,14 @@ struct GuiImpl {
     // The widget draws over its own rectangle as well as its content (text
     // and edit widgets): the area it reports is the union of the two.
     bool drawsOwnArea = false;
+    // The widget's Update has work in every frame (a countdown, a poll), not
+    // only while its content plays or it moves.
+    bool frameUpdates = false;
+    // Listed in its root's `updating`: the frame's update pass visits it.
+    bool updateListed = false;
+    // Of a root only: the widgets that may need a per-frame update. The rest
+    // of the tree is not visited by the update pass.
+    std::vector<GUI*> updating;
 };
 
 // Copies text into a buffer of kGuiNameSize bytes, cut before the first GBK
@@ -291,7 +299,10 @@ public:
     int GetHeight() const { return m_pImpl->size.cy; }
     Rect GetAbsRect(Rect* out = nullptr) const;
 
-    void QueueMoveStep(int dx, int dy) { m_pImpl->moveSteps.push_back({dx, dy}); }
+    void QueueMoveStep(int dx, int dy) {
+        m_pImpl->moveSteps.push_back({dx, dy});
+        ListForUpdates();
+    }
     void StopMoving() { m_pImpl->moveSteps.clear(); }
     int GetMoveTarget(Point* out) const;
     int IsMoving() const;
@@ -322,6 +333,13 @@ public:
 
     void UpdateTree(float dt);
     void UpdateChildren(float dt);
+    // A widget whose Update override does work in frames where its content
+    // does not play and it does not move says so here; the frame's update
+    // pass visits only such widgets, playing and moving ones.
+    void SetFrameUpdates(int on);
+    int HasFrameUpdates() const { return m_pImpl->frameUpdates; }
+    // Whether the update pass has something to do for this widget now.
+    bool NeedsUpdate() const;
     void Draw();
     void DrawChildren();
 
@@ -388,6 +406,9 @@ private:
     void DrawContentFrame(int x, int y, int width, int height, const Rect& area);
     int QueueMove(int x, int y, int steps, int append, int form);
     GUI* CallOwner() const { return GetOwner(); }
+    // Joins (or leaves) the root's list of widgets the update pass visits.
+    void ListForUpdates();
+    void UnlistForUpdates();
 
     GuiImpl* m_pImpl;
 };

@@ -101,6 +101,7 @@ int GUI::SetContentFrame(int frame, int silent, int markChanged) {
 
 void GUI::PlayContent(int loops, int step, int silent) {
     if (m_pImpl->player) m_pImpl->player->Play(loops, step, silent);
+    ListForUpdates();
 }
 
 void GUI::StopContent() {
@@ -300,6 +301,32 @@ void GUI::DrawContentFrame(int x, int y, int width, int height, const Rect& area
 }
 
 // ---- passes ----
+
+bool GUI::NeedsUpdate() const {
+    return m_pImpl->frameUpdates || !m_pImpl->moveSteps.empty() ||
+           (m_pImpl->player && m_pImpl->player->GetLoops() != 0);
+}
+
+void GUI::SetFrameUpdates(int on) {
+    m_pImpl->frameUpdates = on != 0;
+    if (on) ListForUpdates();
+}
+
+// A root's own Update is called by its frame loop, so it never lists itself.
+// A widget is left listed until the pass finds it needs nothing: what makes
+// it need updates (a step, a play) can end in many places.
+void GUI::ListForUpdates() {
+    GuiKernel* root = m_pImpl->root;
+    if (m_pImpl->updateListed || !root || root == this || !NeedsUpdate()) return;
+    root->m_pImpl->updating.push_back(this);
+    m_pImpl->updateListed = true;
+}
+
+void GUI::UnlistForUpdates() {
+    if (!m_pImpl->updateListed) return;
+    m_pImpl->updateListed = false;
+    if (GuiKernel* root = m_pImpl->root) std::erase(root->m_pImpl->updating, this);
+}
 
 void GUI::Synchronise() {
     // Only the outermost pass over this widget may swap the draw list or free

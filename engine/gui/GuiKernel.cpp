@@ -2,6 +2,8 @@
 // window layer adds).
 #include "engine/gui/GuiKernel.h"
 
+#include <algorithm>
+
 #include "platform/window/ChildWindows.h"
 #include "platform/window/Clock.h"
 #include "platform/window/WindowManager.h"
@@ -19,7 +21,75 @@ GuiKernel::~GuiKernel() {
     for (GUI*& holder : m_pRole) holder = nullptr;
     m_pTooltip = m_pHover = m_pDragged = nullptr;
     for (GUI*& capture : m_pCapture) capture = nullptr;
+    // Widgets removed from the tree but not deleted may still be listed; they
+    // must not reach into a root that is gone.
+    for (GUI* w : m_pImpl->updating) w->m_pImpl->updateListed = false;
+    m_pImpl->updating.clear();
     DeleteSubtree();
+}
+
+// ---- the update pass ----
+
+namespace {
+
+// Where a widget sits in the tree: its index among its parent's children at
+// each level from the root down. Ancestors come before their descendants.
+void TreePath(const GUI* w, const GUI* root, std::vector<int>* path) {
+    path->clear();
+    for (const GUI* at = w; at != root; at = at->GetParent()) {
+        const GUI* parent = at->GetParent();
+        path->push_back(parent->IndexOfChild(const_cast<GUI*>(at)));
+    }
+    std::reverse(path->begin(), path->end());
+}
+
+}  // namespace
+
+// Whether the widget is in this tree and would be reached by a walk of it:
+// every widget on the way down is enabled and none refused its children.
+bool GuiKernel::ReachedByUpdate(const GUI* w) const {
+    for (const GUI* at = w; at != this; at = at->GetParent()) {
+        if (!at) return false;
+        if (!at->IsEnabled()) return false;
+        if (at != w &&
+            std::find(m_updateRefused.begin(), m_updateRefused.end(), at) != m_updateRefused.end())
+            return false;
+    }
+    return true;
+}
+
+// The root's Update, then that of every listed widget that needs one, in the
+// order a walk of the tree would visit them (parents first, then children in
+// drawing order). Only the listed widgets are visited.
+void GuiKernel::UpdateFrame(float dt) {
+    if (!Update(dt)) return;
+    auto& listed = m_pImpl->updating;
+    std::erase_if(listed, [this](GUI* w) {
+        const bool keep = w->NeedsUpdate() && IsInTree(w);
+        if (!keep) w->m_pImpl->updateListed = false;
+        return !keep;
+    });
+    if (listed.empty()) return;
+    m_updateDue.clear();
+    if (listed.size() == 1) {
+        m_updateDue.push_back({{}, listed.front()});
+    } else {
+        for (GUI* w : listed) {
+            m_updateDue.push_back({{}, w});
+            TreePath(w, this, &m_updateDue.back().path);
+        }
+        std::sort(m_updateDue.begin(), m_updateDue.end(),
+                  [](const DueUpdate& a, const DueUpdate& b) { return a.path < b.path; });
+    }
+    m_updateRefused.clear();
+    for (const DueUpdate& due : m_updateDue) {
+        GUI* w = due.widget;
+        // An earlier update may have deleted it (it left the list) or taken it
+        // out of the tree.
+        if (std::find(listed.begin(), listed.end(), w) == listed.end()) continue;
+        if (!ReachedByUpdate(w)) continue;
+        if (!w->Update(dt)) m_updateRefused.push_back(w);
+    }
 }
 
 const GuiClassInfo* GuiKernel::GetClassInfo() const {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "engine/gui/GUI.h"
 #include "platform/window/Messages.h"
@@ -141,6 +142,10 @@ public:
     // something redraws the window at once.
     int IsDispatching() const { return m_dispatching > 0; }
 
+    // The frame's update pass: the root's own Update, then those of the
+    // widgets that need one (SetFrameUpdates, playing content, movement).
+    void UpdateFrame(float dt);
+
     // Window events that touch the input state.
     void OnFocusGained();
     void OnFocusLost();
@@ -160,6 +165,7 @@ private:
     void RouteKey(unsigned message, WPARAM wParam, LPARAM lParam);
     GUI* ImeTarget() const;
     void RedrawAtSize(int width, int height);
+    bool ReachedByUpdate(const GUI* w) const;
 
     GuiKernelOwner* m_pOwner = nullptr;
     uint32_t m_clearColour = 0;
@@ -187,4 +193,12 @@ private:
     int m_dispatching = 0;
     GuiMouseMessage m_message;
     HCURSOR m_windowCursor = 0;
+
+    struct DueUpdate {
+        std::vector<int> path;
+        GUI* widget;
+    };
+    // Kept between frames so that a pass allocates nothing.
+    std::vector<DueUpdate> m_updateDue;
+    std::vector<const GUI*> m_updateRefused;
 };

@@ -375,7 +375,7 @@ int GuiKernel::FrameLoop() {
         float dt = elapsed * 0.001f;
         if (dt > 0.2f) dt = period * 0.001f;  // a stall is reported as one period
         CheckHover();
-        UpdateTree(dt);
+        UpdateFrame(dt);
         // An update handler may have destroyed the window as well.
         if (!m_suspended && pw::IsWindow(m_hWnd)) {
             std::lock_guard lock(m_renderLock);

@@ -37,7 +37,9 @@ int GUI::RefuseChild(GUI* child) const {
 }
 
 void GUI::SetSubtreeRoot(GuiKernel* root) {
+    if (m_pImpl->root != root) UnlistForUpdates();
     m_pImpl->root = root;
+    ListForUpdates();
     for (GUI* child : m_pImpl->children) child->SetSubtreeRoot(root);
 }
 
@@ -343,6 +345,7 @@ int GUI::QueueMove(int x, int y, int steps, int append, int form) {
     y = Coordinate(y);
     if (x == m_pImpl->pos.x && y == m_pImpl->pos.y) {
         queue.push_back({0, 0});
+        ListForUpdates();
         return 1;
     }
     Point start = m_pImpl->pos;
@@ -381,5 +384,6 @@ int GUI::QueueMove(int x, int y, int steps, int append, int form) {
         }
     }
     queue.push_back({0, 0});
+    ListForUpdates();
     return 1;
 }

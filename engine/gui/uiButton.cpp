@@ -59,6 +59,7 @@ void uiButton::SetState(int state, int silent) {
 }
 
 int uiButton::Update(float dt) {
+    if (!HoldsLeftCapture()) SetFrameUpdates(0);
     if (m_enabled && m_autoRepeat && HoldsLeftCapture() && IsHovered()) {
         // A difference of 32-bit ticks stays right across the counter's wrap,
         // where a sum (press tick + delay) would overflow and fire at once.
@@ -77,6 +78,8 @@ void uiButton::OnLButton(int x, int y, int state) {
             case UIBTN_DOWN:
                 SetState(kPressed, IsMuted());
                 m_pressTick = static_cast<uint32_t>(pw::TickCount());
+                // Held down, it repeats from its frame updates.
+                if (m_autoRepeat) SetFrameUpdates(1);
                 break;
             case UIBTN_UP:
                 SetState(kHover, 1);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -90,6 +91,7 @@ int BrowserHostBase::WriteHtml(const char* html, int close) {
     }
     std::string added = html;
     m_document.html += added;
+    if (fresh) m_document.pageBytes = m_document.html.size();
     if (close) m_document.open = false;
     DocumentChanged(fresh ? nullptr : &added);
     return 1;
@@ -99,9 +101,16 @@ int BrowserHostBase::Clear() {
     if (!m_parent || !m_hasDocument) return 1;
     m_document.kind = PageKind::Blank;
     m_document.html.clear();
+    m_document.pageBytes = 0;
     m_document.open = true;
     DocumentChanged(nullptr);
     return 1;
+}
+
+void BrowserHostBase::ForgetOldestWrites(size_t bytes) {
+    std::string& html = m_document.html;
+    const size_t from = std::min(m_document.pageBytes, html.size());
+    html.erase(from, std::min(bytes, html.size() - from));
 }
 
 int BrowserHostBase::ScrollTo(int x, int y) {

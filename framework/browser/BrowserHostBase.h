@@ -23,7 +23,8 @@ enum class PageKind {
 struct BrowserDocument {
     std::string url;  // GBK
     PageKind kind = PageKind::Blank;
-    std::string html;  // GBK: everything written since the page began
+    std::string html;      // GBK: the page, then what it still shows of later writes
+    size_t pageBytes = 0;  // of html: the page as first written
     bool open = false;
     uint32_t uiFlags = 0;  // the host's flags when the navigation began
 };
@@ -82,6 +83,9 @@ protected:
     virtual void ScrollDocument(int x, int y) = 0;
     // Scrollable width and height of the page; false without a page.
     virtual bool DocumentScrollSize(int* width, int* height) = 0;
+    // The backend dropped the oldest `bytes` of what was appended to the page:
+    // the document's text keeps only what the page shows.
+    void ForgetOldestWrites(size_t bytes);
 
 private:
     void BeginDocument(const std::string& url);

@@ -94,7 +94,10 @@ void SharedData::Unload() {
 
 MainFrame::MainFrame(const ProtocolSettings& settings, RXNInterfaceFn linkInterface,
                      GameModule* module)
-    : ProtocolClient(settings, linkInterface), m_pModule(module) {}
+    : ProtocolClient(settings, linkInterface), m_pModule(module) {
+    // The keep-alive and the props request are looked at every frame.
+    SetFrameUpdates(1);
+}
 
 MainFrame::~MainFrame() {
     if (g_mainFrame == this) g_mainFrame = nullptr;

@@ -67,6 +67,8 @@ int VideoCanvas::OnCreate(int width, int height) {
     m_pPicture->SetQuad(nullptr);
     m_nFps = 8;
     m_nPeriod = 125;
+    // The picture is refreshed on its own clock, looked at every frame.
+    SetFrameUpdates(1);
     return 1;
 }
 

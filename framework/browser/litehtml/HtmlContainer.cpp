@@ -191,7 +191,9 @@ Rect HtmlContainer::Clip() const {
 const std::string& HtmlContainer::ToGbk(const char* utf8) {
     auto it = m_gbk.find(utf8);
     if (it == m_gbk.end()) {
-        if (m_gbk.size() > 65536) m_gbk.clear();  // a long chat keeps meeting new words
+        // A long chat keeps meeting new words (every player's name): a few
+        // thousand hold the characters and words a page draws again and again.
+        if (m_gbk.size() > 4096) m_gbk.clear();
         it = m_gbk.emplace(utf8, text::Utf8ToGbk(utf8)).first;
     }
     return it->second;

@@ -155,15 +155,19 @@ bool IsLineBreak(const std::string& gbk) {
 }  // namespace
 
 void LiteHtmlHost::Build() {
+    const BrowserDocument& doc = Document();
+    // The same written page again (a refresh): its lines stay in their blocks,
+    // parsed again with the page.
+    std::vector<Block> kept;
+    if (doc.kind == PageKind::Blank && doc.html.size() > doc.pageBytes) kept.swap(m_blocks);
     m_page.reset();
     m_body.reset();
     m_blocks.clear();
     m_hover = nullptr;
-    const BrowserDocument& doc = Document();
     std::string gbk;
     switch (doc.kind) {
         case PageKind::Blank:
-            gbk = doc.html;
+            gbk = doc.html.substr(0, doc.pageBytes);
             break;
         case PageKind::Local: {
             std::string path = ResolvePageFile(doc.url, PageFolder());
@@ -182,21 +186,55 @@ void LiteHtmlHost::Build() {
         litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
     if (m_page && m_page->root()) m_body = m_page->root()->select_one("body");
     m_prefixChildren = m_body ? m_body->get_children_count() : 0;
+    if (!m_body) return;
+    for (Block& block : kept) ParkBlock(block);
+    m_blocks = std::move(kept);
 }
 
 // A block is the page parsed again, without what the page's body holds of its
 // own: it inherits the page's styles and adds only what is written into it.
 bool LiteHtmlHost::StartBlock() {
     Block block;
-    block.doc =
-        litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
-    if (!block.doc || !block.doc->root()) return false;
-    block.body = block.doc->root()->select_one("body");
-    if (!block.body) return false;
-    for (size_t i = 0; i < m_prefixChildren && block.body->get_children_count() > 0; ++i)
-        block.body->removeChild(block.body->get_child(0));
+    if (!ParseBlock(block)) return false;
     m_blocks.push_back(std::move(block));
     return true;
+}
+
+// Each write is its own fragment again, as it was when appended, so a write
+// left open does not reach into the next.
+bool LiteHtmlHost::ParseBlock(Block& block) {
+    auto doc =
+        litehtml::document::createFromUTF8(m_prefix.c_str(), &m_container, m_container.Context());
+    if (!doc || !doc->root()) return false;
+    litehtml::element::ptr body = doc->root()->select_one("body");
+    if (!body) return false;
+    for (size_t i = 0; i < m_prefixChildren && body->get_children_count() > 0; ++i)
+        body->removeChild(body->get_child(0));
+    size_t from = 0;
+    for (uint32_t end : block.ends) {
+        AppendFragment(*doc, body, block.written.substr(from, end - from));
+        from = end;
+    }
+    block.doc = std::move(doc);
+    block.body = std::move(body);
+    block.layoutDue = true;
+    return true;
+}
+
+void LiteHtmlHost::ParkBlock(Block& block) {
+    if (!block.doc) return;
+    if (m_hover == block.doc.get()) m_hover = nullptr;
+    block.body.reset();
+    block.doc.reset();
+}
+
+// What is not on screen keeps only its text; the last block takes the writes.
+void LiteHtmlHost::ParkBlocksOffScreen() {
+    for (size_t i = 0; i + 1 < m_blocks.size(); ++i) {
+        Block& block = m_blocks[i];
+        const int top = block.top - m_scrollY;
+        if (top >= m_height || top + block.height <= 0) ParkBlock(block);
+    }
 }
 
 // A view scrolled back keeps showing the same lines while the oldest go.
@@ -205,6 +243,7 @@ void LiteHtmlHost::DropOldestBlocks() {
         const Block& oldest = m_blocks.front();
         if (m_hover == oldest.doc.get()) m_hover = nullptr;
         m_scrollY = std::max(0, m_scrollY - oldest.height);
+        ForgetOldestWrites(oldest.source);
         m_blocks.erase(m_blocks.begin());
     }
 }
@@ -224,12 +263,17 @@ void LiteHtmlHost::Append(const std::string& written) {
         DropOldestBlocks();
         // The new block's edge breaks the line.
         if (m_blocks.size() > 1 && lineBreak) {
+            m_blocks.back().source += written.size();
             m_tailDue = true;
             return;
         }
     }
     Block& block = m_blocks.back();
+    block.source += written.size();
+    if (!block.doc && !ParseBlock(block)) return;
     AppendFragment(*block.doc, block.body, gbk);
+    block.written += gbk;
+    block.ends.push_back(static_cast<uint32_t>(block.written.size()));
     if (lineBreak) ++block.breaks;
     block.layoutDue = true;
     m_tailDue = true;
@@ -287,10 +331,13 @@ int ClampPixels(int64_t v) {
 }  // namespace
 
 void LiteHtmlHost::LayOutBlock(Block& block) {
-    block.doc->render(std::max(ViewWidth(), 1));
+    if (!block.doc && !ParseBlock(block)) return;
+    block.laidOutAt = std::max(ViewWidth(), 1);
+    block.doc->render(block.laidOutAt);
     litehtml::position content = block.body->get_placement();
     block.contentTop = ClampPixels(content.y);
     block.height = ClampPixels(std::max(content.height, 0));
+    block.width = ClampPixels(block.doc->width());
     block.layoutDue = false;
 }
 
@@ -300,7 +347,7 @@ void LiteHtmlHost::StackBlocks() {
     for (Block& block : m_blocks) {
         block.top = ClampPixels(y);
         y += block.height;
-        m_pageWidth = std::max(m_pageWidth, ClampPixels(block.doc->width()));
+        m_pageWidth = std::max(m_pageWidth, block.width);
     }
     m_pageHeight =
         ClampPixels(m_blocks.empty() ? (m_page ? m_page->height() : 0) : y + m_belowBlocks);
@@ -321,7 +368,18 @@ void LiteHtmlHost::Relayout() {
             m_belowBlocks =
                 ClampPixels(std::max<int64_t>(0, int64_t(m_page->height()) - m_blocksTop));
         }
-        for (Block& block : m_blocks) LayOutBlock(block);
+        // A parked block keeps its measures while the width stays; at a new
+        // width it is parsed for them and parked again, one at a time.
+        const int width = std::max(ViewWidth(), 1);
+        for (size_t i = 0; i < m_blocks.size(); ++i) {
+            Block& block = m_blocks[i];
+            if (block.doc) {
+                LayOutBlock(block);
+            } else if (block.laidOutAt != width) {
+                LayOutBlock(block);
+                if (i + 1 < m_blocks.size()) ParkBlock(block);
+            }
+        }
         StackBlocks();
         bool wanted = !(Document().uiFlags & DOCHOSTUIFLAG_SCROLL_NO) && m_pageHeight > m_height;
         if (wanted == m_barShown) break;
@@ -347,16 +405,31 @@ void LiteHtmlHost::Redraw() {
         m_container.SetCanvas(m_canvas.get(), Rect{0, 0, view, m_height});
         litehtml::position clip(0, 0, view, m_height);
         m_page->draw(hdc, -m_scrollX, -m_scrollY, &clip);
+        // A parked block coming on screen is parsed and laid out again.
+        bool measured = false;
+        for (Block& block : m_blocks) {
+            int top = block.top - m_scrollY;
+            if (top >= m_height || top + block.height <= 0 || (block.doc && !block.layoutDue))
+                continue;
+            const int height = block.height;
+            LayOutBlock(block);
+            measured |= block.height != height;
+        }
+        if (measured) {
+            StackBlocks();
+            ClampScroll();
+        }
         // Each block on screen draws in its own band, over the page's background.
         for (Block& block : m_blocks) {
             int top = block.top - m_scrollY;
-            if (top >= m_height || top + block.height <= 0) continue;
+            if (top >= m_height || top + block.height <= 0 || !block.doc) continue;
             int bandTop = std::max(top, 0), bandBottom = std::min(top + block.height, m_height);
             m_container.SetCanvas(m_canvas.get(), Rect{0, bandTop, view, bandBottom});
             litehtml::position band(0, bandTop, view, bandBottom - bandTop);
             block.doc->draw(hdc, -m_scrollX, top - block.contentTop, &band);
         }
         m_container.SetCanvas(nullptr, Rect{});
+        ParkBlocksOffScreen();
     }
     if (m_barShown && m_page) {
         int pageHeight = std::max(m_pageHeight, m_height);
@@ -390,9 +463,11 @@ bool LiteHtmlHost::DocumentScrollSize(int* width, int* height) {
 }
 
 LiteHtmlHost::Hit LiteHtmlHost::DocumentAt(int pageY) {
-    for (Block& block : m_blocks)
-        if (pageY >= block.top && pageY < block.top + block.height)
-            return {block.doc.get(), block.contentTop - block.top};
+    for (Block& block : m_blocks) {
+        if (pageY < block.top || pageY >= block.top + block.height) continue;
+        if (!block.doc || block.layoutDue) LayOutBlock(block);
+        if (block.doc) return {block.doc.get(), block.contentTop - block.top};
+    }
     return {m_page.get(), 0};
 }
 

@@ -12,11 +12,14 @@
 // the last block and a redraw draws only the blocks on screen, so a line
 // costs the same whether the transcript holds ten lines or thousands. A new
 // block begins at a line break once the last one holds kBlockLines of them;
-// the block's edge is that break.
+// the block's edge is that break. A block off screen keeps only what was
+// written into it and its measures: its document, the bulk of a line's heap,
+// is parsed again when it comes back into view or is laid out anew.
 #pragma once
 
 #include <litehtml.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,12 +68,17 @@ private:
                                             platform::window::WPARAM wParam,
                                             platform::window::LPARAM lParam);
     struct Block {
-        std::shared_ptr<litehtml::document> doc;
+        std::shared_ptr<litehtml::document> doc;  // null while parked
         litehtml::element::ptr body;
-        int breaks = 0;      // line breaks written into it
-        int top = 0;         // page y of its content
-        int height = 0;      // content height
-        int contentTop = 0;  // y of the content in its own document
+        std::string written;         // GBK of its writes, one after another
+        std::vector<uint32_t> ends;  // where each write ends in `written`
+        size_t source = 0;           // bytes of the document's text its writes took
+        int breaks = 0;              // line breaks written into it
+        int top = 0;                 // page y of its content
+        int height = 0;              // content height
+        int width = 0;               // its document's width
+        int contentTop = 0;          // y of the content in its own document
+        int laidOutAt = 0;           // the width it was laid out at
         bool layoutDue = true;
     };
     // A document and the offset of page coordinates in it.
@@ -88,6 +96,9 @@ private:
     int ViewWidth() const;
     void Append(const std::string& gbk);
     bool StartBlock();
+    bool ParseBlock(Block& block);
+    void ParkBlock(Block& block);
+    void ParkBlocksOffScreen();
     void DropOldestBlocks();
     Hit DocumentAt(int pageY);
     void OnMouseButton(bool down, int x, int y);

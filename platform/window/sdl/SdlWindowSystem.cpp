@@ -65,6 +65,9 @@ private:
 };
 
 constexpr Uint64 kPumpIntervalMs = 5;
+// With nothing arriving from the desktop, SDL is still pumped this often for
+// its own periodic work (the screen saver, the input method's bus).
+constexpr Uint64 kQuietPumpIntervalMs = 100;
 
 class SdlWindowSystem : public WindowSystem, private SdlEventTarget {
 public:
@@ -181,12 +184,10 @@ public:
     // every look.
     void PollEvents() override {
         Uint64 now = SDL_GetTicks64();
-        // Right after the pump before a wait, the desktop is asked again only
-        // when its connection has something new: a wait that ran out brought
-        // nothing, and a frame then costs one pump.
-        const bool current = m_pumpedForWait && !DesktopReadable();
-        m_pumpedForWait = false;
-        if (!current && now - m_lastPump >= kPumpIntervalMs) {
+        // A pump with nothing arrived reads the connection in vain several
+        // times: the desktop is asked only when its connection or Xlib's
+        // queue has something, or when the quiet interval ran out.
+        if (now - m_lastPump >= kPumpIntervalMs && PumpDue(now)) {
             m_lastPump = now;
             SDL_PumpEvents();
         }
@@ -198,9 +199,11 @@ public:
     // Reading the X connection before the wait also takes what Xlib has
     // already buffered, which the descriptor would not show.
     bool EventsWaiting() override {
-        SDL_PumpEvents();
-        m_lastPump = SDL_GetTicks64();
-        m_pumpedForWait = true;
+        const Uint64 now = SDL_GetTicks64();
+        if (PumpDue(now)) {
+            SDL_PumpEvents();
+            m_lastPump = now;
+        }
         return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
     }
     void AddWaitDescriptors(std::vector<pollfd>* fds, uint64_t* microseconds) override {
@@ -290,20 +293,33 @@ private:
     // The connection to the X server, whose events SDL reads: waiting on it
     // lets the loop sleep until input arrives. -1 elsewhere (Wayland), where
     // a wait is cut into short looks instead.
-    static int DesktopFd(SDL_Window* window) {
+    int DesktopFd(SDL_Window* window) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!SDL_GetWindowWMInfo(window, &info)) return -1;
 #if defined(SDL_VIDEO_DRIVER_X11)
-        if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+        if (info.subsystem == SDL_SYSWM_X11) {
+            m_display = info.info.x11.display;
+            return ConnectionNumber(info.info.x11.display);
+        }
 #endif
         return -1;
     }
 
-    bool DesktopReadable() const {
+    // Whether the desktop has sent something SDL has not taken: bytes on the
+    // connection, or events Xlib already read into its queue (which the
+    // descriptor would not show). Always true without a connection to watch.
+    bool DesktopHasInput() const {
         if (m_desktopFd < 0) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (m_display && XEventsQueued(m_display, QueuedAlready) > 0) return true;
+#endif
         pollfd fd{m_desktopFd, POLLIN, 0};
         return ::poll(&fd, 1, 0) > 0;
+    }
+
+    bool PumpDue(Uint64 now) const {
+        return now - m_lastPump >= kQuietPumpIntervalMs || DesktopHasInput();
     }
 
     static void SetIcon(SDL_Window* window, HICON icon) {
@@ -387,7 +403,9 @@ private:
     SdlEventTranslator m_translator{*this};
     Uint64 m_lastPump = 0;
     int m_desktopFd = -1;
-    bool m_pumpedForWait = false;  // EventsWaiting pumped; no look at the queue since
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* m_display = nullptr;
+#endif  // EventsWaiting pumped; no look at the queue since
 };
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/app/BaseApp.h"
 #include "engine/app/BaseWnd.h"
+#include "engine/core/Log.h"
 #include "engine/res/ResourceManager.h"
 #include "platform/files/TempFolder.h"
 #include "platform/link/MemoryLink.h"
@@ -40,7 +40,10 @@ public:
 
 class Counter : public GUI {
 public:
-    Counter() { Create("counter", 10, 10, nullptr, 0); }
+    Counter() {
+        Create("counter", 10, 10, nullptr, 0);
+        SetFrameUpdates(1);
+    }
     int Update(float dt) override {
         ++updates;
         return GUI::Update(dt);

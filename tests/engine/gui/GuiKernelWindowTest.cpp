@@ -53,7 +53,10 @@ std::string TakeLog() {
 
 class KeyWidget : public GUI {
 public:
-    explicit KeyWidget(const char* name, int w = 50, int h = 50) { Create(name, w, h, nullptr, 0); }
+    explicit KeyWidget(const char* name, int w = 50, int h = 50) {
+        Create(name, w, h, nullptr, 0);
+        SetFrameUpdates(1);
+    }
     ~KeyWidget() override {
         if (deleted) *deleted = true;
     }

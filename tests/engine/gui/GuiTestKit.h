@@ -89,6 +89,8 @@ public:
                     uintptr_t param = 0)
         : m_log(log) {
         Create(name, width, height, nullptr, param);
+        // It records every update, so every frame's pass visits it.
+        SetFrameUpdates(1);
     }
     ~RecordingWidget() override {
         if (deleted) *deleted = true;
@@ -391,7 +393,7 @@ protected:
     // the tree and presents the dirty area.
     void Frame() {
         root.CheckHover();
-        root.UpdateTree(1.0f / 30);
+        root.UpdateFrame(1.0f / 30);
         painter->BeginScene(0);
         root.Draw();
         painter->EndScene(1);

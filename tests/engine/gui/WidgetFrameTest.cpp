@@ -1,6 +1,7 @@
 // Content binding, dirty rectangles and the update and draw passes, checked
 // through the painter's dirty area and recorded draws.
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,176 @@ TEST_F(WidgetFrame, PassesSkipDisabledAndHiddenAndStopAtZero) {
     log.Take();
     Frame();
     EXPECT_EQ("a.Update() a.Draw(0,0) a1.Draw(0,0)", log.Take({"Update", "Draw"}));
+}
+
+// A widget that says nothing about its updates (it neither declares frame
+// updates nor plays nor moves) and counts the visits of the update pass.
+class Counted : public GUI {
+public:
+    explicit Counted(int* visits, const char* name = "counted") : m_visits(visits) {
+        Create(name, 10, 10, nullptr, 0);
+    }
+    int Update(float dt) override {
+        ++*m_visits;
+        if (onUpdate) onUpdate();
+        return GUI::Update(dt) && updateResult;
+    }
+    std::function<void()> onUpdate;
+    int updateResult = 1;
+
+private:
+    int* m_visits;
+};
+
+TEST_F(WidgetFrame, AnIdleTreeIsNotVisitedByTheUpdatePass) {
+    int visits = 0;
+    std::vector<Counted*> panels;
+    for (int i = 0; i < 20; ++i) {
+        auto* panel = new Counted(&visits);
+        ASSERT_EQ(1, root.AppendChild(panel, i * 10, 0));
+        panels.push_back(panel);
+        for (int j = 0; j < 50; ++j) ASSERT_EQ(1, panel->AppendChild(new Counted(&visits), 0, j));
+    }
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(0, visits);
+    // One that declares its frame updates is visited every frame, alone, and
+    // no longer once it stops declaring.
+    Counted* ticking = panels[7];
+    ticking->SetFrameUpdates(1);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(5, visits);
+    ticking->SetFrameUpdates(0);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(5, visits);
+}
+
+TEST_F(WidgetFrame, PlayingAndMovingWidgetsAreVisitedUntilTheyAreDone) {
+    int plays = 0, moves = 0;
+    auto* flash = new Counted(&plays, "flash");
+    ASSERT_EQ(1, root.AppendChild(flash, 10, 10));
+    ASSERT_EQ(1, flash->BindAnimation("Game.Flash", 0, 0, 1));
+    auto* mover = new Counted(&moves, "mover");
+    ASSERT_EQ(1, root.AppendChild(mover, 0, 0));
+    // Both start while they are in no tree: they are visited once attached.
+    auto* later = new Counted(&moves, "later");
+    later->MoveTo(30, 0, 3, 0);
+    flash->PlayContent(1, 1, 1);
+    mover->MoveTo(40, 20, 4, 0);
+    ASSERT_EQ(1, mover->AppendChild(later, 0, 0));
+    std::vector<uint32_t> shown;
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+        shown.push_back(PixelAt(15, 15));
+    }
+    // The play shows each frame, ends, and is then left alone.
+    EXPECT_EQ((std::vector<uint32_t>{kBlue, kYellow, kYellow, kYellow, kYellow, kYellow, kYellow,
+                                     kYellow}),
+              shown);
+    EXPECT_EQ(3, plays);
+    Point at;
+    mover->GetPos(&at);
+    EXPECT_EQ(40, at.x);
+    EXPECT_EQ(20, at.y);
+    later->GetPos(&at);
+    EXPECT_EQ(30, at.x);
+    EXPECT_FALSE(mover->IsMoving() || later->IsMoving());
+    const int moved = moves;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(moved, moves);
+}
+
+// The listed widgets are visited as a walk of the tree would visit them.
+TEST_F(WidgetFrame, TheUpdatePassKeepsTheTreesRules) {
+    struct Case {
+        const char* name;
+        std::function<void(Counted* a, Counted* a1, Counted* b)> change;
+        const char* visited;
+    };
+    const std::vector<Case> cases = {
+        {"parents first, siblings in order", [](Counted*, Counted*, Counted*) {}, "a a1 b"},
+        {"a disabled parent hides its children",
+         [](Counted* a, Counted*, Counted*) { a->Enable(0); }, "b"},
+        {"an update that returns 0 stops its children",
+         [](Counted* a, Counted*, Counted*) { a->updateResult = 0; }, "a b"},
+        {"order follows the tree, not the listing",
+         [](Counted* a, Counted*, Counted*) { a->BringToFront(); }, "b a a1"},
+        {"a widget taken out of the tree is not visited",
+         [](Counted* a, Counted* a1, Counted*) { a->RemoveChild(a1, 0); }, "a b"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string visited;
+        int visits = 0;
+        auto* b = new Counted(&visits, "b");
+        auto* a = new Counted(&visits, "a");
+        auto* a1 = new Counted(&visits, "a1");
+        ASSERT_EQ(1, root.AppendChild(a, 0, 0));
+        ASSERT_EQ(1, root.AppendChild(b, 0, 0));
+        ASSERT_EQ(1, a->AppendChild(a1, 0, 0));
+        // Listed child first, parents last.
+        for (Counted* w : {a1, b, a}) {
+            w->SetFrameUpdates(1);
+            w->onUpdate = [&visited, w] {
+                visited += (visited.empty() ? "" : " ") + std::string(w->GetName());
+            };
+        }
+        k.change(a, a1, b);
+        Frame();
+        EXPECT_EQ(k.visited, visited);
+        if (!a1->GetParent()) delete a1;
+        delete a;
+        delete b;
+    }
+}
+
+TEST_F(WidgetFrame, AnUpdateMayDeleteAWidgetListedAfterIt) {
+    int visits = 0;
+    auto* first = new Counted(&visits, "first");
+    auto* second = new Counted(&visits, "second");
+    ASSERT_EQ(1, root.AppendChild(first, 0, 0));
+    ASSERT_EQ(1, root.AppendChild(second, 0, 0));
+    second->SetFrameUpdates(1);
+    first->SetFrameUpdates(1);
+    first->onUpdate = [&] {
+        delete second;
+        second = nullptr;
+    };
+    Frame();
+    EXPECT_EQ(1, visits);
+    first->onUpdate = nullptr;
+    Frame();
+    EXPECT_EQ(2, visits);
+}
+
+// A widget taken out of one tree and never deleted outlives its root, or
+// goes to another root: neither root keeps it.
+TEST_F(WidgetFrame, AListedWidgetLeavesItsRoot) {
+    int visits = 0;
+    auto* stray = new Counted(&visits, "stray");
+    stray->SetFrameUpdates(1);
+    {
+        GuiKernel other;
+        other.AttachWindow(hwnd, painter, 400, 300);
+        ASSERT_EQ(1, other.AppendChild(stray, 0, 0));
+        other.UpdateFrame(0);
+        EXPECT_EQ(1, visits);
+        stray->Detach(0);
+    }
+    ASSERT_EQ(1, root.AppendChild(stray, 0, 0));
+    Frame();
+    EXPECT_EQ(2, visits);
+    {
+        GuiKernel other;
+        other.AttachWindow(hwnd, painter, 400, 300);
+        stray->Detach(0);
+        ASSERT_EQ(1, other.AppendChild(stray, 0, 0));
+        Frame();
+        EXPECT_EQ(2, visits);
+        other.UpdateFrame(0);
+        EXPECT_EQ(3, visits);
+        stray->Detach(0);
+    }
+    delete stray;
 }
 
 TEST_F(WidgetFrame, RemovingMarksTheAreaAtOnce) {

@@ -218,6 +218,7 @@ private:
 // Shows the walking animation and tells which frame each loop pass ended on.
 class AnimationView : public GUI {
 public:
+    AnimationView() { SetFrameUpdates(1); }
     int Update(float dt) override {
         const int result = GUI::Update(dt);
         shown.push_back(GetContentPlayer() ? GetContentPlayer()->GetIndex() : -1);
@@ -230,6 +231,7 @@ public:
 // notifications, and each pass of the loop runs the user's next step.
 class Form : public GUI {
 public:
+    Form() { SetFrameUpdates(1); }
     int OnNotify(GUI* sender, int code, WPARAM wParam, LPARAM) override {
         heard.push_back(std::string(sender->GetName()) + ":" + std::to_string(code) +
                         (code == UIN_HSCROLL ? "=" + std::to_string(wParam) : ""));

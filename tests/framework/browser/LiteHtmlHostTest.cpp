@@ -255,6 +255,40 @@ TEST_F(LiteHtmlHostTest, TheTranscriptKeepsItsMostRecentLines) {
     EXPECT_EQ(kRed, fb.Pixel(2, 100 - lineHeight + 5));
 }
 
+TEST_F(LiteHtmlHostTest, TheWrittenPageKeepsOnlyWhatTheTranscriptShows) {
+    // The document's text kept every line ever written, long after the
+    // transcript had dropped it; a refresh then laid it all out as one page.
+    m_host.Move(0, 0, 200, 100);
+    ASSERT_EQ(m_host.LoadHtml(""), 1);
+    const std::string page = "<body style=\"margin:0\">";
+    ASSERT_EQ(m_host.WriteHtml(page.c_str(), 0), 1);
+    const std::string line = "<FONT COLOR=\"#ff0000\">AA</FONT>";
+    const size_t kept = LiteHtmlHost::kMaxBlocks * LiteHtmlHost::kBlockLines;
+    for (size_t i = 0; i < 3 * kept; ++i) {
+        m_host.WriteHtml("<BR>", 0);
+        m_host.WriteHtml(line.c_str(), 0);
+    }
+    const std::string& html = m_host.Document().html;
+    EXPECT_EQ(html.compare(0, page.size(), page), 0);
+    // A block holds its lines from one edge to the next: kBlockLines + 1.
+    const size_t most = (LiteHtmlHost::kMaxBlocks + 1) * (LiteHtmlHost::kBlockLines + 1);
+    EXPECT_LE(html.size(), page.size() + most * (4 + line.size()));
+    EXPECT_GE(html.size(), page.size() + (kept - LiteHtmlHost::kBlockLines) * (4 + line.size()));
+    int width = 0, height = 0;
+    ASSERT_EQ(1, m_host.GetScrollSize(&width, &height));
+    m_host.Refresh();
+    int refreshedWidth = 0, refreshedHeight = 0;
+    ASSERT_EQ(1, m_host.GetScrollSize(&refreshedWidth, &refreshedHeight));
+    EXPECT_EQ(refreshedHeight, height);
+    // Lines written after the refresh still join the transcript at its end.
+    m_host.WriteHtml("<BR>", 0);
+    m_host.WriteHtml("<FONT COLOR=\"#0000ff\">AA</FONT>", 0);
+    m_host.ScrollTo(0, -1);
+    const auto& fb = Show();
+    EXPECT_EQ(kBlue, fb.Pixel(2, 100 - 12 + 5));
+    EXPECT_EQ(kRed, fb.Pixel(2, 100 - 24 + 5));
+}
+
 TEST_F(LiteHtmlHostTest, LinesKeepTheirPlacesAcrossTheTranscriptsBlocks) {
     m_host.Move(0, 0, 200, 100);
     m_host.LoadHtml("");

@@ -49,7 +49,7 @@ struct RunRecord {
 
 class ScriptedTable : public testsupport::StubGameInterface {
 public:
-    explicit ScriptedTable(RunRecord* run) : m_run(*run) {}
+    explicit ScriptedTable(RunRecord* run) : m_run(*run) { SetFrameUpdates(1); }
     std::string windowPng;
     // Run each frame once online, before the close; true when it is done.
     std::function<bool(MainFrame*)> beforeClose = [](MainFrame*) { return true; };
