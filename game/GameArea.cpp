@@ -88,11 +88,11 @@ size_t GameMessageQueue::QueuedCount() const {
 bool ReadTableOptions(const char* path, TableOptions* options) {
     IniParserPtr ini(CreateIniParser());
     if (!ini || !ini->LoadFile(path, 0)) return false;
-    options->sound = static_cast<int>(ini->GetLongValue(kSection, "SND", 1));
-    options->noAnimation = static_cast<int>(ini->GetLongValue(kSection, "ANI", 0));
-    options->topmost = static_cast<int>(ini->GetLongValue(kSection, "WNDTOP", 0));
-    options->flash = static_cast<int>(ini->GetLongValue(kSection, "WNDFLASH", 1));
-    options->maximized = static_cast<int>(ini->GetLongValue(kSection, "SCREEN", 0));
+    options->m_nSound = static_cast<int>(ini->GetLongValue(kSection, "SND", 1));
+    options->m_nNoAnimation = static_cast<int>(ini->GetLongValue(kSection, "ANI", 0));
+    options->m_nTopmost = static_cast<int>(ini->GetLongValue(kSection, "WNDTOP", 0));
+    options->m_nFlash = static_cast<int>(ini->GetLongValue(kSection, "WNDFLASH", 1));
+    options->m_nMaximized = static_cast<int>(ini->GetLongValue(kSection, "SCREEN", 0));
     return true;
 }
 
@@ -109,11 +109,11 @@ bool WriteTableOptions(const char* path, const TableOptions& options) {
             return false;
         }
     }
-    ini->SetLongValue(kSection, "SND", options.sound, nullptr, false);
-    ini->SetLongValue(kSection, "ANI", options.noAnimation, nullptr, false);
-    ini->SetLongValue(kSection, "WNDTOP", options.topmost, nullptr, false);
-    ini->SetLongValue(kSection, "WNDFLASH", options.flash, nullptr, false);
-    ini->SetLongValue(kSection, "SCREEN", options.maximized, nullptr, false);
+    ini->SetLongValue(kSection, "SND", options.m_nSound, nullptr, false);
+    ini->SetLongValue(kSection, "ANI", options.m_nNoAnimation, nullptr, false);
+    ini->SetLongValue(kSection, "WNDTOP", options.m_nTopmost, nullptr, false);
+    ini->SetLongValue(kSection, "WNDFLASH", options.m_nFlash, nullptr, false);
+    ini->SetLongValue(kSection, "SCREEN", options.m_nMaximized, nullptr, false);
     return ini->SaveFile(path);
 }
 
@@ -148,7 +148,7 @@ int GameArea::OnCreate(int width, int height) {
     for (GUI* sign : m_pStartSign) sign->BringToFront();
     m_pEndPanel->BringToFront();
     LoadOptions();
-    if (m_nMaximized) {
+    if (m_options.m_nMaximized) {
         ControlEvent event;
         event.code = UIN_BUTTON_CLICK;
         event.id = 504;
@@ -507,21 +507,16 @@ void GameArea::LoadOptions() {
                          !platform::files::IsDirectory(path.c_str());
     if (ReadTableOptions(path.c_str(), &options)) {
         m_bOptionsWritable = true;
-        m_nSound = options.sound;
-        m_nNoAnimation = options.noAnimation;
-        m_nTopmost = options.topmost;
-        m_nFlash = options.flash;
-        m_nMaximized = options.maximized;
+        m_options = options;
     }
-    EnableSound(m_nSound);
-    SetTopmost(m_nTopmost);
+    EnableSound(m_options.m_nSound);
+    SetTopmost(m_options.m_nTopmost);
 }
 
 void GameArea::SaveOptions() {
     if (!m_bOptionsWritable) return;
-    m_nMaximized = GetSizeClass() != 0 ? 1 : 0;
-    TableOptions options{m_nSound, m_nNoAnimation, m_nTopmost, m_nFlash, m_nMaximized};
-    WriteTableOptions(GetFullPath(kConfigFile), options);
+    m_options.m_nMaximized = GetSizeClass() != 0 ? 1 : 0;
+    WriteTableOptions(GetFullPath(kConfigFile), m_options);
 }
 
 void GameArea::SetTopmost(int on) {
@@ -534,11 +529,11 @@ void GameArea::SetTopmost(int on) {
 void GameArea::ApplySetUp(SetUpPanel* panel) {
     if (!panel) return;
     const int* values = panel->GetValues();
-    m_nSound = values[SetUpPanel::kSound];
-    m_nNoAnimation = values[SetUpPanel::kAnimation];
-    m_nTopmost = values[SetUpPanel::kTopmost];
-    m_nFlash = values[SetUpPanel::kFlash];
-    EnableSound(m_nSound);
-    SetTopmost(m_nTopmost);
+    m_options.m_nSound = values[SetUpPanel::kSound];
+    m_options.m_nNoAnimation = values[SetUpPanel::kAnimation];
+    m_options.m_nTopmost = values[SetUpPanel::kTopmost];
+    m_options.m_nFlash = values[SetUpPanel::kFlash];
+    EnableSound(m_options.m_nSound);
+    SetTopmost(m_options.m_nTopmost);
     SaveOptions();
 }

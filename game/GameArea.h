@@ -100,11 +100,11 @@ void SetFrameInterfaceSource(FrameInterfaceSource source);
 // The table's options in Config.ini [GAME]: read from and written to the
 // file in the working folder.
 struct TableOptions {
-    int sound = 1;
-    int noAnimation = 0;
-    int topmost = 0;
-    int flash = 1;
-    int maximized = 1;
+    int m_nSound = 1;        // "SND"
+    int m_nNoAnimation = 0;  // "ANI": 0, the combination animations play
+    int m_nTopmost = 0;      // "WNDTOP"
+    int m_nFlash = 1;        // "WNDFLASH"
+    int m_nMaximized = 1;    // "SCREEN"
 };
 
 class GameArea : public GameInterface, public GameMessageQueue {
@@ -264,11 +264,7 @@ public:
     void ApplyCardStyles();
 
     // ---- options and state ----
-    int m_nSound = 1;
-    int m_nNoAnimation = 0;
-    int m_nTopmost = 0;
-    int m_nFlash = 1;
-    int m_nMaximized = 1;
+    TableOptions m_options;
     std::string m_strPrizeUrl;
     std::string m_strPrizeBase;
 

@@ -11,11 +11,11 @@
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
 #include "game/GameArea.h"
-#include "game/GameMessages.h"
 #include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
+#include "game/wire/GameMessages.h"
 #include "platform/window/Clock.h"
 
 namespace pw = platform::window;

@@ -9,8 +9,8 @@
 #include "framework/net/UserInfo.h"
 #include "game/Dialogs.h"
 #include "game/GameArea.h"
-#include "game/GameMessages.h"
 #include "game/TextWidgets.h"
+#include "game/wire/GameMessages.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void GameArea::PlayCombinationEffect(int seat, const CardList& cards,
         case PlayAnimation::None:
             break;
     }
-    if (animation && m_nNoAnimation == 0) {
+    if (animation && m_options.m_nNoAnimation == 0) {
         animation->Show(1);
         animation->BringToFront();
         animation->PlayContent(1, 1, 0);

@@ -14,9 +14,9 @@
 #include "framework/net/UserInfo.h"
 #include "game/CardSprite.h"
 #include "game/GameArea.h"
-#include "game/GameMessages.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
+#include "game/wire/GameMessages.h"
 #include "platform/window/WindowFlash.h"
 #include "platform/window/WindowManager.h"
 
@@ -388,7 +388,7 @@ int GameArea::OnTurn(const void* data, int length) {
     PlaceClock(GetWidth(), GetHeight(), m_nTurnSeat);
 
     const bool player = self->GetStatus() != UserInfo::kStatusLookerOn;
-    if (ownTurn && player && m_nFlash == 1) {
+    if (ownTurn && player && m_options.m_nFlash == 1) {
         // The turn comes while the user looks elsewhere: ask for attention.
         HWND window = GetHwnd();
         while (HWND parent = pw::GetParent(window)) window = parent;
@@ -608,7 +608,7 @@ int GameArea::OnGameOver(const void* data, int length) {
     // can be read.
     m_pendingDeal[SEAT_OWN].clear();
     m_pHandArea[SEAT_OWN]->Clear(1);
-    if (m.celebrate && m_nNoAnimation == 0) {
+    if (m.celebrate && m_options.m_nNoAnimation == 0) {
         m_pTwoLatchAni->Show(1);
         m_pTwoLatchAni->BringToFront();
         m_pTwoLatchAni->PlayContent(1, 1, 0);

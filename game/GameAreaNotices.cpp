@@ -16,11 +16,11 @@
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
 #include "game/GameArea.h"
-#include "game/GameMessages.h"
 #include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
+#include "game/wire/GameMessages.h"
 #include "platform/files/Files.h"
 
 namespace {
@@ -468,8 +468,8 @@ int GameArea::OnControlEvent(ControlEvent event) {
         return 1;
     }
     if (event.keyword == "TitleBarBtnSetup" && event.id == 0) {
-        const int values[SetUpPanel::kValueCount] = {m_nSound, m_nNoAnimation, m_nTopmost,
-                                                     m_nFlash};
+        const int values[SetUpPanel::kValueCount] = {m_options.m_nSound, m_options.m_nNoAnimation,
+                                                     m_options.m_nTopmost, m_options.m_nFlash};
         m_pSetUpPanel->Open(values);
         m_pSetUpPanel->CenterIn(this, 0, 0);
         m_pSetUpPanel->BringToFront();

@@ -134,7 +134,7 @@ bool CfgFramework::CreateChildren() {
     // The emotion picker stays above the layout's children.
     if (m_pEmotionPanel) m_pEmotionPanel->BringToFront();
     // Without the catalogue the view stays empty, and the panel still works.
-    auto* view = dynamic_cast<CfgItemView*>(FindItemView());
+    auto* view = FindChild<CfgItemView>(KW_ITEM_VIEW);
     if (view && !view->GetLibrary().Load(GetFullPath("Props.zip")))
         WriteLog(LOG_INFO, "Can't init item library!");
     return true;
@@ -170,7 +170,7 @@ void CfgFramework::AppendChat(int lineBreak, const char* text, uint32_t colour) 
 }
 
 bool CfgFramework::SetChatInput(const char* text) {
-    uiEditCtrl* edit = FindChatEditCtrl();
+    uiEditCtrl* edit = FindChild<uiEditCtrl>(KW_CHAT_PANEL_EDIT_CTRL);
     if (!edit) return false;
     if (text && *text) {
         edit->SetText(text, 0, 0);
@@ -182,7 +182,7 @@ bool CfgFramework::SetChatInput(const char* text) {
 }
 
 const char* CfgFramework::EscapeChatText() {
-    uiEditCtrl* edit = FindChatEditCtrl();
+    uiEditCtrl* edit = FindChild<uiEditCtrl>(KW_CHAT_PANEL_EDIT_CTRL);
     if (!edit) return nullptr;
     m_strChatText.clear();
     // Peers show chat as HTML: '&' is escaped too, so "&lt;" typed stays text.

@@ -6,7 +6,8 @@
 // layout script describes derives from it; nested panels are made by their
 // parent panel's CreateChildren.
 //
-// The child maps, one per kind and keyed by the record's id, do not own the
+// How each kind of child is made and given back is CfgKinds' table; the
+// child maps, one per kind and keyed by the record's id, do not own the
 // widgets: the tree does. The records belong to the layout list.
 #pragma once
 
@@ -15,11 +16,7 @@
 
 #include "engine/gui/GUI.h"
 #include "framework/base/LayoutConfig.h"
-
-class CfgTitleBar;
-class RichView;
-class UserList;
-class uiEditCtrl;
+#include "framework/panels/LayoutKeywords.h"
 
 class CfgGui : public GUI {
 public:
@@ -55,25 +52,29 @@ public:
     // `type` only; nested panels whatever `type` is). Widgets are found
     // through the records they were made from.
     GUI* FindChild(int flags, int type, int id, const char* keyword, const char* caption);
-    CfgTitleBar* FindTitleBar();
-    UserList* FindUserList();
-    UserList* FindUserListMatch();
-    GUI* FindItemView();
-    RichView* FindChatRichView();
-    uiEditCtrl* FindChatEditCtrl();
+    // The widget of a keyword the program looks for (kind and keyword
+    // match), when it is a T: a search of a kind can find a panel whose own
+    // record has that kind. FindTitleBar is FindChild<CfgTitleBar>(KW_TITLE_BAR),
+    // and so on for the user lists, the item view and the chat's view and edit.
+    template <class T>
+    T* FindChild(const LayoutKeyword& keyword) {
+        return dynamic_cast<T*>(
+            FindChild(kKeywordSearch, keyword.type, keyword.id, keyword.keyword, ""));
+    }
 
     ControlConfig* GetConfig() const { return m_pConfig; }
     uint32_t GetPanelFont() const { return m_hFont; }
     // The child made from the record of that kind and id; null when none.
     GUI* GetChild(int type, int id) const;
 
+    // For the makers of the kinds: an attached child is entered in its
+    // kind's map (Enter), and takes the record's flags too (Adopt).
+    void Enter(GUI* widget, const ControlConfig* record);
+    void Adopt(GUI* widget, const ControlConfig* record);
+
 private:
     // Makes, attaches and maps the child of one record; false fails the build.
     bool CreateChild(ControlConfig* record);
-    // Records the attached child, then applies the record's flags.
-    void Adopt(GUI* widget, const ControlConfig* record);
-    template <class Panel, class Pool>
-    bool CreatePanel(Pool& pool, ControlConfig* record);
     std::map<int, GUI*>* MapOf(int type);
 
     ControlConfig* m_pConfig = nullptr;

@@ -495,7 +495,8 @@ int MainFrame::SendGameMessage(uint16_t id, const void* data, int length) {
 int MainFrame::OnControlEvent(ControlEvent event) {
     if (m_pGameArea && m_pGameArea->OnControlEvent(event)) return 0;
     if (event.code == UIN_BUTTON_CLICK && event.type == "Button") {
-        CfgTitleBar* titleBar = m_lpFWPanel ? m_lpFWPanel->FindTitleBar() : nullptr;
+        CfgTitleBar* titleBar =
+            m_lpFWPanel ? m_lpFWPanel->FindChild<CfgTitleBar>(KW_TITLE_BAR) : nullptr;
         if (event.keyword == "KW_TITLE_BAR_BTN_RESTORE") {
             if (titleBar) titleBar->SetMaximized(0);
         } else if (event.keyword == "KW_TITLE_BAR_BTN_MAXIMIZE") {
@@ -649,7 +650,8 @@ int MainFrame::SendGift(int type, int numId, int areaId) {
     return 1;
 }
 int MainFrame::IsMaximized() {
-    CfgTitleBar* titleBar = m_lpFWPanel ? m_lpFWPanel->FindTitleBar() : nullptr;
+    CfgTitleBar* titleBar =
+        m_lpFWPanel ? m_lpFWPanel->FindChild<CfgTitleBar>(KW_TITLE_BAR) : nullptr;
     return titleBar ? titleBar->IsMaximized() : 0;
 }
 int MainFrame::GetTableOption() {
@@ -681,11 +683,11 @@ int MainFrame::RequestFaceFrame(int first, int second, int flags) {
 // ---- the framework panel ----
 
 UserList* MainFrame::FindUserList() const {
-    return m_lpFWPanel ? m_lpFWPanel->FindUserList() : nullptr;
+    return m_lpFWPanel ? m_lpFWPanel->FindChild<UserList>(KW_USER_LIST) : nullptr;
 }
 
 UserList* MainFrame::FindUserListMatch() const {
-    return m_lpFWPanel ? m_lpFWPanel->FindUserListMatch() : nullptr;
+    return m_lpFWPanel ? m_lpFWPanel->FindChild<UserList>(KW_USER_LIST_MATCH) : nullptr;
 }
 
 void MainFrame::SetPanelText(const LayoutKeyword& keyword, const char* text) {

@@ -11,7 +11,7 @@
 #include "framework/shell/MainFrame.h"
 
 ItemLibrary* MainFrame::FindItemLibrary() {
-    auto* view = m_lpFWPanel ? dynamic_cast<CfgItemView*>(m_lpFWPanel->FindItemView()) : nullptr;
+    auto* view = m_lpFWPanel ? m_lpFWPanel->FindChild<CfgItemView>(KW_ITEM_VIEW) : nullptr;
     return view ? &view->GetLibrary() : nullptr;
 }
 

@@ -14,8 +14,8 @@
 #include "engine/gfx/TextureHandles.h"
 #include "engine/gui/uiButton.h"
 #include "game/CardSprite.h"
-#include "game/GameMessages.h"
 #include "game/ResultPanels.h"
+#include "game/wire/GameMessages.h"
 #include "tests/e2e/E2eKit.h"
 #include "tests/e2e/TableRun.h"
 

@@ -83,8 +83,8 @@ inline void ReadTheTableAt(WindowSize size) {
         MainFrame* frame = table.Frame();
         if (!frame || !table.Online()) return;
         CfgFramework* panel = frame->GetFrameworkPanel();
-        uiEditCtrl* edit = panel ? panel->FindChatEditCtrl() : nullptr;
-        UserList* users = panel ? panel->FindUserList() : nullptr;
+        uiEditCtrl* edit = panel ? panel->FindChild<uiEditCtrl>(KW_CHAT_PANEL_EDIT_CTRL) : nullptr;
+        UserList* users = panel ? panel->FindChild<UserList>(KW_USER_LIST) : nullptr;
         if (!edit || !users || frame->GetUserCount() < 4) return;
         if (!seen.said && ++seen.onlineFrames > 15) {
             seen.said = true;

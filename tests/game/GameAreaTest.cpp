@@ -387,9 +387,9 @@ TEST_F(GameAreaTest, OptionsLoadAndSaveKeepTheFilesOtherKeys) {
                      "[LOBBY]\nName=x\n");
     ASSERT_NE(nullptr, MakeTable(1000));
     EXPECT_TRUE(frame.events.empty());  // SCREEN=0: no maximise click
-    EXPECT_EQ(0, table->m_nSound);
-    EXPECT_EQ(1, table->m_nNoAnimation);
-    EXPECT_EQ(1, table->m_nFlash);  // missing key: its default
+    EXPECT_EQ(0, table->m_options.m_nSound);
+    EXPECT_EQ(1, table->m_options.m_nNoAnimation);
+    EXPECT_EQ(1, table->m_options.m_nFlash);  // missing key: its default
     EXPECT_TRUE(table->IsSoundMuted());
     EXPECT_FALSE(Topmost());  // only 1 means on top
     DeleteTable();
@@ -426,7 +426,7 @@ TEST_F(GameAreaTest, TheSetUpPanelShowsWhetherAnimationsPlay) {
         std::remove((folder / "Config.ini").c_str());
         if (c.config) folder.WriteFile("Config.ini", c.config);
         ASSERT_NE(nullptr, MakeTable(800));
-        EXPECT_EQ(c.noAnimation, table->m_nNoAnimation);
+        EXPECT_EQ(c.noAnimation, table->m_options.m_nNoAnimation);
         ControlEvent setup;
         setup.code = UIN_BUTTON_CLICK;
         setup.keyword = "TitleBarBtnSetup";
@@ -438,7 +438,7 @@ TEST_F(GameAreaTest, TheSetUpPanelShowsWhetherAnimationsPlay) {
         // Turned over and confirmed: the table does what the box now says.
         box->SetCheck(1 - c.ticked);
         panel->OnNotify(panel->GetOkButton(), UIN_BUTTON_CLICK, 0, 0);
-        EXPECT_EQ(1 - c.noAnimation, table->m_nNoAnimation);
+        EXPECT_EQ(1 - c.noAnimation, table->m_options.m_nNoAnimation);
         EXPECT_EQ(std::to_string(1 - c.noAnimation), ReadConfig("GAME", "ANI"));
         DeleteTable();
     }

@@ -13,11 +13,11 @@
 #include "engine/res/ResourceManager.h"
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
-#include "game/GameMessages.h"
 #include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
+#include "game/wire/GameMessages.h"
 #include "platform/audio/null/NullAudioDevice.h"
 #include "platform/window/Clock.h"
 #include "platform/window/WindowManager.h"
@@ -660,7 +660,7 @@ TEST_F(GameFlowTest, OwnTurnFlashesTheWindowOnlyWhenItIsNotInFront) {
     pw::ShowWindow(hwnd, pw::SW_MINIMIZE);
     Turn(0);
     EXPECT_EQ(2, pw::headless::GetNativeState(hwnd).flashes);
-    table->m_nFlash = 0;
+    table->m_options.m_nFlash = 0;
     pw::SetFocus(nullptr);
     Turn(0);
     EXPECT_EQ(2, pw::headless::GetNativeState(hwnd).flashes);

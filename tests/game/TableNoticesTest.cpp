@@ -12,11 +12,11 @@
 #include "framework/browser/recording/RecordingBrowserHost.h"
 #include "game/CardSprite.h"
 #include "game/Dialogs.h"
-#include "game/GameMessages.h"
 #include "game/HtmlViewPanel.h"
 #include "game/ResultPanels.h"
 #include "game/SeatPanels.h"
 #include "game/TextWidgets.h"
+#include "game/wire/GameMessages.h"
 #include "tests/support/Images.h"
 
 namespace {
@@ -161,7 +161,7 @@ TEST_F(TableNoticesTest, LookerOnsAndOtherEventsNeverHoldTheWindow) {
     // The set-up button opens the panel with the table's options.
     EXPECT_EQ(0, table->OnControlEvent(ControlClick("TitleBarBtnSetup", 3)));
     EXPECT_FALSE(table->m_pSetUpPanel->IsVisible());
-    table->m_nNoAnimation = 1;
+    table->m_options.m_nNoAnimation = 1;
     EXPECT_EQ(1, table->OnControlEvent(ControlClick("TitleBarBtnSetup", 0)));
     EXPECT_TRUE(table->m_pSetUpPanel->IsVisible());
     EXPECT_EQ(1, table->m_pSetUpPanel->GetValues()[SetUpPanel::kAnimation]);

@@ -10,8 +10,8 @@
 #include "engine/gui/uiTextCtrl.h"
 #include "engine/res/ResourceManager.h"
 #include "game/Dialogs.h"
-#include "game/GameMessages.h"
 #include "game/TableVoice.h"
+#include "game/wire/GameMessages.h"
 #include "platform/audio/null/NullAudioDevice.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/SoundFiles.h"
@@ -165,7 +165,7 @@ TEST_F(TableVoiceTest, EveryKindOfPlaySoundsItsNameInTheSpeakersVoice) {
     // With animations switched off only the sound remains; an empty seat
     // plays nothing at all.
     HideAnimations();
-    table->m_nNoAnimation = 1;
+    table->m_options.m_nNoAnimation = 1;
     CardList bomb;
     for (int suit = 1; suit <= 4; ++suit) bomb.Add(Card(Id(5, suit)));
     PlayAnalysis four;

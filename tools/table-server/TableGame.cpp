@@ -3,34 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/net/RecordReader.h"
-
 namespace {
 
-// A packed little-endian payload written field by field.
-class Payload {
-public:
-    Payload& U8(uint32_t v) { return Put(v, 1); }
-    Payload& U16(uint32_t v) { return Put(v, 2); }
-    Payload& I32(int32_t v) { return Put(static_cast<uint32_t>(v), 4); }
-    Payload& I64(int64_t v) {
-        Put(static_cast<uint32_t>(static_cast<uint64_t>(v)), 4);
-        return Put(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32), 4);
+// The ids of cards as a record's array (at most its room).
+CardIdList IdList(const CardList& cards) {
+    CardIdList list;
+    for (const Card& c : cards) {
+        if (list.count == kMaxCardIds) break;
+        list.ids[list.count++] = c.id;
     }
-    // The ids of cards, then zeros up to the array's room.
-    Payload& Ids(const CardList& cards) {
-        for (size_t i = 0; i < kGameCardIds; ++i)
-            I32(i < static_cast<size_t>(cards.Count()) ? cards[static_cast<int>(i)].id : 0);
-        return *this;
-    }
-    std::vector<uint8_t> bytes;
+    return list;
+}
 
-private:
-    Payload& Put(uint32_t v, int size) {
-        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-};
+CardList FromIdList(const CardIdList& list) {
+    CardList cards;
+    for (int i = 0; i < list.count; ++i) cards.Add(Card(list.ids[i]));
+    return cards;
+}
 
 std::string IdsText(const CardList& cards) {
     std::string text;
@@ -97,7 +86,7 @@ void TableGame::SetClient(int seat, bool present, uint64_t now) {
         // Between games the newcomer is offered the start; during one it
         // watches until the next.
         if (Running()) return;
-        m_table.SendGame(seat, GAME_SHOW_START_BUTTON, Payload().U8(1).bytes);
+        Send(seat, GAME_SHOW_START_BUTTON, ByteMsg{1});
         // Robots are always ready.
         for (int i = 0; i < kSeats; ++i)
             if (!m_seats[i].client) m_table.AnnounceReady(i);
@@ -157,11 +146,10 @@ void TableGame::StartGame(uint64_t now) {
         m_table.SetSeatState(i, 3);
     }
     m_table.Log("game starts, seat " + std::to_string(m_nStartSeat) + " leads");
-    m_table.SendGame(-1, GAME_START, Payload().U8(0).I32(m_options.baseScore).I32(0).bytes);
+    Send(-1, GAME_START, GameStartMsg{0, m_options.baseScore});
     // Sent while the phase is still idle, so the table does not answer it.
-    m_table.SendGame(-1, GAME_ROUND_INFO,
-                     Payload().U8(0).I32(m_options.baseScore).I32(0).U8(4).bytes);
-    m_table.SendGame(-1, GAME_PHASE, Payload().U8(1).bytes);
+    Send(-1, GAME_ROUND_INFO, RoundInfoMsg{0, m_options.baseScore, kNoSeat});
+    Send(-1, GAME_PHASE, ByteMsg{1});
     SendCardsLeft();
     m_state = Dealing;
     DealStep(now);
@@ -191,9 +179,9 @@ void TableGame::DealStep(uint64_t now) {
         const int id = m_deck[m_nDealt++];
         m_seats[seat].hand.Add(Card(id));
         if (m_seats[seat].playing) {
-            CardList one;
-            one.Add(Card(id));
-            m_table.SendGame(seat, GAME_DEAL, Payload().U8(0).U8(seat).I32(1).Ids(one).bytes);
+            DealMsg deal{0, seat, {}};
+            deal.cards.ids[deal.cards.count++] = id;
+            Send(seat, GAME_DEAL, deal);
             if (m_seats[seat].awaitAcks) {
                 ++m_seats[seat].pendingAcks;
                 m_nAckDeadline = now + m_options.ackLimitMs;
@@ -213,11 +201,9 @@ void TableGame::StartPlay(uint64_t now) {
     for (SeatState& s : m_seats) s.pendingAcks = 0;
     SendCardsLeft();
     m_state = Playing;
-    m_table.SendGame(-1, GAME_PHASE, Payload().U8(2).bytes);
-    m_table.SendGame(
-        -1, GAME_TRUSTEE_TIME,
-        Payload().I32(static_cast<int32_t>(m_options.trusteeSeconds)).I32(0).I32(0).bytes);
-    m_table.SendGame(-1, GAME_QUICK_TALK, Payload().I32(1).bytes);
+    Send(-1, GAME_PHASE, ByteMsg{2});
+    Send(-1, GAME_TRUSTEE_TIME, TrusteeTimeMsg{static_cast<int>(m_options.trusteeSeconds)});
+    Send(-1, GAME_QUICK_TALK, IntMsg{1});
     m_lastPlay.Clear();
     m_nLastPlaySeat = m_nStartSeat;
     StartTurn(m_nStartSeat, now);
@@ -226,18 +212,11 @@ void TableGame::StartPlay(uint64_t now) {
 void TableGame::SendTurn(int to, uint32_t seconds, bool withButtons) {
     const bool freeLead = m_nLastPlaySeat == m_nTurnSeat;
     // The play to beat goes first: the table tells a free lead by its seat.
-    m_table.SendGame(to, GAME_PLAY_TO_BEAT,
-                     Payload().U8(m_nLastPlaySeat).Ids(m_lastPlay).I32(m_lastPlay.Count()).bytes);
+    Send(to, GAME_PLAY_TO_BEAT, PlayToBeatMsg{m_nLastPlaySeat, IdList(m_lastPlay)});
     // Hint, play and pass; no pass on a free lead. A seat the server plays
     // for gets none: its table would draw them under the manual button.
     const int32_t buttons = !withButtons ? 0 : freeLead ? 6 : 7;
-    m_table.SendGame(to, GAME_TURN,
-                     Payload()
-                         .U8(m_nTurnSeat)
-                         .I32(buttons)
-                         .I32(buttons)
-                         .I32(static_cast<int32_t>(seconds))
-                         .bytes);
+    Send(to, GAME_TURN, TurnMsg{m_nTurnSeat, buttons, buttons, static_cast<int>(seconds)});
 }
 
 void TableGame::StartTurn(int seat, uint64_t now) {
@@ -273,8 +252,8 @@ void TableGame::PlayFor(int seat, uint64_t now) {
 void TableGame::SetTrustee(int seat, bool on) {
     SeatState& s = m_seats[seat];
     s.trustee = on;
-    m_table.SendGame(seat, GAME_TRUSTEE,
-                     Payload().U16(seat).U8(on ? 1 : 0).I32(std::min(s.trusteeCount, 3)).bytes);
+    Send(seat, GAME_TRUSTEE,
+         TrusteeMsg{seat, static_cast<uint8_t>(on ? 1 : 0), std::min(s.trusteeCount, 3)});
 }
 
 void TableGame::OnMessage(int seat, uint16_t id, const uint8_t* data, size_t length, uint64_t now) {
@@ -290,12 +269,13 @@ void TableGame::OnMessage(int seat, uint16_t id, const uint8_t* data, size_t len
         case GAME_TRUSTEE:
             return OnTrustee(seat, data, length, now);
         case GAME_SPEAK: {
-            if (length != 8)
+            if (!IsSentGameMessage(id, data, length))
                 return m_table.Log("seat " + std::to_string(seat) + " refused 1064: size " +
                                    std::to_string(length));
+            SpeakAskMsg said;
+            said.Read(data);
             // Relayed with the sender's own seat, whatever the payload says.
-            const RecordReader r(data, length);
-            m_table.SendGame(-1, GAME_SPEAK, Payload().U16(seat).U16(0).I32(r.I32(4)).bytes);
+            Send(-1, GAME_SPEAK, SpeakMsg{seat, said.cmdid});
             return;
         }
         default:
@@ -304,12 +284,14 @@ void TableGame::OnMessage(int seat, uint16_t id, const uint8_t* data, size_t len
 }
 
 void TableGame::OnTrustee(int seat, const uint8_t* data, size_t length, uint64_t now) {
-    const RecordReader r(data, length);
-    if (length != 7 || r.U16(0) != seat || m_state != Playing || !m_seats[seat].playing) {
+    TrusteeMsg asked;
+    if (IsSentGameMessage(GAME_TRUSTEE, data, length)) asked.Read(data);
+    if (!IsSentGameMessage(GAME_TRUSTEE, data, length) || asked.seat != seat ||
+        m_state != Playing || !m_seats[seat].playing) {
         m_table.Log("seat " + std::to_string(seat) + " refused 1047");
         return;
     }
-    const bool on = r.U8(2) != 0;
+    const bool on = asked.on != 0;
     if (on == m_seats[seat].trustee) return;
     SetTrustee(seat, on);
     if (m_nTurnSeat != seat) return;
@@ -325,27 +307,28 @@ void TableGame::OnTrustee(int seat, const uint8_t* data, size_t length, uint64_t
 }
 
 void TableGame::OnPlay(int seat, const uint8_t* data, size_t length, uint64_t now) {
-    const RecordReader r(data, length);
+    PlayCardsMsg play;
+    const bool whole = IsSentGameMessage(GAME_PLAY_CARDS, data, length);
+    if (whole) play.Read(data);
     std::string why;
     CardList cards;
-    if (length != kPlayCardsSize) {
+    if (!whole) {
         why = "size " + std::to_string(length);
-    } else if (r.U8(0) != seat) {
-        why = "seat " + std::to_string(r.U8(0)) + " is not the sender's";
+    } else if (play.seat != seat) {
+        why = "seat " + std::to_string(play.seat) + " is not the sender's";
     } else if (m_state != Playing || m_nTurnSeat != seat || IsRobot(seat)) {
         why = "not its turn";
     } else {
-        const int32_t count = r.I32(1);
-        if (count < 0 || count > static_cast<int32_t>(kGameCardIds)) {
-            why = "count " + std::to_string(count);
+        if (play.cards.clamped) {
+            why = "count out of range";
         } else {
-            for (int32_t i = 0; i < count; ++i) cards.Add(Card(r.I32(5 + 4 * size_t(i))));
+            cards = FromIdList(play.cards);
             const bool freeLead = m_nLastPlaySeat == seat;
-            if (count == 0 && freeLead)
+            if (cards.Count() == 0 && freeLead)
                 why = "a pass on a free lead";
             else if (!HandHolds(m_seats[seat].hand, cards))
                 why = "cards " + IdsText(cards) + " not in the hand";
-            else if (count && !CanBeat(freeLead, m_lastPlay, cards))
+            else if (cards.Count() && !CanBeat(freeLead, m_lastPlay, cards))
                 why = "cards " + IdsText(cards) + " do not beat " + IdsText(m_lastPlay);
         }
     }
@@ -365,7 +348,7 @@ void TableGame::Apply(int seat, const CardList& cards, uint64_t now) {
     SeatState& s = m_seats[seat];
     // Everybody sees it, the player too: its table takes the cards out of the
     // hand only on this echo.
-    m_table.SendGame(-1, GAME_PLAY_CARDS, Payload().U8(seat).I32(cards.Count()).Ids(cards).bytes);
+    Send(-1, GAME_PLAY_CARDS, PlayCardsMsg{seat, IdList(cards)});
     if (cards.Count() == 0) {
         m_table.Log("seat " + std::to_string(seat) + " passes");
         ++m_nPasses;
@@ -378,11 +361,7 @@ void TableGame::Apply(int seat, const CardList& cards, uint64_t now) {
         SendCardsLeft();
         if (s.hand.Count() == 0) {
             m_finish.push_back(seat);
-            Payload order;
-            for (int i = 0; i < kSeats; ++i)
-                order.U8(i < static_cast<int>(m_finish.size()) ? m_finish[i] : 4);
-            m_table.SendGame(-1, GAME_FINISH_ORDER,
-                             order.I32(static_cast<int32_t>(m_finish.size())).bytes);
+            SendFinishOrder();
             m_table.Log("seat " + std::to_string(seat) + " goes out " +
                         std::to_string(m_finish.size()));
         }
@@ -393,7 +372,7 @@ void TableGame::Apply(int seat, const CardList& cards, uint64_t now) {
     // the next player leads freely.
     const bool lastActive = m_seats[m_nLastPlaySeat].hand.Count() > 0;
     if ((lastActive && next == m_nLastPlaySeat) || (!lastActive && m_nPasses >= ActiveCount())) {
-        m_table.SendGame(-1, GAME_CLEAR_SEATS, Payload().U8(0).bytes);
+        Send(-1, GAME_CLEAR_SEATS, ByteMsg{0});
         m_lastPlay.Clear();
         m_nLastPlaySeat = next;
         m_nPasses = 0;
@@ -407,30 +386,25 @@ void TableGame::GameOver(uint64_t now) {
         if (std::find(m_finish.begin(), m_finish.end(), i) == m_finish.end() &&
             m_seats[i].hand.Count())
             m_finish.push_back(i);
-    Payload order;
-    for (int i = 0; i < kSeats; ++i)
-        order.U8(i < static_cast<int>(m_finish.size()) ? m_finish[i] : 4);
-    m_table.SendGame(-1, GAME_FINISH_ORDER, order.I32(static_cast<int32_t>(m_finish.size())).bytes);
+    SendFinishOrder();
     // Places 1 to 4 score +2, +1, -1, -2 base scores.
     static const int kScore[kSeats] = {2, 1, -1, -2};
     int place[kSeats] = {4, 4, 4, 4};
     for (size_t i = 0; i < m_finish.size(); ++i) place[m_finish[i]] = static_cast<int>(i) + 1;
-    Payload over;
-    over.U8(0).U8(0).U8(0).U8(0).U8(1);
-    for (int p : place) over.I32(p);
-    for (int i = 0; i < kSeats * 2; ++i) over.I32(0);  // captured and bonus scores
+    // Shown and celebrated; no captured or bonus scores.
+    GameOverMsg over;
+    over.celebrate = 1;
     std::string scores;
     int64_t results[kSeats];
     for (int i = 0; i < kSeats; ++i) {
-        const int64_t score = int64_t(kScore[place[i] - 1]) * m_options.baseScore;
-        results[i] = score;
-        over.I64(score);
-        scores += " " + std::to_string(score);
+        over.place[i] = place[i];
+        over.score[i] = int64_t(kScore[place[i] - 1]) * m_options.baseScore;
+        results[i] = over.score[i];
+        scores += " " + std::to_string(over.score[i]);
     }
-    m_table.SendGame(-1, GAME_OVER, over.bytes);
-    m_table.SendGame(-1, GAME_RESULT_COUNTDOWN,
-                     Payload().I32(1).I32(static_cast<int32_t>(m_options.resultSeconds)).bytes);
-    m_table.SendGame(-1, GAME_PHASE, Payload().U8(3).bytes);
+    Send(-1, GAME_OVER, over);
+    Send(-1, GAME_RESULT_COUNTDOWN, IntPairMsg{1, static_cast<int>(m_options.resultSeconds)});
+    Send(-1, GAME_PHASE, ByteMsg{3});
     m_table.RecordResults(results);
     m_table.Log("game over, scores" + scores);
     m_state = Waiting;
@@ -445,16 +419,31 @@ void TableGame::GameOver(uint64_t now) {
         s.ready = false;
         m_table.SetSeatState(i, 1);
         if (s.client)
-            m_table.SendGame(i, GAME_SHOW_START_BUTTON, Payload().U8(1).bytes);
+            Send(i, GAME_SHOW_START_BUTTON, ByteMsg{1});
         else
             m_table.AnnounceReady(i);
     }
 }
 
 void TableGame::SendCardsLeft() {
-    Payload left;
-    for (const SeatState& s : m_seats) left.I32(s.hand.Count());
-    m_table.SendGame(-1, GAME_CARDS_LEFT, left.bytes);
+    SeatIntsMsg left;
+    for (int i = 0; i < kSeats; ++i) left.value[i] = m_seats[i].hand.Count();
+    Send(-1, GAME_CARDS_LEFT, left);
+}
+
+// The seats in the order they went out, nobody after them.
+void TableGame::SendFinishOrder() {
+    FinishOrderMsg order;
+    for (int i = 0; i < kSeats; ++i)
+        order.seats[i] = i < static_cast<int>(m_finish.size()) ? m_finish[i] : kNoSeat;
+    order.count = static_cast<int>(m_finish.size());
+    Send(-1, GAME_FINISH_ORDER, order);
+}
+
+template <class Msg>
+void TableGame::Send(int to, uint16_t id, const Msg& record) {
+    const auto bytes = record.Write();
+    m_table.SendGame(to, id, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 int TableGame::NextActive(int seat) const {

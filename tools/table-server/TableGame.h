@@ -11,32 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/wire/GameMessages.h"
 #include "rules/CardRules.h"
-
-// The game messages the table sends and takes.
-enum : uint16_t {
-    GAME_START = 1028,
-    GAME_OVER = 1029,
-    GAME_TURN = 1032,
-    GAME_SHOW_START_BUTTON = 1033,
-    GAME_TRUSTEE_TIME = 1042,
-    GAME_TRUSTEE = 1047,
-    GAME_PHASE = 1048,
-    GAME_ROUND_INFO = 1049,
-    GAME_CLEAR_SEATS = 1052,
-    GAME_DEAL = 1053,
-    GAME_SEAT_ACK = 1054,
-    GAME_PLAY_CARDS = 1056,
-    GAME_PLAY_TO_BEAT = 1057,
-    GAME_CARDS_LEFT = 1058,
-    GAME_FINISH_ORDER = 1060,
-    GAME_RESULT_COUNTDOWN = 1037,
-    GAME_QUICK_TALK = 1063,
-    GAME_SPEAK = 1064,
-};
-constexpr size_t kGameCardIds = 41;  // room in every card-id array
-constexpr size_t kPlayCardsSize = 169;
-constexpr size_t kGameOverSize = 85;
 
 struct GameOptions {
     uint32_t turnSeconds = 20;    // a client's clock for one turn
@@ -106,7 +82,11 @@ private:
     void OnTrustee(int seat, const uint8_t* data, size_t length, uint64_t now);
     void Apply(int seat, const CardList& cards, uint64_t now);
     void SetTrustee(int seat, bool on);
+    // Game messages, written by their records.
+    template <class Msg>
+    void Send(int to, uint16_t id, const Msg& record);
     void SendCardsLeft();
+    void SendFinishOrder();
     void GameOver(uint64_t now);
     int NextActive(int seat) const;
     int ActiveCount() const;
@@ -122,8 +102,8 @@ private:
     size_t m_nDealt = 0;
     uint64_t m_nAckDeadline = 0;
     // Playing.
-    int m_nTurnSeat = 4;
-    int m_nLastPlaySeat = 4;  // equal to the turn seat on a free lead
+    int m_nTurnSeat = kNoSeat;
+    int m_nLastPlaySeat = kNoSeat;  // equal to the turn seat on a free lead
     CardList m_lastPlay;
     int m_nPasses = 0;
     std::vector<int> m_finish;

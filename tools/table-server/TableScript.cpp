@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "framework/shell/FrameworkMessages.h"
+#include "game/wire/GameMessages.h"
 
 namespace {
 
@@ -45,34 +46,7 @@ const struct {
     {"FW_KICK", FW_KICK},
 };
 
-// The game messages a script may send by name, at their place in a game.
-const struct {
-    const char* name;
-    uint16_t id;
-} kGameNames[] = {
-    {"GAME_PEEK_BOTTOM", 1025},       {"GAME_SHOW_ROOM_NAME", 1026},
-    {"GAME_LEAVE_PENALTY", 1027},     {"GAME_START", 1028},
-    {"GAME_OVER", 1029},              {"GAME_TURN", 1032},
-    {"GAME_SHOW_START_BUTTON", 1033}, {"GAME_START_TIMEOUT", 1034},
-    {"GAME_READY_QUERY", 1035},       {"GAME_RESULT_COUNTDOWN", 1037},
-    {"GAME_TABLE_DATA", 1038},        {"GAME_FLOAT_TEXT", 1039},
-    {"GAME_SERIES_PROGRESS", 1040},   {"GAME_CHANGE_SEAT_BUTTON", 1041},
-    {"GAME_TRUSTEE_TIME", 1042},      {"GAME_SEAT_CLOCK", 1043},
-    {"GAME_AD_URL", 1044},            {"GAME_SEE_CARDS_REQUEST", 1045},
-    {"GAME_SEE_CARDS_ANSWER", 1046},  {"GAME_TRUSTEE", 1047},
-    {"GAME_PHASE", 1048},             {"GAME_ROUND_INFO", 1049},
-    {"GAME_TURN_CLEAR", 1051},        {"GAME_CLEAR_SEATS", 1052},
-    {"GAME_DEAL", 1053},              {"GAME_SEAT_CARDS", 1055},
-    {"GAME_PLAY_CARDS", 1056},        {"GAME_PLAY_TO_BEAT", 1057},
-    {"GAME_CARDS_LEFT", 1058},        {"GAME_CAPTURED_SCORE", 1059},
-    {"GAME_FINISH_ORDER", 1060},      {"GAME_SHOW_PLAYED_CARDS", 1061},
-    {"GAME_ROUND_SCORE", 1062},       {"GAME_QUICK_TALK", 1063},
-    {"GAME_SPEAK", 1064},             {"GAME_REWARD", 1065},
-    {"GAME_PRIZE_BASE", 1066},        {"GAME_WEB_PAGE", 1067},
-    {"GAME_NOOP", 1068},
-};
-
-// The id of a message named in one of the tables; false for a name not in it.
+// The id of a framework message by its name; false for a name not in the table.
 template <typename Table>
 bool FindNamed(const Table& table, const std::string& name, uint16_t* id) {
     const auto* named = std::find_if(std::begin(table), std::end(table),
@@ -169,7 +143,9 @@ bool ParseTableScript(const std::string& text, TableScript* out, std::string* er
             step.kind = ScriptStep::SendInner;
         } else if (word == "send-game") {
             in >> a;
-            if (!FindNamed(kGameNames, a, &step.id) || !ParseHexBytes(Rest(in), &step.bytes))
+            // Any game message the client takes, by its name.
+            if (!FindGameMessage(a, &step.id) || ReceivedGameMessageSize(step.id) == kNotReceived ||
+                !ParseHexBytes(Rest(in), &step.bytes))
                 return fail("send-game NAME HEX (NAME one of GAME_PEEK_BOTTOM ... GAME_NOOP)");
             step.kind = ScriptStep::SendInner;
         } else if (word == "send-raw") {

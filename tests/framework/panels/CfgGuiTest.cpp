@@ -11,6 +11,7 @@
 #include "framework/browser/recording/RecordingBrowserHost.h"
 #include "framework/panels/CfgAni.h"
 #include "framework/panels/CfgGui.h"
+#include "framework/panels/CfgItemView.h"
 #include "framework/panels/CfgTitleBar.h"
 #include "framework/panels/HtmlView.h"
 #include "framework/panels/HtmlViewRegistry.h"
@@ -204,7 +205,7 @@ TEST_F(CfgGuiTest, ClicksAndEnterBecomeControlEventsOfTheRecordsIdAndKeyword) {
 
 TEST_F(CfgGuiTest, PressesOnTheUserListSetTheChatTarget) {
     Build();
-    UserList* users = panel->FindUserList();
+    UserList* users = panel->FindChild<UserList>(KW_USER_LIST);
     ASSERT_NE(nullptr, users);
     const uint8_t kinds[] = {2, 1};
     const int32_t widths[] = {50, 40};
@@ -270,12 +271,13 @@ TEST_F(CfgGuiTest, FindChildSearchesTheRecordsDepthFirst) {
         EXPECT_EQ(c.expected, panel->FindChild(c.flags, c.type, c.id, c.keyword, c.caption))
             << c.flags << " " << c.type << " " << c.id << " " << c.keyword << c.caption;
     }
-    EXPECT_EQ(Bar(), panel->FindTitleBar());
-    EXPECT_EQ(Column()->GetChild(CT_USERLIST, 520), panel->FindUserList());
-    EXPECT_EQ(nullptr, panel->FindUserListMatch());
-    EXPECT_EQ(Column()->GetChild(CT_EDITCTRL, 542), panel->FindChatEditCtrl());
+    EXPECT_EQ(Bar(), panel->FindChild<CfgTitleBar>(KW_TITLE_BAR));
+    EXPECT_EQ(Column()->GetChild(CT_USERLIST, 520), panel->FindChild<UserList>(KW_USER_LIST));
+    EXPECT_EQ(nullptr, panel->FindChild<UserList>(KW_USER_LIST_MATCH));
+    EXPECT_EQ(Column()->GetChild(CT_EDITCTRL, 542),
+              panel->FindChild<uiEditCtrl>(KW_CHAT_PANEL_EDIT_CTRL));
     EXPECT_EQ(Column()->GetChild(CT_NUMBER, 525), Find(KW_SELF_RANK));
-    EXPECT_EQ(nullptr, panel->FindItemView());
+    EXPECT_EQ(nullptr, panel->FindChild<CfgItemView>(KW_ITEM_VIEW));
     EXPECT_EQ(nullptr, CfgGui().FindChild(1, CT_NONE, 0, "", "")) << "no record";
 }
 
@@ -429,7 +431,7 @@ TEST_F(CfgGuiBuildTest, WebViewsNavigateAndTheirWindowsFollowThePanel) {
     auto* chat = static_cast<RichView*>(column->GetChild(CT_RICHVIEW, 541));
     ASSERT_NE(nullptr, ad);
     ASSERT_NE(nullptr, chat);
-    EXPECT_EQ(chat, panel->FindChatRichView());
+    EXPECT_EQ(chat, panel->FindChild<RichView>(KW_CHAT_PANEL_RICH_VIEW));
     auto* adHost = static_cast<RecordingBrowserHost*>(FindHtmlView(ad->GetWindow()));
     auto* chatHost = static_cast<RecordingBrowserHost*>(chat->GetHost());
     ASSERT_NE(nullptr, adHost);

@@ -36,7 +36,7 @@ protected:
         EXPECT_TRUE(panel->SetConfig(layouts.back().get()));
         EXPECT_EQ(1, root.AppendChild(panel, 0, 0));
         EXPECT_TRUE(panel->CreateChildren());
-        return panel->FindTitleBar();
+        return panel->FindChild<CfgTitleBar>(KW_TITLE_BAR);
     }
     std::string WindowRect() {
         const pw::RECT r = pw::headless::GetNativeState(hwnd).rect;
@@ -108,7 +108,7 @@ TEST_F(TitleBarTest, SettingTheSameStateOnlySetsTheButtons) {
     // Rebuilt, the pooled bar comes back with its state and shows its
     // buttons for it.
     ASSERT_TRUE(panel->CreateChildren());
-    EXPECT_EQ(bar, panel->FindTitleBar());
+    EXPECT_EQ(bar, panel->FindChild<CfgTitleBar>(KW_TITLE_BAR));
     EXPECT_EQ("restore", Shown(bar));
 }
 

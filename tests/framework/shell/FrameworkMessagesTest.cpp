@@ -590,7 +590,7 @@ TEST_F(ChatInputTest, EnterSendsTheEscapedInputAndClearsIt) {
     panel->SetChatInput("a<b>c&d");
     EXPECT_EQ(1, frame->OnControlEvent(enter));
     EXPECT_EQ("a&lt;b&gt;c&amp;d", chatText());
-    EXPECT_STREQ("", panel->FindChatEditCtrl()->GetText());
+    EXPECT_STREQ("", panel->FindChild<uiEditCtrl>(KW_CHAT_PANEL_EDIT_CTRL)->GetText());
 
     panel->SetChatInput("");
     frame->OnControlEvent(enter);
@@ -621,7 +621,7 @@ TEST_F(ChatInputTest, TheChatTargetShowsWhoIsSpokenTo) {
 
 TEST_F(ChatInputTest, ChatLinesReachTheChatView) {
     StartIn({"client", "k"});
-    RichView* view = frame->GetFrameworkPanel()->FindChatRichView();
+    RichView* view = frame->GetFrameworkPanel()->FindChild<RichView>(KW_CHAT_PANEL_RICH_VIEW);
     ASSERT_NE(nullptr, view);
     auto* host = static_cast<RecordingBrowserHost*>(view->GetHost());
     ASSERT_NE(nullptr, host);

@@ -154,9 +154,7 @@ protected:
     }
 
     RecordingGame& game() { return *propsModule.game; }
-    CfgItemView* View() {
-        return dynamic_cast<CfgItemView*>(frame->GetFrameworkPanel()->FindItemView());
-    }
+    CfgItemView* View() { return frame->GetFrameworkPanel()->FindChild<CfgItemView>(KW_ITEM_VIEW); }
     ItemLibrary& Library() { return View()->GetLibrary(); }
     // "item:count" of every case, "-" for an empty one, then the text.
     std::string Shown() {
@@ -291,7 +289,7 @@ TEST_F(MainFramePropsTest, AnswerFillsTheCasesWithIconsAndEndsTheRetry) {
 TEST_F(MainFrameWithoutItemViewTest, AnswerIsNotTakenInAndNothingIsUsed) {
     platform::window::ManualClock clock{5000000};
     platform::window::ScopedClock scoped{clock};
-    ASSERT_EQ(nullptr, frame->GetFrameworkPanel()->FindItemView());
+    ASSERT_EQ(nullptr, frame->GetFrameworkPanel()->FindChild<CfgItemView>(KW_ITEM_VIEW));
     frame->RequestPropsData();
     Own(100, {{50, 2}});
     clock.Advance(30000);

@@ -8,24 +8,34 @@
 #include <map>
 
 #include "framework/shell/FrameworkMessages.h"
+#include "game/wire/GameMessages.h"
 #include "rules/CardRules.h"
 #include "tests/tools/table-server/RawTable.h"
 #include "tests/tools/table-server/ServerProcess.h"
 
 namespace {
 
-CardList FromIds(const Bytes& b, size_t at, int count) {
+// The client's side of the wire is the game's own records.
+CardList FromIds(const CardIdList& list) {
     CardList cards;
-    for (int i = 0; i < count && i < 41; ++i)
-        cards.Add(Card(static_cast<int>(U32At(b, at + 4 * i))));
+    for (int i = 0; i < list.count; ++i) cards.Add(Card(list.ids[i]));
     return cards;
 }
 
+template <class Msg>
+Msg Read(const Bytes& payload) {
+    Msg m;
+    m.Read(payload.data());
+    return m;
+}
+
+template <size_t N>
+Bytes AsBytes(const std::array<uint8_t, N>& a) {
+    return Bytes(a.begin(), a.end());
+}
+
 Bytes PlayPayload(int seat, const std::vector<int>& ids) {
-    Bytes p = {static_cast<uint8_t>(seat)};
-    p = Concat({p, U32Bytes(static_cast<uint32_t>(ids.size()))});
-    for (size_t i = 0; i < 41; ++i) p = Concat({p, U32Bytes(i < ids.size() ? ids[i] : 0)});
-    return p;
+    return AsBytes(EncodePlayCards(seat, ids.data(), static_cast<int>(ids.size())));
 }
 
 std::vector<int> IdsOf(const CardList& cards) {
@@ -52,6 +62,7 @@ struct TestTable {
     bool awaitingEcho = false;
     int turns = 0, plays = 0, passes = 0;
     int turnsWithoutPlayToBeat = 0, wrongEchoes = 0;
+    int badSizes = 0;  // game messages not of their id's size
     bool trustee = false;
     Bytes gameOver;
     std::vector<uint16_t> afterOver;
@@ -98,40 +109,55 @@ struct TestTable {
                 if (m.id == 1033) return true;
                 continue;
             }
+            // Every game message at the size its id must have.
+            if (m.id > 1024 &&
+                !IsReceivableGameMessage(m.id, m.data.data(), static_cast<int>(m.data.size()))) {
+                ++badSizes;
+                continue;
+            }
             switch (m.id) {
-                case 1053:  // GAME_DEAL, one animated card at a time
-                    if (m.data.size() == 170 && m.data[0] == 0 && m.data[1] == 0) {
-                        for (const Card& c : FromIds(m.data, 6, static_cast<int>(U32At(m.data, 2))))
-                            hand.Add(c), ++dealt;
-                        peer.Send(InnerFrame(1054, Hex("00")));
+                case GAME_DEAL: {  // one animated card at a time
+                    const DealMsg deal = Read<DealMsg>(m.data);
+                    if (deal.mode == 0 && deal.seat == 0) {
+                        for (const Card& c : FromIds(deal.cards)) hand.Add(c), ++dealt;
+                        peer.Send(InnerFrame(GAME_SEAT_ACK, AsBytes(EncodeSeatAck(0))));
                         ++acks;
                     }
                     break;
-                case 1057:  // the play to beat: seat, ids, count
-                    lastSeat = m.data[0];
-                    last = FromIds(m.data, 1, static_cast<int>(U32At(m.data, 165)));
+                }
+                case GAME_PLAY_TO_BEAT: {
+                    const PlayToBeatMsg beat = Read<PlayToBeatMsg>(m.data);
+                    lastSeat = beat.seat;
+                    last = FromIds(beat.cards);
                     break;
-                case 1032:  // GAME_TURN
-                    if (before != 1057) ++turnsWithoutPlayToBeat;
-                    allTurns.push_back({m.data[0], U32At(m.data, 1), U32At(m.data, 9)});
-                    if (m.data[0] == 0 && !trustee) {
+                }
+                case GAME_TURN: {
+                    if (before != GAME_PLAY_TO_BEAT) ++turnsWithoutPlayToBeat;
+                    const TurnMsg turn = Read<TurnMsg>(m.data);
+                    allTurns.push_back({turn.seat, static_cast<uint32_t>(turn.showBits),
+                                        static_cast<uint32_t>(turn.seconds)});
+                    if (turn.seat == 0 && !trustee) {
                         ++turns;
                         Decide(lastSeat == 0);
                     }
                     break;
-                case 1056:  // GAME_PLAY_CARDS: seat, count, ids
-                    if (m.data[0] == 0) {
-                        const CardList played =
-                            FromIds(m.data, 5, static_cast<int>(U32At(m.data, 1)));
+                }
+                case GAME_PLAY_CARDS: {
+                    const PlayCardsMsg play = Read<PlayCardsMsg>(m.data);
+                    if (play.seat == 0) {
+                        const CardList played = FromIds(play.cards);
                         if (awaitingEcho && IdsOf(played) != sent) ++wrongEchoes;
                         awaitingEcho = false;
                         RemoveCards(&hand, &played);
                     }
                     break;
-                case 1047:  // GAME_TRUSTEE for the own seat
-                    if (m.data.size() == 7 && m.data[0] == 0) trustee = m.data[2] != 0;
+                }
+                case GAME_TRUSTEE: {  // for the own seat
+                    const TrusteeMsg t = Read<TrusteeMsg>(m.data);
+                    if (t.seat == 0) trustee = t.on != 0;
                     break;
-                case 1029:
+                }
+                case GAME_OVER:
                     gameOver = m.data;
                     break;
                 default:
@@ -157,11 +183,10 @@ protected:
     }
 };
 
-// Places 1 to 4 of the seats in the GAME_OVER record, and its scores.
+// Places 1 to 4 of the seats in the GAME_OVER record.
 std::vector<int> Places(const Bytes& over) {
-    std::vector<int> places;
-    for (int i = 0; i < 4; ++i) places.push_back(static_cast<int>(U32At(over, 5 + 4 * i)));
-    return places;
+    const GameOverMsg m = Read<GameOverMsg>(over);
+    return std::vector<int>(std::begin(m.place), std::end(m.place));
 }
 
 TEST_F(TableGameTest, WholeGamesToTheEndAndTheNextOffered) {
@@ -182,19 +207,17 @@ TEST_F(TableGameTest, WholeGamesToTheEndAndTheNextOffered) {
         EXPECT_GT(table.turns, 0);
         EXPECT_EQ(0, table.turnsWithoutPlayToBeat);
         EXPECT_EQ(0, table.wrongEchoes);
+        EXPECT_EQ(0, table.badSizes);
         EXPECT_FALSE(table.trustee);
         ASSERT_EQ(85u, table.gameOver.size());
         std::vector<int> places = Places(table.gameOver);
         std::vector<int> sorted = places;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), sorted);
-        // Scores +2, +1, -1, -2 by place, 64-bit at 53.
+        // Scores +2, +1, -1, -2 by place.
         const int64_t byPlace[] = {2, 1, -1, -2};
-        for (int i = 0; i < 4; ++i) {
-            const int64_t score = static_cast<int64_t>(U32At(table.gameOver, 53 + 8 * i)) |
-                                  static_cast<int64_t>(U32At(table.gameOver, 57 + 8 * i)) << 32;
-            EXPECT_EQ(byPlace[places[i] - 1], score);
-        }
+        const GameOverMsg over = Read<GameOverMsg>(table.gameOver);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(byPlace[places[i] - 1], over.score[i]);
         // The own hand, kept from the deal and the echoes, is empty exactly
         // when the seat went out.
         EXPECT_EQ(places[0] == 4, table.hand.Count() > 0);
@@ -294,7 +317,7 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
     std::vector<std::string> refusals;
     table.onTurn = [&](TestTable& t, bool freeLead) {
         ++offered;
-        if (offered > 4) return false;
+        if (offered > 5) return false;
         CardList sorted = t.hand;
         SortCards(&sorted);
         // An id the hand does not hold: each id is there at most three times.
@@ -307,6 +330,8 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
             }
         Bytes shortPlay = PlayPayload(0, {sorted[0].id});
         shortPlay.pop_back();
+        Bytes overCount = PlayPayload(0, {sorted[0].id});
+        overCount[1] = 42;  // one more than the array holds
         const struct {
             const char* says;
             Bytes payload;
@@ -315,6 +340,7 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
             {"not in the hand", PlayPayload(0, {missing})},
             {"do not beat", PlayPayload(0, {sorted[0].id, sorted[sorted.Count() - 1].id})},
             {"refused 1056: size 168", shortPlay},
+            {"refused 1056: count out of range", overCount},
         };
         EXPECT_TRUE(freeLead);  // the first turns of the game are the own free lead
         peer.Send(InnerFrame(1056, bad[offered - 1].payload));
@@ -322,7 +348,7 @@ TEST_F(TableGameTest, BadPlaysAreRefusedAndTheTurnOfferedAgain) {
         return true;
     };
     ASSERT_TRUE(table.PlayGame(*server));
-    EXPECT_GT(offered, 4);
+    EXPECT_GT(offered, 5);
     for (const std::string& says : refusals) {
         SCOPED_TRACE(says);
         bool found = false;

@@ -336,6 +336,8 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
     TempFile badScript("wait 10\nfly 3\n");
     TempFile badName("send-fw FW_NOPE 00\n");
     TempFile badGameName("send-game FW_CHAT 00\n");
+    // A message only the client sends is no message for a script to send it.
+    TempFile sentOnlyName("send-game GAME_SEAT_ACK 00\n");
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -355,6 +357,9 @@ TEST_F(TableServerTest, StartUpErrorsAreClearAndKeepSecretsOut) {
          "line 1: send-fw NAME HEX"},
         {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
           badGameName.Path()},
+         "line 1: send-game NAME HEX"},
+        {{"--port", "0", "--seat", "1:2:x", "--settings", settings.Path(), "--script",
+          sentOnlyName.Path()},
          "line 1: send-game NAME HEX"},
         {{"--port", "0", "--seat", "1:2:x", "--game"}, "--game needs four seats"},
         // A room seat beyond the fourth would reach the clients as seat 4, 5...

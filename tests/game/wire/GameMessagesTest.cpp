@@ -1,13 +1,13 @@
-// The game's message records: sizes of every received id, the fields read
-// at their offsets (odd ones included), clamped counts, and the sent records
-// byte for byte.
+// The game's message records: sizes of every id in both directions, every
+// record written and read back, the fields read at their offsets (odd ones
+// included), clamped counts, and the sent records byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "PayloadKit.h"
-#include "game/GameMessages.h"
+#include "game/wire/GameMessages.h"
+#include "tests/game/PayloadKit.h"
 
 namespace {
 
@@ -35,9 +35,12 @@ TEST(GameMessageSizes, EveryReceivedIdHasItsSizeAndOthersAreNotTaken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(c.size, ReceivedGameMessageSize(c.id));
-        EXPECT_TRUE(IsReceivableGameMessage(c.id, buffer.data(), c.size));
-        EXPECT_FALSE(IsReceivableGameMessage(c.id, buffer.data(), c.size - 1));
-        EXPECT_FALSE(IsReceivableGameMessage(c.id, buffer.data(), c.size + 1));
+        // The ids without a record of their own (their bytes are not read).
+        if (c.id == GAME_SHOW_ROOM_NAME || c.id == GAME_TABLE_DATA) {
+            EXPECT_TRUE(IsReceivableGameMessage(c.id, buffer.data(), c.size));
+            EXPECT_FALSE(IsReceivableGameMessage(c.id, buffer.data(), c.size - 1));
+            EXPECT_FALSE(IsReceivableGameMessage(c.id, buffer.data(), c.size + 1));
+        }
         EXPECT_FALSE(IsReceivableGameMessage(c.id, nullptr, c.size));
     }
     // The no-op takes any size, even nothing at all.
@@ -48,6 +51,159 @@ TEST(GameMessageSizes, EveryReceivedIdHasItsSizeAndOthersAreNotTaken) {
         SCOPED_TRACE(id);
         EXPECT_EQ(kNotReceived, ReceivedGameMessageSize(id));
         EXPECT_FALSE(IsReceivableGameMessage(id, buffer.data(), 1));
+    }
+}
+
+TEST(GameMessageSizes, EverySentIdHasItsSizeAndOthersAreNotSent) {
+    const std::pair<uint16_t, int> sent[] = {{1036, 12}, {1045, 44},  {1046, 41}, {1047, 7},
+                                             {1054, 1},  {1056, 169}, {1064, 8}};
+    std::vector<uint8_t> buffer(256, 0);
+    for (const auto& [id, size] : sent) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(size, SentGameMessageSize(id));
+        EXPECT_FALSE(IsSentGameMessage(id, nullptr, size));
+    }
+    for (uint16_t id : {1025, 1028, 1032, 1057, 1068, 1024, 0}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(kNotSent, SentGameMessageSize(id));
+        EXPECT_FALSE(IsSentGameMessage(id, buffer.data(), 1));
+    }
+}
+
+// Every id of the game, and only those, by its name both ways (the local
+// table server's scripts name them).
+TEST(GameMessageNames, EveryIdHasTheNameItIsFoundBy) {
+    int named = 0;
+    for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+        const char* name = GameMessageName(static_cast<uint16_t>(id));
+        if (!name) continue;
+        ++named;
+        SCOPED_TRACE(name);
+        uint16_t found = 0;
+        EXPECT_TRUE(FindGameMessage(name, &found));
+        EXPECT_EQ(id, found);
+        EXPECT_TRUE(ReceivedGameMessageSize(found) != kNotReceived ||
+                    SentGameMessageSize(found) != kNotSent);
+    }
+    EXPECT_EQ(41, named);  // 1025 to 1068 but 1030, 1031 and 1050
+    EXPECT_STREQ("GAME_DEAL", GameMessageName(GAME_DEAL));
+    EXPECT_STREQ("GAME_SEAT_ACK", GameMessageName(1054));
+    uint16_t id = 7;
+    EXPECT_FALSE(FindGameMessage("GAME_DEALS", &id));
+    EXPECT_FALSE(FindGameMessage("", &id));
+    EXPECT_FALSE(FindGameMessage("game_deal", &id));
+    EXPECT_EQ(7, id);
+}
+
+// One record written: its id, which way it goes, its payload, and whether
+// reading the payload gave the record back.
+struct WireCase {
+    uint16_t id;
+    bool sent;  // by the client
+    std::vector<uint8_t> bytes;
+    bool readBack;
+};
+
+template <class Msg>
+WireCase Wire(uint16_t id, bool sent, const Msg& msg) {
+    const auto bytes = msg.Write();
+    Msg back;
+    back.Read(bytes.data());
+    return {id, sent, {bytes.begin(), bytes.end()}, back == msg};
+}
+
+CardIdList Cards(std::initializer_list<int> ids) {
+    CardIdList list;
+    for (int id : ids) list.ids[list.count++] = id;
+    return list;
+}
+
+CardIdList FullHand() {
+    CardIdList list;
+    for (int i = 0; i < kMaxCardIds; ++i) list.ids[list.count++] = 54 - i;
+    return list;
+}
+
+// Every record of both directions with every field set (values that need
+// each byte of their field), written, read back equal; its id takes exactly
+// that size and refuses a byte less or more.
+TEST(GameMessageRecords, EveryRecordReadsBackWhatWasWrittenAtItsIdsSize) {
+    GameOverMsg over{1,
+                     1,
+                     {1, 2, 3, 4},
+                     {-100, 0, 70000, 5},
+                     {-1, 2, -3, 4},
+                     {int64_t{1} << 40, -(int64_t{1} << 50), 7, -7}};
+    FloatTextMsg text{1, -300, 70000, -2, 3, 60, 0xFFAB1717u, std::string(256, 't')};
+    ShowPlayedCardsMsg played;
+    played.cards[0] = Cards({1, 2, 3});
+    played.cards[2] = FullHand();
+    played.present[0] = 1;
+    played.present[3] = 1;
+    FinishOrderMsg order;
+    order.seats[0] = 2, order.seats[1] = 0, order.seats[2] = 4, order.seats[3] = 4, order.count = 2;
+    const WireCase cases[] = {
+        Wire(GAME_PEEK_BOTTOM, false, PeekBottomMsg{3, 1}),
+        Wire(GAME_LEAVE_PENALTY, false, LeavePenaltyMsg{1}),
+        Wire(GAME_START, false, GameStartMsg{1, -70000}),
+        Wire(GAME_OVER, false, over),
+        Wire(GAME_TURN, false, TurnMsg{2, 7, 0x10003, 20}),
+        Wire(GAME_SHOW_START_BUTTON, false, ByteMsg{1}),
+        Wire(GAME_START_TIMEOUT, false, StartTimeoutMsg{1, 4, 15, 3}),
+        Wire(GAME_READY_QUERY, false, IntMsg{-2}),
+        Wire(GAME_RESULT_COUNTDOWN, false, IntPairMsg{1, 0x10000}),
+        Wire(GAME_FLOAT_TEXT, false, text),
+        Wire(GAME_SERIES_PROGRESS, false, IntPairMsg{3, 8}),
+        Wire(GAME_CHANGE_SEAT_BUTTON, false, ByteMsg{0xFF}),
+        Wire(GAME_TRUSTEE_TIME, false, TrusteeTimeMsg{70000}),
+        Wire(GAME_SEAT_CLOCK, false, SeatClockMsg{0x0103, 200}),
+        Wire(GAME_AD_URL, false, AdUrlMsg{-1, "http://ad.example/" + std::string(238, 'u')}),
+        Wire(GAME_SEE_CARDS_REQUEST, false, SeeCardsRequestMsg{std::string(32, 'n'), 70000, -1}),
+        Wire(GAME_SEE_CARDS_ANSWER, false, SeeCardsAnswerMsg{std::string(40, 'a'), 1}),
+        Wire(GAME_TRUSTEE, false, TrusteeMsg{0x0102, 1, 3}),
+        Wire(GAME_PHASE, false, ByteMsg{2}),
+        Wire(GAME_ROUND_INFO, false, RoundInfoMsg{1, 70000, 3}),
+        Wire(GAME_TURN_CLEAR, false, ByteMsg{0}),
+        Wire(GAME_CLEAR_SEATS, false, ByteMsg{0}),
+        Wire(GAME_DEAL, false, DealMsg{3, 2, FullHand()}),
+        Wire(GAME_SEAT_CARDS, false, SeatCardsMsg{70000, Cards({53, 54})}),
+        Wire(GAME_PLAY_CARDS, false, PlayCardsMsg{3, FullHand()}),
+        Wire(GAME_PLAY_TO_BEAT, false, PlayToBeatMsg{1, Cards({14, 27, 40})}),
+        Wire(GAME_CARDS_LEFT, false, SeatIntsMsg{{41, 0, -1, 70000}}),
+        Wire(GAME_CAPTURED_SCORE, false, SeatIntsMsg{{5, 10, 15, 20}}),
+        Wire(GAME_FINISH_ORDER, false, order),
+        Wire(GAME_SHOW_PLAYED_CARDS, false, played),
+        Wire(GAME_ROUND_SCORE, false, IntMsg{70000}),
+        Wire(GAME_QUICK_TALK, false, IntMsg{1}),
+        Wire(GAME_SPEAK, false, SpeakMsg{0x0102, -5}),
+        Wire(GAME_REWARD, false, RewardMsg{std::string(256, 'r'), std::string(255, 'l')}),
+        Wire(GAME_PRIZE_BASE, false, PrizeBaseMsg{std::string(256, 'p')}),
+        Wire(GAME_WEB_PAGE, false, WebPageMsg{std::string(100, 'k'), std::string(36, 's')}),
+        Wire(GAME_READY_REPLY, true, ReadyReplyMsg{2, 1, 70000}),
+        Wire(GAME_SEE_CARDS_REQUEST, true, SeeCardsAskMsg{-1}),
+        Wire(GAME_SEE_CARDS_ANSWER, true, SeeCardsAnswerMsg{"Zhang", 0}),
+        Wire(GAME_TRUSTEE, true, TrusteeMsg{3, 0, 0}),
+        Wire(GAME_SEAT_ACK, true, SeatAckMsg{3}),
+        Wire(GAME_PLAY_CARDS, true, PlayCardsMsg{0, Cards({53, 1, 0x0102})}),
+        Wire(GAME_PLAY_CARDS, true, PlayCardsMsg{1, {}}),
+        Wire(GAME_SPEAK, true, SpeakAskMsg{70000, 10000}),
+    };
+    for (const WireCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + (c.sent ? " sent" : " received"));
+        EXPECT_TRUE(c.readBack);
+        const int size = c.sent ? SentGameMessageSize(c.id) : ReceivedGameMessageSize(c.id);
+        EXPECT_EQ(size, static_cast<int>(c.bytes.size()));
+        std::vector<uint8_t> longer = c.bytes;
+        longer.push_back(0);
+        for (size_t length : {c.bytes.size(), c.bytes.size() - 1, longer.size()}) {
+            const bool exact = length == c.bytes.size();
+            if (c.sent)
+                EXPECT_EQ(exact, IsSentGameMessage(c.id, longer.data(), length)) << length;
+            else
+                EXPECT_EQ(exact,
+                          IsReceivableGameMessage(c.id, longer.data(), static_cast<int>(length)))
+                    << length;
+        }
     }
 }
 

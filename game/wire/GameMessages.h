@@ -1,13 +1,20 @@
 // The game's own messages (ids above 1024) in both directions: their ids,
-// their exact payload sizes and their records. Payloads are packed and
-// little-endian; a received record is read field by field from the payload
-// only when the payload has exactly the record's size, and a sent one is
-// written byte by byte into a buffer of its size.
+// their exact payload sizes and their records, each with its reader and its
+// writer. The client and the local table server both build on this, so a
+// message is defined once. Payloads are packed and little-endian; a record
+// is read field by field from a payload only when the payload has exactly
+// the record's size, and written byte by byte into a buffer of its size.
+//
+// "Received" and "sent" are as the client sees them: the server writes what
+// the client receives and reads what the client sends. An id sent both ways
+// has one record where both directions lay it out alike (1046, 1047, 1056);
+// 1045 and 1064 have a record for each direction.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum GameMessageId : uint16_t {
     GAME_PEEK_BOTTOM = 1025,
@@ -57,6 +64,8 @@ constexpr uint16_t kFirstGameMessage = GAME_PEEK_BOTTOM;
 constexpr uint16_t kLastGameMessage = GAME_NOOP;
 // Room in every card-id array of a payload.
 constexpr int kMaxCardIds = 41;
+// A seat in a payload is a server seat, 0 to 3, or this for nobody.
+constexpr int kNoSeat = 4;
 
 // The size a received id must have: its record's size, kAnySize for an id
 // taken at any size, kNotReceived for an id the table does not take (those
@@ -66,26 +75,42 @@ constexpr int kNotReceived = -2;
 int ReceivedGameMessageSize(uint16_t id);
 // True when data is there and its length is what the id must have.
 bool IsReceivableGameMessage(uint16_t id, const void* data, int length);
+// The same for what the client sends (what the server takes): kNotSent for
+// an id the client never sends.
+constexpr int kNotSent = -2;
+int SentGameMessageSize(uint16_t id);
+bool IsSentGameMessage(uint16_t id, const void* data, size_t length);
+// The name of an id ("GAME_DEAL"), null for none; and the id of a name.
+const char* GameMessageName(uint16_t id);
+bool FindGameMessage(std::string_view name, uint16_t* id);
 
 // A card-id array with its count, clamped to the array's room.
 struct CardIdList {
     int count = 0;
     int ids[kMaxCardIds] = {};
+    bool clamped = false;  // the count read lay outside 0 to the room
+    bool operator==(const CardIdList&) const = default;
 };
 
 // ---- received records; each Read assumes the size was checked ----
+// Write gives the payload: the fields at their offsets, the bytes nobody
+// reads zero, card ids past the count zero.
 
 struct PeekBottomMsg {
     static constexpr int kSize = 3;
     int seat = 0;
     int flag = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const PeekBottomMsg&) const = default;
 };
 
 struct LeavePenaltyMsg {
     static constexpr int kSize = 1;
     uint8_t penalty = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const LeavePenaltyMsg&) const = default;
 };
 
 struct GameStartMsg {
@@ -93,6 +118,8 @@ struct GameStartMsg {
     uint8_t penalty = 0;
     int baseScore = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const GameStartMsg&) const = default;
 };
 
 struct GameOverMsg {
@@ -104,6 +131,8 @@ struct GameOverMsg {
     int bonus[4] = {};
     int64_t score[4] = {};
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const GameOverMsg&) const = default;
 };
 
 struct TurnMsg {
@@ -113,6 +142,8 @@ struct TurnMsg {
     int enableBits = 0;
     int seconds = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const TurnMsg&) const = default;
 };
 
 // One byte: the start and change-seat buttons, the phase, and the ids that
@@ -121,6 +152,8 @@ struct ByteMsg {
     static constexpr int kSize = 1;
     uint8_t value = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const ByteMsg&) const = default;
 };
 
 struct StartTimeoutMsg {
@@ -130,6 +163,8 @@ struct StartTimeoutMsg {
     int seconds = 0;
     int action = 0;  // 1 start, 2 exit, 3 cancel
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const StartTimeoutMsg&) const = default;
 };
 
 // One i32: the ready query's seat, the round score, quick talk on or off.
@@ -137,6 +172,8 @@ struct IntMsg {
     static constexpr int kSize = 4;
     int value = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const IntMsg&) const = default;
 };
 
 // Two i32: the result countdown (mode, seconds), the series (played, total).
@@ -145,6 +182,8 @@ struct IntPairMsg {
     int first = 0;
     int second = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const IntPairMsg&) const = default;
 };
 
 struct FloatTextMsg {
@@ -154,12 +193,16 @@ struct FloatTextMsg {
     uint32_t colour = 0;
     std::string text;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const FloatTextMsg&) const = default;
 };
 
 struct TrusteeTimeMsg {
     static constexpr int kSize = 12;
     int seconds = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const TrusteeTimeMsg&) const = default;
 };
 
 struct SeatClockMsg {
@@ -167,6 +210,8 @@ struct SeatClockMsg {
     int seat = 0;
     int seconds = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SeatClockMsg&) const = default;
 };
 
 struct AdUrlMsg {
@@ -174,6 +219,8 @@ struct AdUrlMsg {
     int flag = 0;
     std::string url;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const AdUrlMsg&) const = default;
 };
 
 struct SeeCardsRequestMsg {
@@ -182,6 +229,8 @@ struct SeeCardsRequestMsg {
     int idA = 0;
     int idB = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SeeCardsRequestMsg&) const = default;
 };
 
 struct SeeCardsAnswerMsg {
@@ -189,6 +238,8 @@ struct SeeCardsAnswerMsg {
     std::string name;
     uint8_t allowed = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SeeCardsAnswerMsg&) const = default;
 };
 
 struct TrusteeMsg {
@@ -197,6 +248,8 @@ struct TrusteeMsg {
     uint8_t on = 0;
     int count = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const TrusteeMsg&) const = default;
 };
 
 struct RoundInfoMsg {
@@ -205,6 +258,8 @@ struct RoundInfoMsg {
     int baseScore = 0;
     int turnSeat = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const RoundInfoMsg&) const = default;
 };
 
 struct DealMsg {
@@ -213,6 +268,8 @@ struct DealMsg {
     int seat = 0;
     CardIdList cards;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const DealMsg&) const = default;
 };
 
 struct SeatCardsMsg {
@@ -220,6 +277,8 @@ struct SeatCardsMsg {
     int seat = 0;
     CardIdList cards;  // at most 2
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SeatCardsMsg&) const = default;
 };
 
 // 1056 and 1057 have one size and two layouts: the count follows the seat
@@ -229,6 +288,8 @@ struct PlayCardsMsg {
     int seat = 0;
     CardIdList cards;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const PlayCardsMsg&) const = default;
 };
 
 struct PlayToBeatMsg {
@@ -236,6 +297,8 @@ struct PlayToBeatMsg {
     int seat = 0;
     CardIdList cards;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const PlayToBeatMsg&) const = default;
 };
 
 // Four i32 by server seat: cards left, captured scores.
@@ -243,6 +306,8 @@ struct SeatIntsMsg {
     static constexpr int kSize = 16;
     int value[4] = {};
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SeatIntsMsg&) const = default;
 };
 
 struct FinishOrderMsg {
@@ -250,6 +315,8 @@ struct FinishOrderMsg {
     int seats[4] = {};
     int count = 0;  // 0..4
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const FinishOrderMsg&) const = default;
 };
 
 struct ShowPlayedCardsMsg {
@@ -257,6 +324,8 @@ struct ShowPlayedCardsMsg {
     CardIdList cards[4];
     uint8_t present[4] = {};
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const ShowPlayedCardsMsg&) const = default;
 };
 
 struct SpeakMsg {
@@ -264,6 +333,8 @@ struct SpeakMsg {
     int seat = 0;
     int cmdid = 0;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SpeakMsg&) const = default;
 };
 
 struct RewardMsg {
@@ -271,12 +342,16 @@ struct RewardMsg {
     std::string text;
     std::string link;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const RewardMsg&) const = default;
 };
 
 struct PrizeBaseMsg {
     static constexpr int kSize = 256;
     std::string base;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const PrizeBaseMsg&) const = default;
 };
 
 struct WebPageMsg {
@@ -284,10 +359,51 @@ struct WebPageMsg {
     std::string key;
     std::string sessionid;
     void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const WebPageMsg&) const = default;
 };
 
-// ---- sent records, byte for byte ----
+// ---- sent records (and 1046, 1047, 1056 above) ----
 
+struct ReadyReplyMsg {
+    static constexpr int kSize = 12;
+    int seat = 0;
+    int idle = 0;
+    int secondsLeft = 0;
+    void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const ReadyReplyMsg&) const = default;
+};
+
+// The own seat, then nothing: the server fills in the name and ids it relays.
+struct SeeCardsAskMsg {
+    static constexpr int kSize = 44;
+    int seat = 0;
+    void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SeeCardsAskMsg&) const = default;
+};
+
+struct SeatAckMsg {
+    static constexpr int kSize = 1;
+    int seat = 0;
+    void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SeatAckMsg&) const = default;
+};
+
+// The seat as 32 bits, where the echo (SpeakMsg) has 16 and two bytes
+// nobody reads: the same bytes for seats 0 to 3.
+struct SpeakAskMsg {
+    static constexpr int kSize = 8;
+    int seat = 0;
+    int cmdid = 0;
+    void Read(const void* data);
+    std::array<uint8_t, kSize> Write() const;
+    bool operator==(const SpeakAskMsg&) const = default;
+};
+
+// The client's sends, built from what the table holds.
 std::array<uint8_t, 12> EncodeReadyReply(int seat, int idle, int secondsLeft);
 std::array<uint8_t, 44> EncodeSeeCardsRequest(int seat);
 // name: its first 40 bytes at most, the rest of the field zero.
