@@ -263,6 +263,10 @@ public:
     void PlaceChangeSeatButton();
     void ApplyCardStyles();
 
+private:
+    // The tests reach the state through one accessor (tests/game/GameAreaState.h).
+    friend struct GameAreaState;
+
     // ---- options and state ----
     TableOptions m_options;
     std::string m_strPrizeUrl;

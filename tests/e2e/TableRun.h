@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/GameAreaState.h"
 #include "framework/shell/FrameworkRunner.h"
 #include "framework/shell/MainFrame.h"
 #include "game/GameArea.h"
@@ -88,24 +89,24 @@ public:
         return pixels;
     }
     // The table's own widgets and state, as the game keeps them.
-    uiButton* StartButton() const { return m_pStartButton; }
-    uiButton* HintButton() const { return m_pHintButton; }
-    uiButton* PlayButton() const { return m_pPlayButton; }
-    uiButton* PassButton() const { return m_pPassButton; }
-    ClockPanel* Clock() const { return m_pClock; }
-    MessageBoxPanel* ExitBox() const { return m_pExitBox; }
-    GUI* CapturedScore(int seat) const { return m_pCapturedScore[seat]; }
-    GUI* RoundScore() const { return m_pRoundScoreDigits; }
-    CardArea* ShownArea(int seat) const { return m_pShownArea[seat]; }
-    TrusteePanel* Trustees() const { return m_pTrusteePanel; }
-    uiButton* ManualButton() const { return m_pManualButton; }
-    CardArea* HandArea(int seat) const { return m_pHandArea[seat]; }
-    CardArea* PlayedArea(int seat) const { return m_pPlayedArea[seat]; }
-    GUI* PassSign(int seat) const { return m_pPassSign[seat]; }
-    ::EndPanel* Result() const { return m_pEndPanel; }
-    int Phase() const { return m_nPhase; }
-    int TurnSeat() const { return m_nTurnSeat; }
-    bool Trustee() const { return m_bTrustee; }
+    uiButton* StartButton() const { return State(this).m_pStartButton; }
+    uiButton* HintButton() const { return State(this).m_pHintButton; }
+    uiButton* PlayButton() const { return State(this).m_pPlayButton; }
+    uiButton* PassButton() const { return State(this).m_pPassButton; }
+    ClockPanel* Clock() const { return State(this).m_pClock; }
+    MessageBoxPanel* ExitBox() const { return State(this).m_pExitBox; }
+    GUI* CapturedScore(int seat) const { return State(this).m_pCapturedScore[seat]; }
+    GUI* RoundScore() const { return State(this).m_pRoundScoreDigits; }
+    CardArea* ShownArea(int seat) const { return State(this).m_pShownArea[seat]; }
+    TrusteePanel* Trustees() const { return State(this).m_pTrusteePanel; }
+    uiButton* ManualButton() const { return State(this).m_pManualButton; }
+    CardArea* HandArea(int seat) const { return State(this).m_pHandArea[seat]; }
+    CardArea* PlayedArea(int seat) const { return State(this).m_pPlayedArea[seat]; }
+    GUI* PassSign(int seat) const { return State(this).m_pPassSign[seat]; }
+    ::EndPanel* Result() const { return State(this).m_pEndPanel; }
+    int Phase() const { return State(this).m_nPhase; }
+    int TurnSeat() const { return State(this).m_nTurnSeat; }
+    bool Trustee() const { return State(this).m_bTrustee; }
 
     void Click(int x, int y) {
         namespace pw = platform::window;

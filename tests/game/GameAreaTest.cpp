@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tests/game/GameAreaState.h"
 #include "TableTestKit.h"
 #include "engine/core/IniParser.h"
 #include "engine/gui/uiButton.h"
@@ -32,7 +33,7 @@ protected:
     }
     void FillHand(int seat, int count) {
         for (int id = 1; id <= count; ++id)
-            ASSERT_TRUE(table->m_pHandArea[seat]->AddCard(Card(id), 0, 1));
+            ASSERT_TRUE(State(table).m_pHandArea[seat]->AddCard(Card(id), 0, 1));
     }
     std::string ReadConfig(const char* section, const char* key) {
         IniParserPtr ini(CreateIniParser());
@@ -115,9 +116,9 @@ TEST_F(GameAreaTest, HooksWithFixedAnswers) {
     EXPECT_EQ(120090420u, version);
     EXPECT_EQ(4, table->GetSeatCount());
     // Turn and last-play seats are nobody until the server names one.
-    EXPECT_EQ(SEAT_NOBODY, table->m_nTurnSeat);
-    EXPECT_EQ(SEAT_NOBODY, table->m_nLastPlaySeat);
-    EXPECT_EQ(3, table->m_nPhase);
+    EXPECT_EQ(SEAT_NOBODY, State(table).m_nTurnSeat);
+    EXPECT_EQ(SEAT_NOBODY, State(table).m_nLastPlaySeat);
+    EXPECT_EQ(3, State(table).m_nPhase);
 }
 
 TEST_F(GameAreaTest, SizeClassesAndCardStyles) {
@@ -133,15 +134,15 @@ TEST_F(GameAreaTest, SizeClassesAndCardStyles) {
     for (const Case& c : cases) {
         ASSERT_NE(nullptr, MakeTable(c.frameWidth));
         EXPECT_EQ(c.sizeClass, table->GetSizeClass()) << c.frameWidth;
-        EXPECT_EQ(c.ownStyle, table->m_pHandArea[SEAT_OWN]->GetStyle()) << c.frameWidth;
-        EXPECT_EQ(c.ownPerRow, table->m_pHandArea[SEAT_OWN]->m_perRow) << c.frameWidth;
-        EXPECT_EQ(c.leftStyle, table->m_pHandArea[SEAT_LEFT]->GetStyle()) << c.frameWidth;
-        EXPECT_EQ(c.leftPerRow, table->m_pHandArea[SEAT_LEFT]->m_perRow) << c.frameWidth;
-        EXPECT_EQ(c.ownStyle + 4, table->m_pPlayedArea[SEAT_OWN]->GetStyle());
-        EXPECT_EQ(18, table->m_pPlayedArea[SEAT_OWN]->m_perRow);
-        EXPECT_EQ(6, table->m_pPlayedArea[SEAT_RIGHT]->m_perRow);
-        EXPECT_EQ(2, table->m_pHandArea[SEAT_RIGHT]->m_align);
-        EXPECT_EQ(0, table->m_pHandArea[SEAT_TOP]->m_align);
+        EXPECT_EQ(c.ownStyle, State(table).m_pHandArea[SEAT_OWN]->GetStyle()) << c.frameWidth;
+        EXPECT_EQ(c.ownPerRow, State(table).m_pHandArea[SEAT_OWN]->m_perRow) << c.frameWidth;
+        EXPECT_EQ(c.leftStyle, State(table).m_pHandArea[SEAT_LEFT]->GetStyle()) << c.frameWidth;
+        EXPECT_EQ(c.leftPerRow, State(table).m_pHandArea[SEAT_LEFT]->m_perRow) << c.frameWidth;
+        EXPECT_EQ(c.ownStyle + 4, State(table).m_pPlayedArea[SEAT_OWN]->GetStyle());
+        EXPECT_EQ(18, State(table).m_pPlayedArea[SEAT_OWN]->m_perRow);
+        EXPECT_EQ(6, State(table).m_pPlayedArea[SEAT_RIGHT]->m_perRow);
+        EXPECT_EQ(2, State(table).m_pHandArea[SEAT_RIGHT]->m_align);
+        EXPECT_EQ(0, State(table).m_pHandArea[SEAT_TOP]->m_align);
         DeleteTable();
     }
 }
@@ -166,22 +167,22 @@ TEST_F(GameAreaTest, OwnSeatLayoutAtTheThreeSizeClasses) {
         ASSERT_NE(nullptr, MakeTable(c.frameWidth));
         FillHand(SEAT_OWN, 30);
         table->OnSize(800, 600);
-        EXPECT_EQ(c.hand, Box(table->m_pHandArea[SEAT_OWN])) << c.frameWidth;
+        EXPECT_EQ(c.hand, Box(State(table).m_pHandArea[SEAT_OWN])) << c.frameWidth;
         EXPECT_EQ(
             c.buttons,
-            guitest::PointText({table->m_pPassButton->GetX(), table->m_pPassButton->GetY()}) + " " +
-                guitest::PointText({table->m_pPlayButton->GetX(), table->m_pPlayButton->GetY()}) +
+            guitest::PointText({State(table).m_pPassButton->GetX(), State(table).m_pPassButton->GetY()}) + " " +
+                guitest::PointText({State(table).m_pPlayButton->GetX(), State(table).m_pPlayButton->GetY()}) +
                 " " +
-                guitest::PointText({table->m_pHintButton->GetX(), table->m_pHintButton->GetY()}))
+                guitest::PointText({State(table).m_pHintButton->GetX(), State(table).m_pHintButton->GetY()}))
             << c.frameWidth;
-        EXPECT_EQ(c.startSign, guitest::PointText({table->m_pStartSign[SEAT_OWN]->GetX(),
-                                                   table->m_pStartSign[SEAT_OWN]->GetY()}));
-        EXPECT_EQ(c.startButton, guitest::PointText({table->m_pStartButton->GetX(),
-                                                     table->m_pStartButton->GetY()}));
+        EXPECT_EQ(c.startSign, guitest::PointText({State(table).m_pStartSign[SEAT_OWN]->GetX(),
+                                                   State(table).m_pStartSign[SEAT_OWN]->GetY()}));
+        EXPECT_EQ(c.startButton, guitest::PointText({State(table).m_pStartButton->GetX(),
+                                                     State(table).m_pStartButton->GetY()}));
         EXPECT_EQ(c.endPanel,
-                  guitest::PointText({table->m_pEndPanel->GetX(), table->m_pEndPanel->GetY()}));
+                  guitest::PointText({State(table).m_pEndPanel->GetX(), State(table).m_pEndPanel->GetY()}));
         // The plate under the hand, the captured score right of the plate.
-        EXPECT_EQ("340,550,120,30", Box(table->m_pSeatInfo[SEAT_OWN]));
+        EXPECT_EQ("340,550,120,30", Box(State(table).m_pSeatInfo[SEAT_OWN]));
         DeleteTable();
     }
 }
@@ -189,25 +190,25 @@ TEST_F(GameAreaTest, OwnSeatLayoutAtTheThreeSizeClasses) {
 TEST_F(GameAreaTest, SideAndTopSeatsWithoutVideo) {
     ASSERT_NE(nullptr, MakeTable(800));
     // F = (600 - 30) / 2 = 285, G = F - 80.
-    EXPECT_EQ("11,205,120,30", Box(table->m_pSeatInfo[SEAT_LEFT]));
-    EXPECT_EQ("5,220,26,36", Box(table->m_pHandArea[SEAT_LEFT]));
-    EXPECT_EQ("11,220,26,36", Box(table->m_pPlayedArea[SEAT_LEFT]));
-    EXPECT_EQ("136,205", guitest::PointText({table->m_pStartSign[SEAT_LEFT]->GetX(),
-                                             table->m_pStartSign[SEAT_LEFT]->GetY()}));
-    EXPECT_EQ("669,205,120,30", Box(table->m_pSeatInfo[SEAT_RIGHT]));
-    EXPECT_EQ("769,220,26,36", Box(table->m_pHandArea[SEAT_RIGHT]));
-    EXPECT_EQ("763,220,26,36", Box(table->m_pPlayedArea[SEAT_RIGHT]));
-    EXPECT_EQ("608,205", guitest::PointText({table->m_pStartSign[SEAT_RIGHT]->GetX(),
-                                             table->m_pStartSign[SEAT_RIGHT]->GetY()}));
-    EXPECT_EQ("340,20,120,30", Box(table->m_pSeatInfo[SEAT_TOP]));
-    EXPECT_EQ("387,55,26,36", Box(table->m_pHandArea[SEAT_TOP]));
-    EXPECT_EQ("387,35,26,36", Box(table->m_pPlayedArea[SEAT_TOP]));
+    EXPECT_EQ("11,205,120,30", Box(State(table).m_pSeatInfo[SEAT_LEFT]));
+    EXPECT_EQ("5,220,26,36", Box(State(table).m_pHandArea[SEAT_LEFT]));
+    EXPECT_EQ("11,220,26,36", Box(State(table).m_pPlayedArea[SEAT_LEFT]));
+    EXPECT_EQ("136,205", guitest::PointText({State(table).m_pStartSign[SEAT_LEFT]->GetX(),
+                                             State(table).m_pStartSign[SEAT_LEFT]->GetY()}));
+    EXPECT_EQ("669,205,120,30", Box(State(table).m_pSeatInfo[SEAT_RIGHT]));
+    EXPECT_EQ("769,220,26,36", Box(State(table).m_pHandArea[SEAT_RIGHT]));
+    EXPECT_EQ("763,220,26,36", Box(State(table).m_pPlayedArea[SEAT_RIGHT]));
+    EXPECT_EQ("608,205", guitest::PointText({State(table).m_pStartSign[SEAT_RIGHT]->GetX(),
+                                             State(table).m_pStartSign[SEAT_RIGHT]->GetY()}));
+    EXPECT_EQ("340,20,120,30", Box(State(table).m_pSeatInfo[SEAT_TOP]));
+    EXPECT_EQ("387,55,26,36", Box(State(table).m_pHandArea[SEAT_TOP]));
+    EXPECT_EQ("387,35,26,36", Box(State(table).m_pPlayedArea[SEAT_TOP]));
     // Pass and rank signs centred on the side plates.
-    EXPECT_EQ("43,260", guitest::PointText({table->m_pPassSign[SEAT_LEFT]->GetX(),
-                                            table->m_pPassSign[SEAT_LEFT]->GetY()}));
+    EXPECT_EQ("43,260", guitest::PointText({State(table).m_pPassSign[SEAT_LEFT]->GetX(),
+                                            State(table).m_pPassSign[SEAT_LEFT]->GetY()}));
     // The bomb animation 40 left of and 140 above the played cards.
-    EXPECT_EQ("-29,80", guitest::PointText({table->m_pBombAni[SEAT_LEFT]->GetX(),
-                                            table->m_pBombAni[SEAT_LEFT]->GetY()}));
+    EXPECT_EQ("-29,80", guitest::PointText({State(table).m_pBombAni[SEAT_LEFT]->GetX(),
+                                            State(table).m_pBombAni[SEAT_LEFT]->GetY()}));
 }
 
 TEST_F(GameAreaTest, RightSeatWithVideoSitsBesideItsPortrait) {
@@ -215,64 +216,64 @@ TEST_F(GameAreaTest, RightSeatWithVideoSitsBesideItsPortrait) {
     frame.users[1]->m_record[72] = '0';
     frame.video = 1;
     ASSERT_NE(nullptr, MakeTable(1000));
-    HeadPortraitPanel* portrait = table->m_pPortrait[SEAT_RIGHT];
+    HeadPortraitPanel* portrait = State(table).m_pPortrait[SEAT_RIGHT];
     EXPECT_TRUE(portrait->IsVisible());
     // The frame by gender: 0 for a woman, 1 for a man (the left seat).
     EXPECT_EQ(0, portrait->GetChildAt(0)->GetContentPlayer()->GetIndex());
-    EXPECT_EQ(1, table->m_pPortrait[SEAT_LEFT]->GetChildAt(0)->GetContentPlayer()->GetIndex());
+    EXPECT_EQ(1, State(table).m_pPortrait[SEAT_LEFT]->GetChildAt(0)->GetContentPlayer()->GetIndex());
     // (w - ow - 5, (h - oh) / 2 + 20).
     EXPECT_EQ("735,285,60,70", Box(portrait));
-    EXPECT_EQ("669,255,120,30", Box(table->m_pSeatInfo[SEAT_RIGHT]));
-    CardArea* played = table->m_pPlayedArea[SEAT_RIGHT];
+    EXPECT_EQ("669,255,120,30", Box(State(table).m_pSeatInfo[SEAT_RIGHT]));
+    CardArea* played = State(table).m_pPlayedArea[SEAT_RIGHT];
     EXPECT_EQ(portrait->GetX() - 5, played->GetX() + played->GetWidth());
     EXPECT_EQ(portrait->GetY() + (portrait->GetHeight() - played->GetHeight()) / 2, played->GetY());
     EXPECT_EQ("704,302,26,36", Box(played));
-    EXPECT_EQ("674,306", guitest::PointText({table->m_pStartSign[SEAT_RIGHT]->GetX(),
-                                             table->m_pStartSign[SEAT_RIGHT]->GetY()}));
+    EXPECT_EQ("674,306", guitest::PointText({State(table).m_pStartSign[SEAT_RIGHT]->GetX(),
+                                             State(table).m_pStartSign[SEAT_RIGHT]->GetY()}));
     // The hand keeps its rule under the plate.
-    EXPECT_EQ("769,270,26,36", Box(table->m_pHandArea[SEAT_RIGHT]));
+    EXPECT_EQ("769,270,26,36", Box(State(table).m_pHandArea[SEAT_RIGHT]));
 
     // No portraits on a narrow frame: the seat is laid out as without video.
     DeleteTable();
     ASSERT_NE(nullptr, MakeTable(999));
-    EXPECT_FALSE(table->m_pPortrait[SEAT_RIGHT]->IsVisible());
-    EXPECT_EQ("669,205,120,30", Box(table->m_pSeatInfo[SEAT_RIGHT]));
+    EXPECT_FALSE(State(table).m_pPortrait[SEAT_RIGHT]->IsVisible());
+    EXPECT_EQ("669,205,120,30", Box(State(table).m_pSeatInfo[SEAT_RIGHT]));
 }
 
 TEST_F(GameAreaTest, ScoreDigitsShowOverTheirBacks) {
     ASSERT_NE(nullptr, MakeTable(800));
-    EXPECT_EQ("240,186,120,28", Box(table->m_pRoundScoreBack));
-    EXPECT_EQ("310,186", guitest::PointText({table->m_pRoundScoreDigits->GetX(),
-                                             table->m_pRoundScoreDigits->GetY()}));
-    EXPECT_EQ("360,186,120,28", Box(table->m_pBaseScoreBack));
-    EXPECT_EQ("430,186", guitest::PointText({table->m_pBaseScoreDigits->GetX(),
-                                             table->m_pBaseScoreDigits->GetY()}));
-    EXPECT_GT(table->IndexOfChild(table->m_pRoundScoreDigits),
-              table->IndexOfChild(table->m_pRoundScoreBack));
-    EXPECT_GT(table->IndexOfChild(table->m_pBaseScoreDigits),
-              table->IndexOfChild(table->m_pBaseScoreBack));
+    EXPECT_EQ("240,186,120,28", Box(State(table).m_pRoundScoreBack));
+    EXPECT_EQ("310,186", guitest::PointText({State(table).m_pRoundScoreDigits->GetX(),
+                                             State(table).m_pRoundScoreDigits->GetY()}));
+    EXPECT_EQ("360,186,120,28", Box(State(table).m_pBaseScoreBack));
+    EXPECT_EQ("430,186", guitest::PointText({State(table).m_pBaseScoreDigits->GetX(),
+                                             State(table).m_pBaseScoreDigits->GetY()}));
+    EXPECT_GT(table->IndexOfChild(State(table).m_pRoundScoreDigits),
+              table->IndexOfChild(State(table).m_pRoundScoreBack));
+    EXPECT_GT(table->IndexOfChild(State(table).m_pBaseScoreDigits),
+              table->IndexOfChild(State(table).m_pBaseScoreBack));
 }
 
 TEST_F(GameAreaTest, CentredPanels) {
     ASSERT_NE(nullptr, MakeTable(800));
-    EXPECT_EQ("200,150,400,300", Box(table->m_pPrizeView));
-    EXPECT_TRUE(table->m_pPrizeView->IsDraggable());
-    EXPECT_EQ("270,230,260,140", Box(table->m_pExitBox));
-    EXPECT_EQ("270,227,260,145", Box(table->m_pSetUpPanel));
+    EXPECT_EQ("200,150,400,300", Box(State(table).m_pPrizeView));
+    EXPECT_TRUE(State(table).m_pPrizeView->IsDraggable());
+    EXPECT_EQ("270,230,260,140", Box(State(table).m_pExitBox));
+    EXPECT_EQ("270,227,260,145", Box(State(table).m_pSetUpPanel));
     EXPECT_EQ("350,200",
-              guitest::PointText({table->m_pPrizeEggAni->GetX(), table->m_pPrizeEggAni->GetY()}));
-    EXPECT_EQ("0,0,800,600", Box(table->m_pTrusteeOverlay));
+              guitest::PointText({State(table).m_pPrizeEggAni->GetX(), State(table).m_pPrizeEggAni->GetY()}));
+    EXPECT_EQ("0,0,800,600", Box(State(table).m_pTrusteeOverlay));
     // The match hint is centred while there is no result, above it otherwise.
-    table->m_pMatchHintPanel->ShowNormalHint("第1轮");
+    State(table).m_pMatchHintPanel->ShowNormalHint("第1轮");
     table->PlaceMatchHintPanel();
     EXPECT_EQ("193,243", guitest::PointText(
-                             {table->m_pMatchHintPanel->GetX(), table->m_pMatchHintPanel->GetY()}));
-    table->m_pEndPanel->ShowPanel();
+                             {State(table).m_pMatchHintPanel->GetX(), State(table).m_pMatchHintPanel->GetY()}));
+    State(table).m_pEndPanel->ShowPanel();
     table->PlaceMatchHintPanel();
     EXPECT_EQ("193,46", guitest::PointText(
-                            {table->m_pMatchHintPanel->GetX(), table->m_pMatchHintPanel->GetY()}));
-    EXPECT_EQ("368,500", guitest::PointText({table->m_pChangeSeatButton->GetX(),
-                                             table->m_pChangeSeatButton->GetY()}));
+                            {State(table).m_pMatchHintPanel->GetX(), State(table).m_pMatchHintPanel->GetY()}));
+    EXPECT_EQ("368,500", guitest::PointText({State(table).m_pChangeSeatButton->GetX(),
+                                             State(table).m_pChangeSeatButton->GetY()}));
 }
 
 TEST_F(GameAreaTest, ClockByPhaseAndSeat) {
@@ -287,9 +288,9 @@ TEST_F(GameAreaTest, ClockByPhaseAndSeat) {
         {0, 2, "136,199"}, {2, 2, "624,199"}, {3, 2, "380,55"}, {4, 2, "380,285"},
     };
     for (const Case& c : cases) {
-        table->m_nPhase = c.phase;
+        State(table).m_nPhase = c.phase;
         table->PlaceClock(800, 600, c.seat);
-        EXPECT_EQ(c.at, guitest::PointText({table->m_pClock->GetX(), table->m_pClock->GetY()}))
+        EXPECT_EQ(c.at, guitest::PointText({State(table).m_pClock->GetX(), State(table).m_pClock->GetY()}))
             << "seat " << c.seat << " phase " << c.phase;
     }
 }
@@ -298,52 +299,52 @@ TEST_F(GameAreaTest, DraggedPanelStaysMostlyOnTheTable) {
     ASSERT_NE(nullptr, MakeTable(800));
     // The result panel is 400 x 200; the table covers (0, 0) to (800, 600).
     Point farOut{-1000, -1000};
-    table->OnChildDragging(table->m_pEndPanel, &farOut);
+    table->OnChildDragging(State(table).m_pEndPanel, &farOut);
     EXPECT_EQ("-290,-150", guitest::PointText(farOut));
     Point farIn{5000, 5000};
-    table->OnChildDragging(table->m_pEndPanel, &farIn);
+    table->OnChildDragging(State(table).m_pEndPanel, &farIn);
     EXPECT_EQ("700,540", guitest::PointText(farIn));
     Point inside{10, 20};
-    table->OnChildDragging(table->m_pEndPanel, &inside);
+    table->OnChildDragging(State(table).m_pEndPanel, &inside);
     EXPECT_EQ("10,20", guitest::PointText(inside));
 }
 
 TEST_F(GameAreaTest, ActionButtonsAndResets) {
     ASSERT_NE(nullptr, MakeTable(800));
     table->ShowActionButtons(0b101, 0b001);
-    EXPECT_TRUE(table->m_pHintButton->IsVisible());
-    EXPECT_FALSE(table->m_pPlayButton->IsVisible());
-    EXPECT_TRUE(table->m_pPassButton->IsVisible());
-    EXPECT_TRUE(table->m_pPassButton->IsEnabled());
-    EXPECT_FALSE(table->m_pHintButton->IsEnabled());
+    EXPECT_TRUE(State(table).m_pHintButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pPlayButton->IsVisible());
+    EXPECT_TRUE(State(table).m_pPassButton->IsVisible());
+    EXPECT_TRUE(State(table).m_pPassButton->IsEnabled());
+    EXPECT_FALSE(State(table).m_pHintButton->IsEnabled());
 
     FillHand(SEAT_OWN, 5);
-    ASSERT_TRUE(table->m_pPlayedArea[SEAT_OWN]->AddCard(Card(9), 0, 1));
-    table->m_pPlayedArea[SEAT_OWN]->Show(1);
-    table->m_pPassSign[SEAT_OWN]->Show(1);
-    table->m_pSeatInfo[SEAT_OWN]->SetCardsLeft(5);
+    ASSERT_TRUE(State(table).m_pPlayedArea[SEAT_OWN]->AddCard(Card(9), 0, 1));
+    State(table).m_pPlayedArea[SEAT_OWN]->Show(1);
+    State(table).m_pPassSign[SEAT_OWN]->Show(1);
+    State(table).m_pSeatInfo[SEAT_OWN]->SetCardsLeft(5);
     table->ResetSeat(SEAT_OWN);
-    EXPECT_EQ(0, table->m_pHandArea[SEAT_OWN]->GetChildCount());
-    EXPECT_TRUE(table->m_pHandArea[SEAT_OWN]->IsVisible());
-    EXPECT_EQ(0, table->m_pPlayedArea[SEAT_OWN]->GetChildCount());
-    EXPECT_FALSE(table->m_pPlayedArea[SEAT_OWN]->IsVisible());
-    EXPECT_FALSE(table->m_pPassSign[SEAT_OWN]->IsVisible());
-    EXPECT_EQ(0, table->m_pSeatInfo[SEAT_OWN]->GetCardsLeft());
-    EXPECT_FALSE(table->m_pHintButton->IsVisible());
-    EXPECT_FALSE(table->m_pPassButton->IsVisible());
+    EXPECT_EQ(0, State(table).m_pHandArea[SEAT_OWN]->GetChildCount());
+    EXPECT_TRUE(State(table).m_pHandArea[SEAT_OWN]->IsVisible());
+    EXPECT_EQ(0, State(table).m_pPlayedArea[SEAT_OWN]->GetChildCount());
+    EXPECT_FALSE(State(table).m_pPlayedArea[SEAT_OWN]->IsVisible());
+    EXPECT_FALSE(State(table).m_pPassSign[SEAT_OWN]->IsVisible());
+    EXPECT_EQ(0, State(table).m_pSeatInfo[SEAT_OWN]->GetCardsLeft());
+    EXPECT_FALSE(State(table).m_pHintButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pPassButton->IsVisible());
 
     table->ShowQuickSelect(1);
-    for (GUI* w : {static_cast<GUI*>(table->m_pClock), static_cast<GUI*>(table->m_pEndPanel),
-                   table->m_pPrizeEggAni, static_cast<GUI*>(table->m_pManualButton),
-                   static_cast<GUI*>(table->m_pPrizeView)})
+    for (GUI* w : {static_cast<GUI*>(State(table).m_pClock), static_cast<GUI*>(State(table).m_pEndPanel),
+                   State(table).m_pPrizeEggAni, static_cast<GUI*>(State(table).m_pManualButton),
+                   static_cast<GUI*>(State(table).m_pPrizeView)})
         w->Show(1);
     table->ResetTable();
-    EXPECT_FALSE(table->m_pPrizeView->IsVisible());
-    EXPECT_FALSE(table->m_pClock->IsVisible());
-    EXPECT_FALSE(table->m_pEndPanel->IsVisible());
-    EXPECT_FALSE(table->m_pPrizeEggAni->IsVisible());
-    EXPECT_FALSE(table->m_pManualButton->IsVisible());
-    for (uiButton* b : table->m_pQuickSelect) EXPECT_FALSE(b->IsVisible());
+    EXPECT_FALSE(State(table).m_pPrizeView->IsVisible());
+    EXPECT_FALSE(State(table).m_pClock->IsVisible());
+    EXPECT_FALSE(State(table).m_pEndPanel->IsVisible());
+    EXPECT_FALSE(State(table).m_pPrizeEggAni->IsVisible());
+    EXPECT_FALSE(State(table).m_pManualButton->IsVisible());
+    for (uiButton* b : State(table).m_pQuickSelect) EXPECT_FALSE(b->IsVisible());
 }
 
 TEST_F(GameAreaTest, AMissingAnimationFailsTheTable) {
@@ -387,9 +388,9 @@ TEST_F(GameAreaTest, OptionsLoadAndSaveKeepTheFilesOtherKeys) {
                      "[LOBBY]\nName=x\n");
     ASSERT_NE(nullptr, MakeTable(1000));
     EXPECT_TRUE(frame.events.empty());  // SCREEN=0: no maximise click
-    EXPECT_EQ(0, table->m_options.m_nSound);
-    EXPECT_EQ(1, table->m_options.m_nNoAnimation);
-    EXPECT_EQ(1, table->m_options.m_nFlash);  // missing key: its default
+    EXPECT_EQ(0, State(table).m_options.m_nSound);
+    EXPECT_EQ(1, State(table).m_options.m_nNoAnimation);
+    EXPECT_EQ(1, State(table).m_options.m_nFlash);  // missing key: its default
     EXPECT_TRUE(table->IsSoundMuted());
     EXPECT_FALSE(Topmost());  // only 1 means on top
     DeleteTable();
@@ -407,8 +408,8 @@ TEST_F(GameAreaTest, TopmostFollowsTheOptionAndTheSetUpPanel) {
     EXPECT_EQ(1u, frame.events.size());
 
     const int values[4] = {1, 0, 0, 0};
-    table->m_pSetUpPanel->Open(values);
-    table->ApplySetUp(table->m_pSetUpPanel);
+    State(table).m_pSetUpPanel->Open(values);
+    table->ApplySetUp(State(table).m_pSetUpPanel);
     EXPECT_FALSE(Topmost());
     EXPECT_EQ("0", ReadConfig("GAME", "WNDTOP"));
     EXPECT_EQ("0", ReadConfig("GAME", "WNDFLASH"));
@@ -426,19 +427,19 @@ TEST_F(GameAreaTest, TheSetUpPanelShowsWhetherAnimationsPlay) {
         std::remove((folder / "Config.ini").c_str());
         if (c.config) folder.WriteFile("Config.ini", c.config);
         ASSERT_NE(nullptr, MakeTable(800));
-        EXPECT_EQ(c.noAnimation, table->m_options.m_nNoAnimation);
+        EXPECT_EQ(c.noAnimation, State(table).m_options.m_nNoAnimation);
         ControlEvent setup;
         setup.code = UIN_BUTTON_CLICK;
         setup.keyword = "TitleBarBtnSetup";
         EXPECT_EQ(1, table->OnControlEvent(setup));
-        SetUpPanel* panel = table->m_pSetUpPanel;
+        SetUpPanel* panel = State(table).m_pSetUpPanel;
         ASSERT_TRUE(panel->IsVisible());
         uiPushButton* box = panel->GetToggle(SetUpPanel::kAnimation);
         EXPECT_EQ(c.ticked, box->GetCheck());
         // Turned over and confirmed: the table does what the box now says.
         box->SetCheck(1 - c.ticked);
         panel->OnNotify(panel->GetOkButton(), UIN_BUTTON_CLICK, 0, 0);
-        EXPECT_EQ(1 - c.noAnimation, table->m_options.m_nNoAnimation);
+        EXPECT_EQ(1 - c.noAnimation, State(table).m_options.m_nNoAnimation);
         EXPECT_EQ(std::to_string(1 - c.noAnimation), ReadConfig("GAME", "ANI"));
         DeleteTable();
     }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <map>
 
+#include "tests/game/GameAreaState.h"
 #include "PayloadKit.h"
 #include "TableTestKit.h"
 #include "engine/gui/uiButton.h"
@@ -142,7 +143,7 @@ protected:
     void Hand(std::initializer_list<int> ids) {
         CardList cards;
         for (int id : ids) cards.Add(Card(id));
-        ASSERT_TRUE(table->m_pHandArea[SEAT_OWN]->SetCards(&cards, 0, 1));
+        ASSERT_TRUE(State(table).m_pHandArea[SEAT_OWN]->SetCards(&cards, 0, 1));
     }
     static std::string Ids(const CardList& cards) {
         std::string out;
@@ -151,7 +152,7 @@ protected:
     }
     std::string Raised() {
         CardList raised;
-        table->m_pHandArea[SEAT_OWN]->GetRaisedCards(&raised);
+        State(table).m_pHandArea[SEAT_OWN]->GetRaisedCards(&raised);
         return Ids(raised);
     }
     std::string Cards(CardArea* area) {
@@ -203,8 +204,8 @@ TEST_F(GameFlowTest, EveryReceivedIdAtItsSizeAndOneByteEitherSide) {
     std::vector<uint8_t> zeros(1024, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const int phase = table->m_nPhase;
-        const int turn = table->m_nTurnSeat;
+        const int phase = State(table).m_nPhase;
+        const int turn = State(table).m_nTurnSeat;
         for (int length : {c.size - 1, c.size + 1}) {
             EXPECT_EQ(0, table->DispatchGameMessage(c.id, zeros.data(), length)) << length;
             EXPECT_EQ(0, table->DispatchGameMessage(c.id, nullptr, length)) << length;
@@ -212,8 +213,8 @@ TEST_F(GameFlowTest, EveryReceivedIdAtItsSizeAndOneByteEitherSide) {
         EXPECT_EQ(0, table->DispatchGameMessage(c.id, nullptr, c.size));
         // A message of the wrong size changes nothing and says nothing.
         EXPECT_TRUE(wire.sent.empty() && wire.chat.empty() && wire.timers.empty());
-        EXPECT_EQ(phase, table->m_nPhase);
-        EXPECT_EQ(turn, table->m_nTurnSeat);
+        EXPECT_EQ(phase, State(table).m_nPhase);
+        EXPECT_EQ(turn, State(table).m_nTurnSeat);
         EXPECT_EQ(c.handled, table->DispatchGameMessage(c.id, zeros.data(), c.size));
         wire.sent.clear();
         wire.chat.clear();
@@ -234,14 +235,14 @@ TEST_F(GameFlowTest, TrusteeTurnRunsTheTrusteeClockSilently) {
     Phase(2);
     Send(GAME_TRUSTEE_TIME, Payload(12).I32(0, 3).I32(4, 99));
     Send(GAME_TRUSTEE, Payload(7).U16(0, 0).U8(2, 1).I32(3, 1));
-    EXPECT_TRUE(table->m_bTrustee);
-    EXPECT_TRUE(table->m_pTrusteeOverlay->IsVisible());
-    EXPECT_TRUE(table->m_pManualButton->IsVisible());
+    EXPECT_TRUE(State(table).m_bTrustee);
+    EXPECT_TRUE(State(table).m_pTrusteeOverlay->IsVisible());
+    EXPECT_TRUE(State(table).m_pManualButton->IsVisible());
     TakeSounds();
     wire.timers.clear();
     Turn(0, 7, 7, 20);
     EXPECT_EQ(std::vector<std::string>{"1 3"}, wire.timers);
-    EXPECT_TRUE(table->m_pClock->IsVisible());
+    EXPECT_TRUE(State(table).m_pClock->IsVisible());
     EXPECT_EQ("", TakeSounds());  // 3 seconds would tick with sound
     EXPECT_EQ(0, table->OnTimer(1, 2));
     EXPECT_EQ("", TakeSounds());
@@ -254,7 +255,7 @@ TEST_F(GameFlowTest, TrusteeTurnRunsTheTrusteeClockSilently) {
     EXPECT_EQ("", TakeSounds());
 
     // Without automatic play the last seconds tick.
-    table->m_bTrustee = false;
+    State(table).m_bTrustee = false;
     Turn(0, 7, 7, 4);
     EXPECT_EQ("sound.snd_clock", TakeSounds());
     EXPECT_EQ(0, table->OnTimer(1, 3));
@@ -280,7 +281,7 @@ TEST_F(GameFlowTest, AHandTooSmallForThePlayToBeatPassesAfterTwoSeconds) {
         for (int i = 0; i < c.lastCount; ++i) last.push_back(Id(14, 1));
         CardList cards;
         for (int i = 0; i < c.handCount; ++i) cards.Add(Card(Id(3 + 2 * i, 2)));
-        table->m_pHandArea[SEAT_OWN]->SetCards(&cards, 0, 1);
+        State(table).m_pHandArea[SEAT_OWN]->SetCards(&cards, 0, 1);
         Payload beat(169);
         beat.U8(0, c.freeLead ? 0 : 3).I32(165, c.lastCount);
         for (int i = 0; i < c.lastCount; ++i) beat.I32(1 + 4 * i, Id(14, 1 + i % 3));
@@ -296,7 +297,7 @@ TEST_F(GameFlowTest, AHandTooSmallForThePlayToBeatPassesAfterTwoSeconds) {
             ASSERT_EQ(1u, wire.sent.size());
             EXPECT_EQ(GAME_PLAY_CARDS, wire.sent[0].id);
             EXPECT_EQ(Pass(0), wire.sent[0].bytes);
-            EXPECT_FALSE(table->m_pPlayButton->IsVisible());
+            EXPECT_FALSE(State(table).m_pPlayButton->IsVisible());
             EXPECT_TRUE(wire.HasTimer("40 0"));
         }
     }
@@ -313,11 +314,11 @@ TEST_F(GameFlowTest, PassOfTheNextSeatShowsItsSignWithTheSound) {
     TakeSounds();
     Played(1, {});  // server seat 1 is the seat to the right
     EXPECT_EQ("sound.snd_pass", TakeSounds());
-    for (int s = 0; s < 4; ++s) EXPECT_EQ(s == SEAT_RIGHT, table->m_pPassSign[s]->IsVisible()) << s;
-    EXPECT_EQ(0, table->m_pPlayedArea[SEAT_RIGHT]->GetChildCount());
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(s == SEAT_RIGHT, State(table).m_pPassSign[s]->IsVisible()) << s;
+    EXPECT_EQ(0, State(table).m_pPlayedArea[SEAT_RIGHT]->GetChildCount());
     // The seat's next turn starts its trick again.
     Turn(1);
-    EXPECT_FALSE(table->m_pPassSign[SEAT_RIGHT]->IsVisible());
+    EXPECT_FALSE(State(table).m_pPassSign[SEAT_RIGHT]->IsVisible());
     // A seat outside the table is dropped.
     Played(4, {});
     EXPECT_EQ("", TakeSounds());
@@ -343,8 +344,8 @@ TEST_F(GameFlowTest, PlaysAreLaidOutHighestFirstForRunsAndPlaysWithPairs) {
         play.U8(0, 2).I32(1, static_cast<int>(c.ids.size()));
         for (size_t i = 0; i < c.ids.size(); ++i) play.I32(5 + 4 * i, c.ids[i]);
         EXPECT_EQ(1, Send(GAME_PLAY_CARDS, play));
-        EXPECT_EQ(c.shown, Cards(table->m_pPlayedArea[SEAT_TOP]));
-        EXPECT_TRUE(table->m_pPlayedArea[SEAT_TOP]->IsVisible());
+        EXPECT_EQ(c.shown, Cards(State(table).m_pPlayedArea[SEAT_TOP]));
+        EXPECT_TRUE(State(table).m_pPlayedArea[SEAT_TOP]->IsVisible());
     }
 }
 
@@ -356,7 +357,7 @@ TEST_F(GameFlowTest, OwnPlayLeavesTheHandWhenTheServerSaysSo) {
     Turn(2);
     CardList nine;
     nine.Add(Card(Id(9, 1)));
-    table->m_pHandArea[SEAT_OWN]->RaiseCards(&nine);
+    State(table).m_pHandArea[SEAT_OWN]->RaiseCards(&nine);
     ASSERT_TRUE(table->CanPlaySelection());
     table->Play();
     ASSERT_EQ(1u, wire.sent.size());
@@ -365,11 +366,11 @@ TEST_F(GameFlowTest, OwnPlayLeavesTheHandWhenTheServerSaysSo) {
     play[1] = 1;
     play[5] = static_cast<uint8_t>(Id(9, 1));
     EXPECT_EQ(play, wire.sent[0].bytes);
-    EXPECT_FALSE(table->m_pPlayButton->IsVisible());
-    EXPECT_EQ(3, table->m_pHandArea[SEAT_OWN]->GetChildCount());
+    EXPECT_FALSE(State(table).m_pPlayButton->IsVisible());
+    EXPECT_EQ(3, State(table).m_pHandArea[SEAT_OWN]->GetChildCount());
     Played(2, {Id(9, 1)});
-    EXPECT_EQ(2, table->m_pHandArea[SEAT_OWN]->GetChildCount());
-    EXPECT_EQ(std::to_string(Id(9, 1)), Cards(table->m_pPlayedArea[SEAT_OWN]));
+    EXPECT_EQ(2, State(table).m_pHandArea[SEAT_OWN]->GetChildCount());
+    EXPECT_EQ(std::to_string(Id(9, 1)), Cards(State(table).m_pPlayedArea[SEAT_OWN]));
 }
 
 TEST_F(GameFlowTest, PlayRefusedByTheRulesOnlyWritesTheChatLine) {
@@ -381,29 +382,29 @@ TEST_F(GameFlowTest, PlayRefusedByTheRulesOnlyWritesTheChatLine) {
     CardList both;
     both.Add(Card(Id(3, 1)));
     both.Add(Card(Id(4, 1)));
-    table->m_pHandArea[SEAT_OWN]->RaiseCards(&both);
+    State(table).m_pHandArea[SEAT_OWN]->RaiseCards(&both);
     wire.sent.clear();
     table->Play();
     EXPECT_TRUE(wire.sent.empty());
     ASSERT_EQ(1u, wire.chat.size());
     EXPECT_EQ("00FFCC00 【系统提示】出的牌不符合规则", wire.chat[0]);
-    EXPECT_TRUE(table->m_pPlayButton->IsVisible());
+    EXPECT_TRUE(State(table).m_pPlayButton->IsVisible());
 }
 
 TEST_F(GameFlowTest, StartTimeoutOfTheOwnSeatEndsInQuit) {
     Seat(1);
     EXPECT_EQ(1, Send(GAME_START_TIMEOUT, Payload(13).U8(0, 1).I32(1, 4).I32(5, 15).I32(9, 2)));
-    EXPECT_EQ(1, table->m_nStartSeat);
+    EXPECT_EQ(1, State(table).m_nStartSeat);
     EXPECT_TRUE(wire.HasTimer("30 15"));
     ASSERT_EQ(1u, wire.chat.size());
     EXPECT_EQ("FFD45399 【系统提示】如果在15秒内未开始游戏,将自动退出游戏！", wire.chat[0]);
-    EXPECT_TRUE(table->m_pClock->IsVisible());
+    EXPECT_TRUE(State(table).m_pClock->IsVisible());
     for (int s = 14; s > 0; --s) EXPECT_EQ(0, table->OnTimer(30, s));
     EXPECT_TRUE(wire.quits.empty());
     EXPECT_EQ(1, table->OnTimer(30, 0));
     EXPECT_EQ(std::vector<int>{0}, wire.quits);
-    EXPECT_EQ(SEAT_NOBODY, table->m_nStartSeat);
-    EXPECT_FALSE(table->m_pClock->IsVisible());
+    EXPECT_EQ(SEAT_NOBODY, State(table).m_nStartSeat);
+    EXPECT_FALSE(State(table).m_pClock->IsVisible());
     // Once ended, a late tick is not the countdown's.
     EXPECT_EQ(0, table->OnTimer(30, 0));
 }
@@ -426,7 +427,7 @@ TEST_F(GameFlowTest, StartTimeoutActions) {
     // Action 3 cancels.
     Send(GAME_START_TIMEOUT, Payload(13).U8(0, 1).I32(1, 3).I32(5, 10).I32(9, 1));
     Send(GAME_START_TIMEOUT, Payload(13).U8(0, 1).I32(1, 3).I32(5, 0).I32(9, 3));
-    EXPECT_EQ(SEAT_NOBODY, table->m_nStartSeat);
+    EXPECT_EQ(SEAT_NOBODY, State(table).m_nStartSeat);
     EXPECT_EQ(0, table->OnTimer(30, 0));
 }
 
@@ -440,7 +441,7 @@ TEST_F(GameFlowTest, EachDealtCardIsAcknowledgedEverySixthUpdate) {
     TakeSounds();
     EXPECT_EQ(1, Send(GAME_DEAL, deal));
     EXPECT_EQ("sound.snd_cards", TakeSounds());
-    EXPECT_EQ(0, table->m_pHandArea[SEAT_OWN]->GetChildCount());
+    EXPECT_EQ(0, State(table).m_pHandArea[SEAT_OWN]->GetChildCount());
     wire.sent.clear();
     for (int update = 1; update <= 6 * kCards; ++update) {
         table->Update(1.0f / 30);
@@ -450,14 +451,14 @@ TEST_F(GameFlowTest, EachDealtCardIsAcknowledgedEverySixthUpdate) {
         EXPECT_EQ(GAME_SEAT_ACK, s.id);
         EXPECT_EQ(std::vector<uint8_t>{3}, s.bytes);
     }
-    EXPECT_EQ(kCards, table->m_pHandArea[SEAT_OWN]->GetChildCount());
+    EXPECT_EQ(kCards, State(table).m_pHandArea[SEAT_OWN]->GetChildCount());
     for (int i = 0; i < 12; ++i) table->Update(1.0f / 30);
     EXPECT_EQ(static_cast<size_t>(kCards), wire.sent.size());
     // A replacement of the own hand drops what was still to come.
     Send(GAME_DEAL, deal);
     Send(GAME_DEAL, Payload(170).U8(0, 3).U8(1, 3).I32(2, 1).I32(6, Id(10, 2)));
     for (int i = 0; i < 30; ++i) table->Update(1.0f / 30);
-    EXPECT_EQ(std::to_string(Id(10, 2)), Cards(table->m_pHandArea[SEAT_OWN]));
+    EXPECT_EQ(std::to_string(Id(10, 2)), Cards(State(table).m_pHandArea[SEAT_OWN]));
 }
 
 TEST_F(GameFlowTest, HintsCycleThroughTheCandidates) {
@@ -466,13 +467,13 @@ TEST_F(GameFlowTest, HintsCycleThroughTheCandidates) {
     PlayToBeat(1, {Id(3, 1)});
     Hand({Id(5, 1), Id(8, 2), Id(11, 3)});
     Turn(0);
-    ASSERT_EQ(3u, table->m_hints.size());
+    ASSERT_EQ(3u, State(table).m_hints.size());
     std::string expected[3];
-    for (int i = 0; i < 3; ++i) expected[i] = Ids(table->m_hints[static_cast<size_t>(i)]);
+    for (int i = 0; i < 3; ++i) expected[i] = Ids(State(table).m_hints[static_cast<size_t>(i)]);
     for (int press = 0; press < 4; ++press) {
         table->Hint();
         EXPECT_EQ(expected[press % 3], Raised()) << press;
-        EXPECT_TRUE(table->m_pPlayButton->IsEnabled());
+        EXPECT_TRUE(State(table).m_pPlayButton->IsEnabled());
     }
     EXPECT_TRUE(wire.sent.empty());
     // A new turn starts the cycle again.
@@ -489,22 +490,22 @@ TEST_F(GameFlowTest, HintWithoutCandidates) {
     // nothing: the server refuses a pass there.
     PlayToBeat(0, {Id(3, 1)});
     Turn(0);
-    table->m_hints.clear();
+    State(table).m_hints.clear();
     wire.sent.clear();
     table->Hint();
     EXPECT_TRUE(wire.sent.empty());
-    EXPECT_TRUE(table->m_pPlayButton->IsVisible());
+    EXPECT_TRUE(State(table).m_pPlayButton->IsVisible());
     // Against another seat's play the hand could beat: nothing happens.
     PlayToBeat(1, {Id(3, 1)});
     Turn(0);
-    table->m_hints.clear();
+    State(table).m_hints.clear();
     wire.sent.clear();
     table->Hint();
     EXPECT_TRUE(wire.sent.empty());
     // And nothing beats a big joker: a pass.
     PlayToBeat(1, {54});
     Turn(0);
-    EXPECT_TRUE(table->m_hints.empty());
+    EXPECT_TRUE(State(table).m_hints.empty());
     table->Hint();
     ASSERT_EQ(1u, wire.sent.size());
     EXPECT_EQ(Pass(0), wire.sent[0].bytes);
@@ -514,7 +515,7 @@ TEST_F(GameFlowTest, RightPressOnTheHandPassesExceptOnAFreeLead) {
     Seat(0);
     Phase(2);
     Hand({Id(5, 1), Id(8, 2)});
-    CardArea* own = table->m_pHandArea[SEAT_OWN];
+    CardArea* own = State(table).m_pHandArea[SEAT_OWN];
     PlayToBeat(3, {Id(3, 1)});
     Turn(0);
     table->OnNotify(own, CARDN_RIGHT_PRESS, 0, 0);
@@ -531,7 +532,7 @@ TEST_F(GameFlowTest, RightPressOnTheHandPassesExceptOnAFreeLead) {
     eight.Add(Card(Id(8, 2)));
     own->RaiseCards(&eight);
     table->OnNotify(own, CARDN_SELECTION_CHANGED, 0, 0);
-    EXPECT_TRUE(table->m_pPlayButton->IsEnabled());
+    EXPECT_TRUE(State(table).m_pPlayButton->IsEnabled());
     table->OnNotify(own, CARDN_RIGHT_PRESS, 0, 0);
     ASSERT_EQ(1u, wire.sent.size());
     EXPECT_EQ(1, wire.sent[0].bytes[1]);
@@ -547,27 +548,27 @@ TEST_F(GameFlowTest, SpeakGuardCountsFromTheLastPhraseSent) {
     pw::ManualClock clock(100000);
     pw::ScopedClock use(clock);
     Seat(1);
-    table->m_pToolMenu->AddItem("hello", 5, 0xFF000000);
+    State(table).m_pToolMenu->AddItem("hello", 5, 0xFF000000);
     table->OnToolMenuCommand(2, 77);
     ASSERT_EQ(1u, wire.sent.size());
     EXPECT_EQ(GAME_SPEAK, wire.sent[0].id);
     EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0, 77, 0, 0, 0}), wire.sent[0].bytes);
     clock.Advance(2500);
-    table->OnNotify(table->m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);  // hidden: ignored
-    EXPECT_FALSE(table->m_pQuipBubble->IsVisible());
-    table->m_pSpeakButton->Show(1);
-    table->OnNotify(table->m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
-    EXPECT_TRUE(table->m_pQuipBubble->IsVisible());
-    EXPECT_FALSE(table->m_pToolMenu->IsVisible());
-    EXPECT_EQ(table->m_pSpeakButton->GetX() - 13, table->m_pQuipBubble->GetX());
-    table->m_pQuipBubble->Show(0);
+    table->OnNotify(State(table).m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);  // hidden: ignored
+    EXPECT_FALSE(State(table).m_pQuipBubble->IsVisible());
+    State(table).m_pSpeakButton->Show(1);
+    table->OnNotify(State(table).m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
+    EXPECT_TRUE(State(table).m_pQuipBubble->IsVisible());
+    EXPECT_FALSE(State(table).m_pToolMenu->IsVisible());
+    EXPECT_EQ(State(table).m_pSpeakButton->GetX() - 13, State(table).m_pQuipBubble->GetX());
+    State(table).m_pQuipBubble->Show(0);
     clock.Advance(600);
     table->OnSpeakButton();
-    EXPECT_TRUE(table->m_pToolMenu->IsVisible());
-    EXPECT_FALSE(table->m_pQuipBubble->IsVisible());
+    EXPECT_TRUE(State(table).m_pToolMenu->IsVisible());
+    EXPECT_FALSE(State(table).m_pQuipBubble->IsVisible());
     // A press on the table's surface closes the menu.
     table->OnLButton(5, 5, UIBTN_DOWN);
-    EXPECT_FALSE(table->m_pToolMenu->IsVisible());
+    EXPECT_FALSE(State(table).m_pToolMenu->IsVisible());
 }
 
 TEST_F(GameFlowTest, ReadyAnswerCarriesTheCountdownsThatShow) {
@@ -582,12 +583,12 @@ TEST_F(GameFlowTest, ReadyAnswerCarriesTheCountdownsThatShow) {
         {false, false, true, false, 0, 0},  {false, false, true, true, 0, 9},
     };
     for (const Case& c : cases) {
-        table->m_bResultTimer = c.result;
-        table->m_nResultSeconds = 7;
-        table->m_pEndPanel->Show(c.resultShown);
-        table->m_bMatchTimer = c.match;
-        table->m_nMatchSeconds = 9;
-        table->m_pMatchHintPanel->Show(c.matchShown);
+        State(table).m_bResultTimer = c.result;
+        State(table).m_nResultSeconds = 7;
+        State(table).m_pEndPanel->Show(c.resultShown);
+        State(table).m_bMatchTimer = c.match;
+        State(table).m_nMatchSeconds = 9;
+        State(table).m_pMatchHintPanel->Show(c.matchShown);
         wire.sent.clear();
         EXPECT_EQ(1, Send(GAME_READY_QUERY, Payload(4).I32(0, 2)));
         ASSERT_EQ(1u, wire.sent.size());
@@ -619,31 +620,31 @@ TEST_F(GameFlowTest, GameOverWritesTheScoresAndShowsTheResult) {
         "FF07A207 【系统提示】本局得分如下:", "FF07A207 user100 : 5000000000",
         "FF07A207 user101 : -12", "FF07A207 user102 : 0", "FF07A207  : 7"};
     EXPECT_EQ(chat, wire.chat);
-    EXPECT_TRUE(table->m_pEndPanel->IsVisible());
-    EXPECT_STREQ("5000000000", table->m_pEndPanel->GetCell(0, EndPanel::kScore)->GetText());
-    EXPECT_TRUE(table->m_pTwoLatchAni->IsVisible());
+    EXPECT_TRUE(State(table).m_pEndPanel->IsVisible());
+    EXPECT_STREQ("5000000000", State(table).m_pEndPanel->GetCell(0, EndPanel::kScore)->GetText());
+    EXPECT_TRUE(State(table).m_pTwoLatchAni->IsVisible());
     // The animation's end hides it, and opens no prize view.
-    if (table->m_pPrizeView) table->m_pPrizeView->Show(0);
-    table->OnNotify(table->m_pTwoLatchAni, UIN_CONTENT_END, 0, 0);
-    EXPECT_FALSE(table->m_pTwoLatchAni->IsVisible());
+    if (State(table).m_pPrizeView) State(table).m_pPrizeView->Show(0);
+    table->OnNotify(State(table).m_pTwoLatchAni, UIN_CONTENT_END, 0, 0);
+    EXPECT_FALSE(State(table).m_pTwoLatchAni->IsVisible());
     // The result countdown clears the table at 0.
     Send(GAME_RESULT_COUNTDOWN, Payload(8).I32(0, 1).I32(4, 10));
     EXPECT_TRUE(wire.HasTimer("32 10"));
-    table->m_pPlayedArea[SEAT_LEFT]->AddCard(Card(5), 0, 1);
+    State(table).m_pPlayedArea[SEAT_LEFT]->AddCard(Card(5), 0, 1);
     for (int s = 9; s > 0; --s) table->OnTimer(32, s);
-    EXPECT_TRUE(table->m_pEndPanel->IsVisible());
-    EXPECT_EQ(1, table->m_nResultSeconds);
+    EXPECT_TRUE(State(table).m_pEndPanel->IsVisible());
+    EXPECT_EQ(1, State(table).m_nResultSeconds);
     table->OnTimer(32, 0);
-    EXPECT_FALSE(table->m_pEndPanel->IsVisible());
-    EXPECT_FALSE(table->m_bResultTimer);
-    EXPECT_EQ(0, table->m_pPlayedArea[SEAT_LEFT]->GetChildCount());
+    EXPECT_FALSE(State(table).m_pEndPanel->IsVisible());
+    EXPECT_FALSE(State(table).m_bResultTimer);
+    EXPECT_EQ(0, State(table).m_pPlayedArea[SEAT_LEFT]->GetChildCount());
     // skip: the sound only.
     wire.chat.clear();
     over.U8(0, 1);
     Send(GAME_OVER, over);
     EXPECT_EQ("sound.snd_over", TakeSounds());
     EXPECT_TRUE(wire.chat.empty());
-    EXPECT_FALSE(table->m_pEndPanel->IsVisible());
+    EXPECT_FALSE(State(table).m_pEndPanel->IsVisible());
 }
 
 TEST_F(GameFlowTest, OwnTurnFlashesTheWindowOnlyWhenItIsNotInFront) {
@@ -660,7 +661,7 @@ TEST_F(GameFlowTest, OwnTurnFlashesTheWindowOnlyWhenItIsNotInFront) {
     pw::ShowWindow(hwnd, pw::SW_MINIMIZE);
     Turn(0);
     EXPECT_EQ(2, pw::headless::GetNativeState(hwnd).flashes);
-    table->m_options.m_nFlash = 0;
+    State(table).m_options.m_nFlash = 0;
     pw::SetFocus(nullptr);
     Turn(0);
     EXPECT_EQ(2, pw::headless::GetNativeState(hwnd).flashes);
@@ -677,7 +678,7 @@ TEST_F(GameFlowTest, QuickSelectPairsRaisesThePairsAndLowersOnTheSecondPress) {
     EXPECT_EQ("", Raised());
     // Lowered by hand after a press: the next press raises the pairs again.
     table->SelectPairs();
-    table->m_pHandArea[SEAT_OWN]->LowerAll(1);
+    State(table).m_pHandArea[SEAT_OWN]->LowerAll(1);
     table->SelectPairs();
     EXPECT_FALSE(Raised().empty());
     table->SelectDraviks();
@@ -690,20 +691,20 @@ TEST_F(GameFlowTest, GroupedSortPutsDraviksFirstAndSinglesLast) {
     Hand({Id(3, 1), Id(9, 1), Id(5, 2), Id(9, 1), Id(5, 1), Id(9, 1), Id(12, 4)});
     CardList raise;
     raise.Add(Card(Id(12, 4)));
-    table->m_pHandArea[SEAT_OWN]->RaiseCards(&raise);
+    State(table).m_pHandArea[SEAT_OWN]->RaiseCards(&raise);
     table->ArrangeHand(SEAT_OWN, 1);
     // Dravik 9s, then the pair of 5s, then the singles queen and 3.
-    EXPECT_EQ("8 8 8 17 4 50 2", Cards(table->m_pHandArea[SEAT_OWN]));
+    EXPECT_EQ("8 8 8 17 4 50 2", Cards(State(table).m_pHandArea[SEAT_OWN]));
     EXPECT_EQ("50", Raised());
     table->ArrangeHand(SEAT_OWN, 0);
-    EXPECT_EQ("50 8 8 8 17 4 2", Cards(table->m_pHandArea[SEAT_OWN]));
+    EXPECT_EQ("50 8 8 8 17 4 2", Cards(State(table).m_pHandArea[SEAT_OWN]));
     // The sort button toggles only while a game runs.
     Phase(3);
     table->ToggleSortMode();
-    EXPECT_EQ(0, table->m_nSortMode);
+    EXPECT_EQ(0, State(table).m_nSortMode);
     Phase(2);
     table->ToggleSortMode();
-    EXPECT_EQ(1, table->m_nSortMode);
+    EXPECT_EQ(1, State(table).m_nSortMode);
 }
 
 TEST_F(GameFlowTest, TrusteeButtonsAndTheirMessages) {
@@ -712,35 +713,35 @@ TEST_F(GameFlowTest, TrusteeButtonsAndTheirMessages) {
     table->SetTrustee(1);
     ASSERT_EQ(1u, wire.sent.size());
     EXPECT_EQ((std::vector<uint8_t>{3, 0, 1, 0, 0, 0, 0}), wire.sent[0].bytes);
-    EXPECT_TRUE(table->m_pManualButton->IsVisible());
+    EXPECT_TRUE(State(table).m_pManualButton->IsVisible());
     // Until the server answers the flag stays clear; its answer sets it.
-    EXPECT_FALSE(table->m_bTrustee);
+    EXPECT_FALSE(State(table).m_bTrustee);
     Send(GAME_TRUSTEE, Payload(7).U16(0, 3).U8(2, 1).I32(3, 2));
-    EXPECT_TRUE(table->m_bTrustee);
-    EXPECT_EQ(2, table->m_nTrusteeCount);
+    EXPECT_TRUE(State(table).m_bTrustee);
+    EXPECT_EQ(2, State(table).m_nTrusteeCount);
     wire.sent.clear();
-    table->OnNotify(table->m_pManualButton, UIN_BUTTON_CLICK, 0, 0);
+    table->OnNotify(State(table).m_pManualButton, UIN_BUTTON_CLICK, 0, 0);
     ASSERT_EQ(1u, wire.sent.size());
     EXPECT_EQ((std::vector<uint8_t>{3, 0, 0, 0, 0, 0, 0}), wire.sent[0].bytes);
-    EXPECT_FALSE(table->m_bTrustee);
-    EXPECT_TRUE(table->m_pTrusteePanel->IsVisible());
-    EXPECT_FALSE(table->m_pManualButton->IsVisible());
-    EXPECT_STREQ("1", table->m_pTrusteePanel->GetMultipleText()->GetText());
+    EXPECT_FALSE(State(table).m_bTrustee);
+    EXPECT_TRUE(State(table).m_pTrusteePanel->IsVisible());
+    EXPECT_FALSE(State(table).m_pManualButton->IsVisible());
+    EXPECT_STREQ("1", State(table).m_pTrusteePanel->GetMultipleText()->GetText());
     // Another seat's trustee message is not ours.
     Send(GAME_TRUSTEE, Payload(7).U16(0, 1).U8(2, 1).I32(3, 0));
-    EXPECT_FALSE(table->m_bTrustee);
+    EXPECT_FALSE(State(table).m_bTrustee);
 }
 
 TEST_F(GameFlowTest, SeeCardsRequestAndAnswer) {
     Seat(2, UserInfo::kStatusLookerOn);
-    table->m_pSeeCardsButton->Show(1);
-    table->OnNotify(table->m_pSeeCardsButton, UIN_BUTTON_CLICK, 0, 0);
+    State(table).m_pSeeCardsButton->Show(1);
+    table->OnNotify(State(table).m_pSeeCardsButton, UIN_BUTTON_CLICK, 0, 0);
     ASSERT_EQ(1u, wire.sent.size());
     EXPECT_EQ(GAME_SEE_CARDS_REQUEST, wire.sent[0].id);
     std::vector<uint8_t> request(44, 0);
     request[0] = 2;
     EXPECT_EQ(request, wire.sent[0].bytes);
-    EXPECT_FALSE(table->m_pSeeCardsButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pSeeCardsButton->IsVisible());
 
     wire.sent.clear();
     RequestDialog* dialog = OpenRequestDialog(table, "watcher", 11, 12);
@@ -767,51 +768,51 @@ TEST_F(GameFlowTest, FloatTextsGoBackToTheirPoolAtTheEndOfTheirMove) {
     EXPECT_EQ(nullptr, text->GetParent());
     EXPECT_EQ(pooled + 1, GetFloatTextPoolSize());
     // A bomb animation's end hides it and nothing else.
-    table->m_pBombAni[SEAT_TOP]->Show(1);
-    table->m_pEndPanel->Show(0);
-    table->OnNotify(table->m_pBombAni[SEAT_TOP], UIN_CONTENT_END, 0, 0);
-    EXPECT_FALSE(table->m_pBombAni[SEAT_TOP]->IsVisible());
-    EXPECT_FALSE(table->m_pPrizeEggPlayAni->IsVisible());
+    State(table).m_pBombAni[SEAT_TOP]->Show(1);
+    State(table).m_pEndPanel->Show(0);
+    table->OnNotify(State(table).m_pBombAni[SEAT_TOP], UIN_CONTENT_END, 0, 0);
+    EXPECT_FALSE(State(table).m_pBombAni[SEAT_TOP]->IsVisible());
+    EXPECT_FALSE(State(table).m_pPrizeEggPlayAni->IsVisible());
 }
 
 TEST_F(GameFlowTest, PhasesShowTheirButtons) {
     Seat(0);
     Phase(1);
-    EXPECT_TRUE(table->m_pSortButton->IsVisible());
-    EXPECT_FALSE(table->m_pQuickSelect[0]->IsVisible());
+    EXPECT_TRUE(State(table).m_pSortButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pQuickSelect[0]->IsVisible());
     Phase(2);
-    EXPECT_TRUE(table->m_pTrusteePanel->IsVisible());
-    EXPECT_TRUE(table->m_pQuickSelect[4]->IsVisible());
+    EXPECT_TRUE(State(table).m_pTrusteePanel->IsVisible());
+    EXPECT_TRUE(State(table).m_pQuickSelect[4]->IsVisible());
     Send(GAME_ROUND_SCORE, Payload(4).I32(0, 35));
-    EXPECT_TRUE(table->m_pRoundScoreDigits->IsVisible());
+    EXPECT_TRUE(State(table).m_pRoundScoreDigits->IsVisible());
     Turn(0);
     Phase(3);
-    EXPECT_EQ(SEAT_NOBODY, table->m_nTurnSeat);
+    EXPECT_EQ(SEAT_NOBODY, State(table).m_nTurnSeat);
     for (GUI* w :
-         {static_cast<GUI*>(table->m_pSortButton), static_cast<GUI*>(table->m_pTrusteePanel),
-          static_cast<GUI*>(table->m_pClock), static_cast<GUI*>(table->m_pPlayButton),
-          static_cast<GUI*>(table->m_pQuickSelect[0]),
-          static_cast<GUI*>(table->m_pRoundScoreDigits)})
+         {static_cast<GUI*>(State(table).m_pSortButton), static_cast<GUI*>(State(table).m_pTrusteePanel),
+          static_cast<GUI*>(State(table).m_pClock), static_cast<GUI*>(State(table).m_pPlayButton),
+          static_cast<GUI*>(State(table).m_pQuickSelect[0]),
+          static_cast<GUI*>(State(table).m_pRoundScoreDigits)})
         EXPECT_FALSE(w->IsVisible()) << w->GetName();
     // Scores outside the playing phase are not shown.
     Send(GAME_ROUND_SCORE, Payload(4).I32(0, 35));
-    EXPECT_FALSE(table->m_pRoundScoreDigits->IsVisible());
+    EXPECT_FALSE(State(table).m_pRoundScoreDigits->IsVisible());
 }
 
 TEST_F(GameFlowTest, SeatValuesOutsideTheTableAreNobody) {
     Seat(0);
     Phase(2);
     Send(GAME_ROUND_INFO, Payload(10).I32(1, 5).U8(9, 9));
-    EXPECT_EQ(SEAT_NOBODY, table->m_nTurnSeat);
+    EXPECT_EQ(SEAT_NOBODY, State(table).m_nTurnSeat);
     Turn(200);
-    EXPECT_EQ(SEAT_NOBODY, table->m_nTurnSeat);
-    EXPECT_FALSE(table->m_pPlayButton->IsVisible());
+    EXPECT_EQ(SEAT_NOBODY, State(table).m_nTurnSeat);
+    EXPECT_FALSE(State(table).m_pPlayButton->IsVisible());
     Send(GAME_FINISH_ORDER, Payload(8).U8(0, 7).U8(1, 1).U8(2, 4).U8(3, 2).I32(4, 3));
-    for (int s = 0; s < 4; ++s) EXPECT_EQ(s == SEAT_RIGHT, table->m_pRankSign[s]->IsVisible()) << s;
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(s == SEAT_RIGHT, State(table).m_pRankSign[s]->IsVisible()) << s;
     EXPECT_EQ(1, Send(GAME_SEAT_CARDS, Payload(16).I32(0, -1).I32(4, 3).I32(12, 1)));
-    for (int s = 0; s < 4; ++s) EXPECT_FALSE(table->m_pShownArea[s]->IsVisible());
+    for (int s = 0; s < 4; ++s) EXPECT_FALSE(State(table).m_pShownArea[s]->IsVisible());
     PlayToBeat(9, {3});
-    EXPECT_EQ(SEAT_NOBODY, table->m_nLastPlaySeat);
+    EXPECT_EQ(SEAT_NOBODY, State(table).m_nLastPlaySeat);
 }
 
 // What every local seat shows: plate, signs, scores and card areas.
@@ -823,17 +824,17 @@ std::string SeatWidgets(GameArea* t) {
     };
     std::string out;
     for (int s = 0; s < 4; ++s)
-        out += std::to_string(s) + ": info " + std::to_string(t->m_pSeatInfo[s]->IsVisible()) +
-               " left " + std::to_string(t->m_pSeatInfo[s]->GetCardsLeft()) + " start " +
-               std::to_string(t->m_pStartSign[s]->IsVisible()) + " pass " +
-               std::to_string(t->m_pPassSign[s]->IsVisible()) + " rank " +
-               std::to_string(t->m_pRankSign[s]->IsVisible()) + " score " +
-               std::to_string(t->m_pCapturedScore[s]->IsVisible()) + " hand " +
-               cards(t->m_pHandArea[s]) + " played " +
-               std::to_string(t->m_pPlayedArea[s]->IsVisible()) + "/" + cards(t->m_pPlayedArea[s]) +
-               " shown " + std::to_string(t->m_pShownArea[s]->IsVisible()) + "/" +
-               cards(t->m_pShownArea[s]) + " pending " +
-               std::to_string(t->m_pendingDeal[s].size()) + "\n";
+        out += std::to_string(s) + ": info " + std::to_string(State(t).m_pSeatInfo[s]->IsVisible()) +
+               " left " + std::to_string(State(t).m_pSeatInfo[s]->GetCardsLeft()) + " start " +
+               std::to_string(State(t).m_pStartSign[s]->IsVisible()) + " pass " +
+               std::to_string(State(t).m_pPassSign[s]->IsVisible()) + " rank " +
+               std::to_string(State(t).m_pRankSign[s]->IsVisible()) + " score " +
+               std::to_string(State(t).m_pCapturedScore[s]->IsVisible()) + " hand " +
+               cards(State(t).m_pHandArea[s]) + " played " +
+               std::to_string(State(t).m_pPlayedArea[s]->IsVisible()) + "/" + cards(State(t).m_pPlayedArea[s]) +
+               " shown " + std::to_string(State(t).m_pShownArea[s]->IsVisible()) + "/" +
+               cards(State(t).m_pShownArea[s]) + " pending " +
+               std::to_string(State(t).m_pendingDeal[s].size()) + "\n";
     return out;
 }
 
@@ -864,17 +865,17 @@ TEST_F(GameFlowTest, AnOwnSeatOutsideTheTableShowsNothingAtAnySeat) {
             Played(seat, {Id(9, 1)});
             Played(seat, {});
             PlayToBeat(seat, {Id(9, 1)});
-            EXPECT_EQ(SEAT_NOBODY, table->m_nLastPlaySeat);
+            EXPECT_EQ(SEAT_NOBODY, State(table).m_nLastPlaySeat);
             Turn(seat);
-            EXPECT_EQ(SEAT_NOBODY, table->m_nTurnSeat);
-            EXPECT_EQ(SEAT_NOBODY, table->m_pClock->GetSeat());
+            EXPECT_EQ(SEAT_NOBODY, State(table).m_nTurnSeat);
+            EXPECT_EQ(SEAT_NOBODY, State(table).m_pClock->GetSeat());
             EXPECT_EQ(1, Send(GAME_SEAT_CLOCK, Payload(3).U16(0, u8).U8(2, 9)));
-            EXPECT_EQ(SEAT_NOBODY, table->m_pClock->GetSeat());
+            EXPECT_EQ(SEAT_NOBODY, State(table).m_pClock->GetSeat());
             EXPECT_EQ(1, Send(GAME_ROUND_INFO, Payload(10).I32(1, 5).U8(9, u8)));
-            EXPECT_EQ(SEAT_NOBODY, table->m_nTurnSeat);
+            EXPECT_EQ(SEAT_NOBODY, State(table).m_nTurnSeat);
             EXPECT_EQ(1, Send(GAME_START_TIMEOUT,
                               Payload(13).U8(0, 1).I32(1, seat).I32(5, 15).I32(9, 1)));
-            EXPECT_EQ(SEAT_NOBODY, table->m_pClock->GetSeat());
+            EXPECT_EQ(SEAT_NOBODY, State(table).m_pClock->GetSeat());
         }
         EXPECT_EQ(1, Send(GAME_CARDS_LEFT, Payload(16).I32(0, 5).I32(4, 6).I32(8, 7).I32(12, 8)));
         EXPECT_EQ(
@@ -917,7 +918,7 @@ TEST_F(GameFlowTest, PressesThroughTheWindowPlayAndPass) {
     PlayToBeat(3, {Id(3, 1)});
     Turn(0);
     Frame();
-    CardArea* own = table->m_pHandArea[SEAT_OWN];
+    CardArea* own = State(table).m_pHandArea[SEAT_OWN];
     auto at = [](GUI* w) { return std::pair<int, int>{w->GetAbsX() + 3, w->GetAbsY() + 3}; };
     // A right press on a card with nothing raised passes.
     auto [cx, cy] = at(own->GetSprite(0));
@@ -926,7 +927,7 @@ TEST_F(GameFlowTest, PressesThroughTheWindowPlayAndPass) {
     Mouse(pw::WM_RBUTTONUP, cx, cy);
     ASSERT_EQ(1u, wire.sent.size());
     EXPECT_EQ(Pass(0), wire.sent[0].bytes);
-    EXPECT_FALSE(table->m_pPassButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pPassButton->IsVisible());
 
     // The next turn: a click raises the 8, the play button plays it.
     wire.sent.clear();
@@ -935,9 +936,9 @@ TEST_F(GameFlowTest, PressesThroughTheWindowPlayAndPass) {
     auto [ex, ey] = at(own->GetSprite(1));
     Click(ex, ey);
     EXPECT_EQ(std::to_string(Id(8, 2)), Raised());
-    EXPECT_TRUE(table->m_pPlayButton->IsEnabled());
+    EXPECT_TRUE(State(table).m_pPlayButton->IsEnabled());
     Frame();
-    auto [px, py] = at(table->m_pPlayButton);
+    auto [px, py] = at(State(table).m_pPlayButton);
     Click(px, py);
     ASSERT_EQ(1u, wire.sent.size());
     EXPECT_EQ(1, wire.sent[0].bytes[1]);
@@ -1017,7 +1018,7 @@ TEST_F(GameFlowTest, ExtremeNumbersInEveryMessageThatDoesArithmetic) {
         // The automatic-play multiple is 3 less the server's count, whole.
         const int64_t multiple = 3 - int64_t(extreme);
         EXPECT_STREQ(std::to_string(std::clamp<int64_t>(multiple, INT32_MIN, INT32_MAX)).c_str(),
-                     table->m_pTrusteePanel->GetMultipleText()->GetText());
+                     State(table).m_pTrusteePanel->GetMultipleText()->GetText());
         // Whatever the server's positions and travels, every widget of the
         // table, the floating texts too, is placed within the tree's bounds.
         for (int i = 0; i < table->GetChildCount(); ++i) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/game/GameAreaState.h"
 #include "engine/gui/uiButton.h"
 #include "framework/shell/FrameworkRunner.h"
 #include "game/CardSprite.h"
@@ -79,7 +80,7 @@ private:
     // The first own play that stays a frame: the window under its first card
     // the frame before it came and the frame after.
     void WatchOwnPlay() {
-        CardArea* played = m_pPlayedArea[SEAT_OWN];
+        CardArea* played = State(this).m_pPlayedArea[SEAT_OWN];
         GUI* card =
             played->IsVisible() && played->GetChildCount() > 0 ? played->GetSprite(0) : nullptr;
         if (m_watch == 0 && card) {
@@ -98,54 +99,54 @@ private:
     bool Done() const { return m_out.plays >= 2 && m_out.passes >= 1; }
 
     void Drive() {
-        if (!m_out.started && m_pStartButton->IsVisible()) {
+        if (!m_out.started && State(this).m_pStartButton->IsVisible()) {
             m_out.started = true;
-            Click(m_pStartButton);
+            Click(State(this).m_pStartButton);
             return;
         }
-        if (m_nPhase == 2) m_out.dealt = true;
-        if (m_pEndPanel->IsVisible()) {
+        if (State(this).m_nPhase == 2) m_out.dealt = true;
+        if (State(this).m_pEndPanel->IsVisible()) {
             if (!m_out.resultShown) {
                 m_out.resultShown = true;
                 m_wait = 6;  // drawn before it is looked at
                 return;
             }
             if (!m_out.resultAfter) {
-                m_out.resultAfter = Pixel(m_pEndPanel);
+                m_out.resultAfter = Pixel(State(this).m_pEndPanel);
                 pw::headless::SaveWindowPng(GetHwnd(), m_png);
                 pw::PostQuitMessage(0);
             }
             return;
         }
-        if (m_nPhase != 2) return;
-        m_out.resultBefore = Pixel(m_pEndPanel);
+        if (State(this).m_nPhase != 2) return;
+        m_out.resultBefore = Pixel(State(this).m_pEndPanel);
         if (Done()) {
-            if (!m_out.trusteeAsked && m_pTrusteePanel->IsVisible()) {
+            if (!m_out.trusteeAsked && State(this).m_pTrusteePanel->IsVisible()) {
                 m_out.trusteeAsked = true;
-                Click(m_pTrusteePanel->GetButton());
+                Click(State(this).m_pTrusteePanel->GetButton());
             }
             return;
         }
-        if (m_nTurnSeat != SEAT_OWN || !m_pPlayButton->IsVisible() || m_bTrustee) return;
+        if (State(this).m_nTurnSeat != SEAT_OWN || !State(this).m_pPlayButton->IsVisible() || State(this).m_bTrustee) return;
         // The first own turn against a play: pass; otherwise play the hint.
-        if (m_out.passes == 0 && m_pPassButton->IsVisible() && m_pPassButton->IsEnabled() &&
+        if (m_out.passes == 0 && State(this).m_pPassButton->IsVisible() && State(this).m_pPassButton->IsEnabled() &&
             m_out.plays > 0) {
             ++m_out.passes;
-            Click(m_pPassButton);
+            Click(State(this).m_pPassButton);
             return;
         }
         if (!m_raised) {
             m_raised = true;
-            Click(m_pHintButton);
+            Click(State(this).m_pHintButton);
             return;
         }
         m_raised = false;
-        if (m_pPlayButton->IsEnabled()) {
+        if (State(this).m_pPlayButton->IsEnabled()) {
             ++m_out.plays;
-            Click(m_pPlayButton);
-        } else if (m_pPassButton->IsVisible()) {
+            Click(State(this).m_pPlayButton);
+        } else if (State(this).m_pPassButton->IsVisible()) {
             ++m_out.passes;
-            Click(m_pPassButton);
+            Click(State(this).m_pPassButton);
         }
     }
 

@@ -4,6 +4,7 @@
 // block, against a frame that records the chat, timers, quits and requests.
 #include <gtest/gtest.h>
 
+#include "tests/game/GameAreaState.h"
 #include "PayloadKit.h"
 #include "TableTestKit.h"
 #include "engine/gui/uiButton.h"
@@ -132,15 +133,15 @@ TEST_F(TableNoticesTest, CloseConfirmationOverModePenaltyAndSeries) {
                      (c.full ? " full" : " three"));
         Seat(1, 3, c.full ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 1, 2});
         room.gameMode = c.mode;
-        table->m_bLeavePenalty = static_cast<uint8_t>(c.penalty);
+        State(table).m_bLeavePenalty = static_cast<uint8_t>(c.penalty);
         ASSERT_EQ(1, Send(GAME_SERIES_PROGRESS, Payload(8).I32(0, c.played).I32(4, c.total)));
         EXPECT_EQ(c.taken, table->OnControlEvent(ControlClick("KW_TITLE_BAR_BTN_CLOSE", 502)));
-        EXPECT_EQ(c.taken ? c.text : "(hidden)", BoxText(table->m_pExitBox));
+        EXPECT_EQ(c.taken ? c.text : "(hidden)", BoxText(State(table).m_pExitBox));
         if (c.taken) {
-            EXPECT_TRUE(table->m_pExitBox->Parts().ok->IsVisible());
-            EXPECT_TRUE(table->m_pExitBox->Parts().cancel->IsVisible());
+            EXPECT_TRUE(State(table).m_pExitBox->Parts().ok->IsVisible());
+            EXPECT_TRUE(State(table).m_pExitBox->Parts().cancel->IsVisible());
             // The box's OK leaves.
-            table->OnNotify(table->m_pExitBox, GAMEN_BOX_OK, 0, 0);
+            table->OnNotify(State(table).m_pExitBox, GAMEN_BOX_OK, 0, 0);
             EXPECT_EQ(std::vector<std::string>{"quit 0"}, room.Take());
         }
         delete table;
@@ -152,19 +153,19 @@ TEST_F(TableNoticesTest, CloseConfirmationOverModePenaltyAndSeries) {
 
 TEST_F(TableNoticesTest, LookerOnsAndOtherEventsNeverHoldTheWindow) {
     Seat(1, UserInfo::kStatusLookerOn);
-    table->m_bLeavePenalty = 1;
+    State(table).m_bLeavePenalty = 1;
     EXPECT_EQ(0, table->OnControlEvent(ControlClick("KW_TITLE_BAR_BTN_CLOSE", 502)));
-    EXPECT_FALSE(table->m_pExitBox->IsVisible());
+    EXPECT_FALSE(State(table).m_pExitBox->IsVisible());
     ControlEvent enter = ControlClick("KW_TITLE_BAR_BTN_CLOSE", 502);
     enter.code = UIN_EDIT_ENTER;
     EXPECT_EQ(0, table->OnControlEvent(enter));
     // The set-up button opens the panel with the table's options.
     EXPECT_EQ(0, table->OnControlEvent(ControlClick("TitleBarBtnSetup", 3)));
-    EXPECT_FALSE(table->m_pSetUpPanel->IsVisible());
-    table->m_options.m_nNoAnimation = 1;
+    EXPECT_FALSE(State(table).m_pSetUpPanel->IsVisible());
+    State(table).m_options.m_nNoAnimation = 1;
     EXPECT_EQ(1, table->OnControlEvent(ControlClick("TitleBarBtnSetup", 0)));
-    EXPECT_TRUE(table->m_pSetUpPanel->IsVisible());
-    EXPECT_EQ(1, table->m_pSetUpPanel->GetValues()[SetUpPanel::kAnimation]);
+    EXPECT_TRUE(State(table).m_pSetUpPanel->IsVisible());
+    EXPECT_EQ(1, State(table).m_pSetUpPanel->GetValues()[SetUpPanel::kAnimation]);
     EXPECT_EQ(0, table->OnControlEvent(ControlClick("KW_TITLE_BAR_BTN_MINIMIZE", 503)));
 }
 
@@ -224,18 +225,18 @@ TEST_F(TableNoticesTest, NoticesGoToTheChatInTheirColours) {
                                         "chat FF000000 玩家 user102 瞄了眼底牌"}),
               room.Take());
     ASSERT_EQ(1, Send(GAME_SHOW_ROOM_NAME, Payload(256).Text(0, "ignored")));
-    EXPECT_TRUE(table->m_pRoomName->IsVisible());
-    EXPECT_STREQ("自己", table->m_pRoomName->GetText());
+    EXPECT_TRUE(State(table).m_pRoomName->IsVisible());
+    EXPECT_STREQ("自己", State(table).m_pRoomName->GetText());
     ASSERT_EQ(1, Send(GAME_AD_URL, Payload(260).I32(0, 1).Text(4, "http://ad.example/1")));
     ASSERT_EQ(1, Send(GAME_AD_URL, Payload(260).I32(0, 0).Text(4, "http://ad.example/2")));
     EXPECT_EQ(std::vector<std::string>{"url 2 Ad http://ad.example/2"}, room.Take());
     ASSERT_EQ(1, Send(GAME_CHANGE_SEAT_BUTTON, Payload(1).U8(0, 1)));
-    EXPECT_TRUE(table->m_pChangeSeatButton->IsVisible());
+    EXPECT_TRUE(State(table).m_pChangeSeatButton->IsVisible());
     ASSERT_EQ(1, Send(GAME_CHANGE_SEAT_BUTTON, Payload(1).U8(0, 0)));
-    EXPECT_FALSE(table->m_pChangeSeatButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pChangeSeatButton->IsVisible());
     ASSERT_EQ(1, Send(GAME_REWARD, Payload(512).Text(0, "恭喜").Text(256, "https://r.example/")));
-    EXPECT_TRUE(table->m_pRewardBox->IsVisible());
-    EXPECT_EQ("https://r.example/", table->m_pRewardBox->GetAddress());
+    EXPECT_TRUE(State(table).m_pRewardBox->IsVisible());
+    EXPECT_EQ("https://r.example/", State(table).m_pRewardBox->GetAddress());
 }
 
 TEST_F(TableNoticesTest, PrizeEggNeedsItsBaseAndBuildsThePrizeAddress) {
@@ -243,7 +244,7 @@ TEST_F(TableNoticesTest, PrizeEggNeedsItsBaseAndBuildsThePrizeAddress) {
     Payload page(148);
     page.Text(12, "KEY1").Text(112, "SESSION");
     ASSERT_EQ(1, Send(GAME_WEB_PAGE, page));
-    EXPECT_FALSE(table->m_pPrizeEggAni->IsVisible());
+    EXPECT_FALSE(State(table).m_pPrizeEggAni->IsVisible());
     EXPECT_TRUE(room.Take().empty());
 
     // Fields that fill their room carry no NUL: they are read within it.
@@ -251,38 +252,38 @@ TEST_F(TableNoticesTest, PrizeEggNeedsItsBaseAndBuildsThePrizeAddress) {
     base.Text(0, "http://prize.example/egg?a=1");
     ASSERT_EQ(1, Send(GAME_PRIZE_BASE, base));
     ASSERT_EQ(1, Send(GAME_WEB_PAGE, page));
-    EXPECT_TRUE(table->m_pPrizeEggAni->IsVisible());
-    EXPECT_TRUE(table->m_bPrizeEggShown);
+    EXPECT_TRUE(State(table).m_pPrizeEggAni->IsVisible());
+    EXPECT_TRUE(State(table).m_bPrizeEggShown);
     EXPECT_EQ(std::vector<std::string>{"timer 41 8"}, room.Take());
     EXPECT_EQ("http://prize.example/egg?a=1&key=KEY1&sessionid=SESSION&uid=user102&numid=102",
-              table->m_strPrizeUrl);
+              State(table).m_strPrizeUrl);
     // While it shows, another offer changes nothing.
     ASSERT_EQ(1, Send(GAME_WEB_PAGE, Payload(148).Text(12, "OTHER")));
     EXPECT_TRUE(room.Take().empty());
-    EXPECT_NE(std::string::npos, table->m_strPrizeUrl.find("KEY1"));
+    EXPECT_NE(std::string::npos, State(table).m_strPrizeUrl.find("KEY1"));
 
     // Pressed: the opening plays, and its end shows the prize page.
-    table->OnNotify(table->m_pPrizeEggAni, UIN_LBUTTON, UIBTN_DOWN, 0);
-    table->OnNotify(table->m_pPrizeEggPlayAni, UIN_CONTENT_END, 0, 0);
-    EXPECT_TRUE(table->m_pPrizeView->IsVisible());
+    table->OnNotify(State(table).m_pPrizeEggAni, UIN_LBUTTON, UIBTN_DOWN, 0);
+    table->OnNotify(State(table).m_pPrizeEggPlayAni, UIN_CONTENT_END, 0, 0);
+    EXPECT_TRUE(State(table).m_pPrizeView->IsVisible());
     ASSERT_FALSE(RecordingBrowserHost::Live().empty());
-    EXPECT_EQ(table->m_strPrizeUrl, RecordingBrowserHost::Live().back()->Document().url);
+    EXPECT_EQ(State(table).m_strPrizeUrl, RecordingBrowserHost::Live().back()->Document().url);
 
     // Nobody presses: timer 41 hides the egg at 0.
-    table->m_pPrizeView->Show(0);
+    State(table).m_pPrizeView->Show(0);
     ASSERT_EQ(1, Send(GAME_WEB_PAGE, page));
-    ASSERT_TRUE(table->m_pPrizeEggAni->IsVisible());
+    ASSERT_TRUE(State(table).m_pPrizeEggAni->IsVisible());
     EXPECT_EQ(0, table->OnTimer(kPrizeEggTimer, 3));
-    EXPECT_TRUE(table->m_pPrizeEggAni->IsVisible());
+    EXPECT_TRUE(State(table).m_pPrizeEggAni->IsVisible());
     EXPECT_EQ(0, table->OnTimer(kPrizeEggTimer, 0));
-    EXPECT_FALSE(table->m_pPrizeEggAni->IsVisible());
-    EXPECT_FALSE(table->m_bPrizeEggShown);
+    EXPECT_FALSE(State(table).m_pPrizeEggAni->IsVisible());
+    EXPECT_FALSE(State(table).m_bPrizeEggShown);
 
     // A base that is no web address gives no page to open.
     ASSERT_EQ(1, Send(GAME_PRIZE_BASE, Payload(256).Text(0, "file:///etc/passwd?")));
     ASSERT_EQ(1, Send(GAME_WEB_PAGE, page));
-    EXPECT_TRUE(table->m_pPrizeEggAni->IsVisible());
-    EXPECT_EQ("", table->m_strPrizeUrl);
+    EXPECT_TRUE(State(table).m_pPrizeEggAni->IsVisible());
+    EXPECT_EQ("", State(table).m_strPrizeUrl);
 }
 
 TEST_F(TableNoticesTest, DeferredTypeThreeHintFiresAfterThreeTicks) {
@@ -290,18 +291,18 @@ TEST_F(TableNoticesTest, DeferredTypeThreeHintFiresAfterThreeTicks) {
     const MatchHint deferred = Hint(3, 1, 20, "第一轮结束");
     table->OnMatchHint(&deferred, 1);
     EXPECT_EQ(std::vector<std::string>{"timer 34 3"}, room.Take());
-    EXPECT_FALSE(table->m_pMatchHintPanel->IsVisible());
+    EXPECT_FALSE(State(table).m_pMatchHintPanel->IsVisible());
     for (int left : {2, 1}) {
         EXPECT_EQ(0, table->OnTimer(kDeferredHintTimer, left));
         EXPECT_TRUE(room.Take().empty());
-        EXPECT_FALSE(table->m_bMatchTimer);
+        EXPECT_FALSE(State(table).m_bMatchTimer);
     }
     EXPECT_EQ(0, table->OnTimer(kDeferredHintTimer, 0));
     // As a type-3 hint: no hint text and no chat line, only the timer.
     EXPECT_EQ(std::vector<std::string>{"timer 31 20"}, room.Take());
-    EXPECT_FALSE(table->m_pMatchHintPanel->IsVisible());
-    EXPECT_TRUE(table->m_bMatchTimer);
-    EXPECT_EQ(20, table->m_nMatchSeconds);
+    EXPECT_FALSE(State(table).m_pMatchHintPanel->IsVisible());
+    EXPECT_TRUE(State(table).m_bMatchTimer);
+    EXPECT_EQ(20, State(table).m_nMatchSeconds);
 }
 
 TEST_F(TableNoticesTest, MatchHintsShowTimeAndHide) {
@@ -310,34 +311,34 @@ TEST_F(TableNoticesTest, MatchHintsShowTimeAndHide) {
     MatchHint full = Hint(1, 1, 15, "");
     std::memset(full.text, 'x', sizeof full.text);
     table->OnMatchHint(&full, 1);
-    EXPECT_TRUE(table->m_pMatchHintPanel->IsVisible());
+    EXPECT_TRUE(State(table).m_pMatchHintPanel->IsVisible());
     std::string wrapped;
     WrapText(&wrapped, std::string(250, 'x'), MatchHintContainer::kWrapColumns);
-    EXPECT_EQ(wrapped, table->m_pMatchHintPanel->GetHintText());
+    EXPECT_EQ(wrapped, State(table).m_pMatchHintPanel->GetHintText());
     EXPECT_EQ((std::vector<std::string>{"chat FF000000 【系统提示】" + std::string(250, 'x'),
                                         "timer 31 15"}),
               room.Take());
     EXPECT_EQ(0, table->OnTimer(kMatchHintTimer, 4));
-    EXPECT_EQ(4, table->m_nMatchSeconds);
+    EXPECT_EQ(4, State(table).m_nMatchSeconds);
     // Type 5 floats its text and leaves a timed panel alone.
     const MatchHint five = Hint(5, 0, 0, "晋级");
     table->OnMatchHint(&five, 1);
-    EXPECT_TRUE(table->m_pMatchHintPanel->IsVisible());
+    EXPECT_TRUE(State(table).m_pMatchHintPanel->IsVisible());
     ASSERT_NE(nullptr, LastFloatText());
     EXPECT_STREQ("晋级", LastFloatText()->GetText());
     EXPECT_EQ(0xFFFFFF00u, LastFloatText()->GetColor());
     EXPECT_EQ(std::vector<std::string>{"chat FFAB1717 【系统提示】晋级"}, room.Take());
     EXPECT_EQ(0, table->OnTimer(kMatchHintTimer, 0));
-    EXPECT_FALSE(table->m_pMatchHintPanel->IsVisible());
-    EXPECT_FALSE(table->m_bMatchTimer);
+    EXPECT_FALSE(State(table).m_pMatchHintPanel->IsVisible());
+    EXPECT_FALSE(State(table).m_bMatchTimer);
     // Untimed: timer 31 stops.
     const MatchHint plain = Hint(2, 0, 9, "请等待");
     table->OnMatchHint(&plain, 1);
     EXPECT_EQ((std::vector<std::string>{"chat FF000000 【系统提示】请等待", "timer 31 0"}),
               room.Take());
-    EXPECT_FALSE(table->m_bMatchTimer);
+    EXPECT_FALSE(State(table).m_bMatchTimer);
     table->OnMatchHint(&five, 1);
-    EXPECT_FALSE(table->m_pMatchHintPanel->IsVisible());
+    EXPECT_FALSE(State(table).m_pMatchHintPanel->IsVisible());
 }
 
 TEST_F(TableNoticesTest, LookerOnWhosePlayerLeavesQuitsInTenSeconds) {
@@ -346,8 +347,8 @@ TEST_F(TableNoticesTest, LookerOnWhosePlayerLeavesQuitsInTenSeconds) {
     room.AddUser(202, 7, 2);
     // His own entry: the see-cards button, a hand he cannot touch.
     table->OnUserEnter(102, 7, 0);
-    EXPECT_TRUE(table->m_pSeeCardsButton->IsVisible());
-    EXPECT_FALSE(table->m_pHandArea[SEAT_OWN]->IsMouseEnabled());
+    EXPECT_TRUE(State(table).m_pSeeCardsButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pHandArea[SEAT_OWN]->IsMouseEnabled());
     // A player elsewhere leaving: his seat empties, no quit.
     table->OnUserLeave(101, 7, "");
     EXPECT_TRUE(room.Take().empty());
@@ -379,17 +380,17 @@ TEST_F(TableNoticesTest, AnEscapingPlayerEndsTheGameOrTheTable) {
         // The player at server seat 1 (local 2) with a play on the table.
         CardList played;
         played.Add(Card(5));
-        table->m_pPlayedArea[SEAT_RIGHT]->SetCards(&played, 0, 1);
+        State(table).m_pPlayedArea[SEAT_RIGHT]->SetCards(&played, 0, 1);
         table->OnUserUpdate(101, 7, 0);
-        ASSERT_TRUE(table->m_pSeatInfo[SEAT_RIGHT]->IsVisible());
-        table->m_pClock->Show(1);
+        ASSERT_TRUE(State(table).m_pSeatInfo[SEAT_RIGHT]->IsVisible());
+        State(table).m_pClock->Show(1);
         table->OnUserLeave(101, 7, c.reason);
-        EXPECT_FALSE(table->m_pSeatInfo[SEAT_RIGHT]->IsVisible());
-        EXPECT_FALSE(table->m_pStartSign[SEAT_RIGHT]->IsVisible());
-        EXPECT_FALSE(table->m_pPortrait[SEAT_RIGHT]->IsVisible());
-        EXPECT_FALSE(table->m_pClock->IsVisible());
-        EXPECT_EQ(c.reset ? 0 : 1, table->m_pPlayedArea[SEAT_RIGHT]->GetChildCount());
-        EXPECT_EQ(c.box, BoxText(table->m_pNoticeBox));
+        EXPECT_FALSE(State(table).m_pSeatInfo[SEAT_RIGHT]->IsVisible());
+        EXPECT_FALSE(State(table).m_pStartSign[SEAT_RIGHT]->IsVisible());
+        EXPECT_FALSE(State(table).m_pPortrait[SEAT_RIGHT]->IsVisible());
+        EXPECT_FALSE(State(table).m_pClock->IsVisible());
+        EXPECT_EQ(c.reset ? 0 : 1, State(table).m_pPlayedArea[SEAT_RIGHT]->GetChildCount());
+        EXPECT_EQ(c.box, BoxText(State(table).m_pNoticeBox));
         EXPECT_TRUE(room.Take().empty());
         delete table;
         table = nullptr;
@@ -406,7 +407,7 @@ TEST_F(TableNoticesTest, LookerOnsComeAskAndGo) {
     table->OnUserEnter(101, 7, 0);  // a player: not a looker-on
     table->OnUserEnter(999, 9, 0);  // nobody
     EXPECT_EQ(std::vector<std::string>{"chat FFD45399 user300 进来旁观了。"}, room.Take());
-    EXPECT_FALSE(table->m_pSeeCardsButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pSeeCardsButton->IsVisible());
 
     // Requests: an empty name is ignored; a named one asks in a dialog.
     const int open = GetOpenRequestCount();
@@ -453,13 +454,13 @@ TEST_F(TableNoticesTest, ARefusedRequestNamesTheWatchedPlayer) {
     Seat(1, UserInfo::kStatusLookerOn);
     room.AddUser(201, 7, 1);  // the player the looker-on watches
     ASSERT_EQ(1, Send(GAME_SEE_CARDS_ANSWER, Payload(41).Text(0, "x").U8(40, 1)));
-    EXPECT_FALSE(table->m_pRefusalBox->IsVisible());
+    EXPECT_FALSE(State(table).m_pRefusalBox->IsVisible());
     ASSERT_EQ(1, Send(GAME_SEE_CARDS_ANSWER, Payload(41).Text(0, "x").U8(40, 0)));
-    EXPECT_EQ("玩家 user201  \n拒绝你看牌的要求", BoxText(table->m_pRefusalBox));
-    EXPECT_FALSE(table->m_pRefusalBox->Parts().cancel->IsVisible());
+    EXPECT_EQ("玩家 user201  \n拒绝你看牌的要求", BoxText(State(table).m_pRefusalBox));
+    EXPECT_FALSE(State(table).m_pRefusalBox->Parts().cancel->IsVisible());
     room.users.pop_back();
     ASSERT_EQ(1, Send(GAME_SEE_CARDS_ANSWER, Payload(41).U8(40, 0)));
-    EXPECT_EQ("拒绝你看牌的要求", BoxText(table->m_pRefusalBox));
+    EXPECT_EQ("拒绝你看牌的要求", BoxText(State(table).m_pRefusalBox));
 }
 
 TEST_F(TableNoticesTest, PlayersArriveGetReadyAndLeaveTheTable) {
@@ -468,25 +469,25 @@ TEST_F(TableNoticesTest, PlayersArriveGetReadyAndLeaveTheTable) {
     room.users[1]->m_tail[8] = 2;  // ready
     table->OnUserUpdate(101, 7, 0);
     table->OnUserUpdate(102, 7, 0);
-    EXPECT_TRUE(table->m_pSeatInfo[SEAT_RIGHT]->IsVisible());
-    EXPECT_TRUE(table->m_pStartSign[SEAT_RIGHT]->IsVisible());
-    EXPECT_FALSE(table->m_pStartSign[SEAT_TOP]->IsVisible());
-    EXPECT_FALSE(table->m_pPortrait[SEAT_RIGHT]->IsVisible());  // 800 wide: no portraits
+    EXPECT_TRUE(State(table).m_pSeatInfo[SEAT_RIGHT]->IsVisible());
+    EXPECT_TRUE(State(table).m_pStartSign[SEAT_RIGHT]->IsVisible());
+    EXPECT_FALSE(State(table).m_pStartSign[SEAT_TOP]->IsVisible());
+    EXPECT_FALSE(State(table).m_pPortrait[SEAT_RIGHT]->IsVisible());  // 800 wide: no portraits
     EXPECT_EQ((std::vector<std::string>{"face 7 101 4", "face 7 102 4"}), room.Take());
-    table->m_pStartButton->Show(1);
-    table->m_pChangeSeatButton->Show(1);
+    State(table).m_pStartButton->Show(1);
+    State(table).m_pChangeSeatButton->Show(1);
     table->OnUserReady(102, 7, 0);
-    EXPECT_TRUE(table->m_pStartSign[SEAT_TOP]->IsVisible());
-    EXPECT_TRUE(table->m_pStartButton->IsVisible());
+    EXPECT_TRUE(State(table).m_pStartSign[SEAT_TOP]->IsVisible());
+    EXPECT_TRUE(State(table).m_pStartButton->IsVisible());
     table->OnUserReady(100, 7, 0);
-    EXPECT_TRUE(table->m_pStartSign[SEAT_OWN]->IsVisible());
-    EXPECT_FALSE(table->m_pStartButton->IsVisible());
-    EXPECT_FALSE(table->m_pChangeSeatButton->IsVisible());
-    table->m_pStartButton->Show(1);
-    table->m_pPlayButton->Show(1);
+    EXPECT_TRUE(State(table).m_pStartSign[SEAT_OWN]->IsVisible());
+    EXPECT_FALSE(State(table).m_pStartButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pChangeSeatButton->IsVisible());
+    State(table).m_pStartButton->Show(1);
+    State(table).m_pPlayButton->Show(1);
     table->OnLeaveTable();
-    EXPECT_FALSE(table->m_pStartButton->IsVisible());
-    EXPECT_FALSE(table->m_pPlayButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pStartButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pPlayButton->IsVisible());
 }
 
 TEST_F(TableNoticesTest, FacePicturesOutsideTheDefaultFolderShowAtTheSeat) {
@@ -495,7 +496,7 @@ TEST_F(TableNoticesTest, FacePicturesOutsideTheDefaultFolderShowAtTheSeat) {
     folder.WriteFile("Face/a.tga", testsupport::MakeTga(6, 5));
     folder.WriteFile("Face/b.tga", testsupport::MakeTga(9, 8));
     folder.WriteFile("x.tga", testsupport::MakeTga(3, 3));
-    GUI* picture = table->m_pPortrait[SEAT_RIGHT]->GetPicture();
+    GUI* picture = State(table).m_pPortrait[SEAT_RIGHT]->GetPicture();
     // Refused: the default folder with either separator, no folder at all,
     // paths leaving the program's folder, a user at no seat.
     for (const char* path : {"Face\\default\\1.tga", "Face/default/1.tga", "x.tga", "../x.tga",

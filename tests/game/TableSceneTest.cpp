@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/game/GameAreaState.h"
 #include "TableTestKit.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gui/GuiKernel.h"
@@ -110,38 +111,38 @@ TEST_F(TableSceneTest, SeatsCardsAndButtons) {
     for (int s = 0; s < 4; ++s) {
         char name[32];
         std::snprintf(name, sizeof name, "玩家%d", s);
-        table->m_pSeatInfo[s]->SetName(name);
-        table->m_pSeatInfo[s]->SetCardsLeft(27);
-        table->m_pSeatInfo[s]->Show(1);
+        State(table).m_pSeatInfo[s]->SetName(name);
+        State(table).m_pSeatInfo[s]->SetCardsLeft(27);
+        State(table).m_pSeatInfo[s]->Show(1);
     }
-    for (int id = 1; id <= 27; ++id) table->m_pHandArea[SEAT_OWN]->AddCard(Card(id), 0, 1);
+    for (int id = 1; id <= 27; ++id) State(table).m_pHandArea[SEAT_OWN]->AddCard(Card(id), 0, 1);
     for (int seat : {SEAT_LEFT, SEAT_RIGHT, SEAT_TOP})
-        for (int i = 0; i < 8; ++i) table->m_pHandArea[seat]->AddCard(Card(0), 0, 1);
-    for (int id : {30, 31, 32}) table->m_pPlayedArea[SEAT_TOP]->AddCard(Card(id), 0, 1);
-    table->m_pPlayedArea[SEAT_TOP]->Show(1);
-    table->m_pPassSign[SEAT_LEFT]->Show(1);
-    table->m_pStartSign[SEAT_RIGHT]->Show(1);
-    table->m_nPhase = 2;
-    table->m_pClock->SetTime(15, false);
-    table->m_pClock->Show(1);
+        for (int i = 0; i < 8; ++i) State(table).m_pHandArea[seat]->AddCard(Card(0), 0, 1);
+    for (int id : {30, 31, 32}) State(table).m_pPlayedArea[SEAT_TOP]->AddCard(Card(id), 0, 1);
+    State(table).m_pPlayedArea[SEAT_TOP]->Show(1);
+    State(table).m_pPassSign[SEAT_LEFT]->Show(1);
+    State(table).m_pStartSign[SEAT_RIGHT]->Show(1);
+    State(table).m_nPhase = 2;
+    State(table).m_pClock->SetTime(15, false);
+    State(table).m_pClock->Show(1);
     table->OnSize(kTableW, kTableH);
     table->ShowActionButtons(7, 7);
     table->ShowQuickSelect(1);
-    table->m_pSortButton->Show(1);
-    table->m_pTrusteePanel->Show(1);
-    table->m_pSpeakButton->Show(1);
+    State(table).m_pSortButton->Show(1);
+    State(table).m_pTrusteePanel->Show(1);
+    State(table).m_pSpeakButton->Show(1);
     int score = 35;
-    table->m_pRoundScoreDigits->SetNumber(&score, 0);
-    table->m_pRoundScoreDigits->Show(1);
+    State(table).m_pRoundScoreDigits->SetNumber(&score, 0);
+    State(table).m_pRoundScoreDigits->Show(1);
     Draw();
     Draw();
     Save("TableScene.png");
 
     (void)felt;
     // The own hand and the buttons stand on the felt.
-    CardArea* hand = table->m_pHandArea[SEAT_OWN];
+    CardArea* hand = State(table).m_pHandArea[SEAT_OWN];
     EXPECT_NE(emptyFelt, PixelAt(hand->GetAbsX() + 5, hand->GetAbsY() + 40));
-    GUI* play = table->m_pPlayButton;
+    GUI* play = State(table).m_pPlayButton;
     EXPECT_NE(emptyFelt, PixelAt(play->GetAbsX() + play->GetWidth() / 2,
                                  play->GetAbsY() + play->GetHeight() / 2));
     // Everything the table placed lies inside it.
@@ -159,30 +160,30 @@ TEST_F(TableSceneTest, ResultAndDialogs) {
     const char* names[4] = {"张三", "李四", "王五", "赵六"};
     const EndResultRow rows[4] = {
         {1, 120, 30, 3000000000LL}, {2, 80, 0, 1200}, {3, 40, 0, -800}, {4, 0, 0, -3000001200LL}};
-    table->m_pEndPanel->SetResults(names, rows);
-    table->m_pEndPanel->ShowPanel();
+    State(table).m_pEndPanel->SetResults(names, rows);
+    State(table).m_pEndPanel->ShowPanel();
     Draw();
     Save("TableResult.png");
-    EXPECT_TRUE(table->m_pEndPanel->IsVisible());
+    EXPECT_TRUE(State(table).m_pEndPanel->IsVisible());
 
-    table->m_pEndPanel->HidePanel();
-    table->m_pExitBox->ShowMessage("游戏正在进行中,现在离开将被扣分,确定离开吗?", 3);
-    table->m_pExitBox->SetPos(20, 40);
+    State(table).m_pEndPanel->HidePanel();
+    State(table).m_pExitBox->ShowMessage("游戏正在进行中,现在离开将被扣分,确定离开吗?", 3);
+    State(table).m_pExitBox->SetPos(20, 40);
     const int values[4] = {1, 0, 1, 1};
-    table->m_pSetUpPanel->Open(values);
-    table->m_pSetUpPanel->SetPos(320, 40);
+    State(table).m_pSetUpPanel->Open(values);
+    State(table).m_pSetUpPanel->SetPos(320, 40);
     for (int i = 0; i < 5; ++i)
-        table->m_pToolMenu->AddItem("大家好,很高兴见到各位!", i, 0xFFFFFFFF);
-    table->m_pToolMenu->PopupAt(590, 560, nullptr);
-    table->m_pMatchHintPanel->ShowNormalHint(
+        State(table).m_pToolMenu->AddItem("大家好,很高兴见到各位!", i, 0xFFFFFFFF);
+    State(table).m_pToolMenu->PopupAt(590, 560, nullptr);
+    State(table).m_pMatchHintPanel->ShowNormalHint(
         "本轮比赛已经结束,请耐心等待其他桌完成比赛后进入下一轮比赛。");
-    table->m_pMatchHintPanel->SetPos(90, 260);
+    State(table).m_pMatchHintPanel->SetPos(90, 260);
     for (int i = 0; i < 8; ++i) Draw();
     Save("TableDialogs.png");
     // The menu was pulled back inside the table with its margin.
     const Rect r = table->GetAbsRect();
-    EXPECT_EQ(r.right - 10, table->m_pToolMenu->GetAbsX() + table->m_pToolMenu->GetWidth());
-    EXPECT_EQ(r.bottom - 10, table->m_pToolMenu->GetAbsY() + table->m_pToolMenu->GetHeight());
+    EXPECT_EQ(r.right - 10, State(table).m_pToolMenu->GetAbsX() + State(table).m_pToolMenu->GetWidth());
+    EXPECT_EQ(r.bottom - 10, State(table).m_pToolMenu->GetAbsY() + State(table).m_pToolMenu->GetHeight());
 }
 
 // The pixels of a widget's rectangle on the window, rows top-down.
@@ -203,9 +204,9 @@ TEST_F(TableSceneTest, QuickTalkMenuShowsEveryPhraseAndTheQuip) {
     }());
     const uint8_t enabled[4] = {1, 0, 0, 0};
     ASSERT_EQ(1, table->DispatchGameMessage(1063, enabled, 4));
-    ToolMenu* menu = table->m_pToolMenu;
+    ToolMenu* menu = State(table).m_pToolMenu;
     ASSERT_EQ(10, menu->GetItemCount());
-    table->OnNotify(table->m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
+    table->OnNotify(State(table).m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
     ASSERT_TRUE(menu->IsVisible());
     for (int i = 0; i < 8; ++i) Draw();
     Save("TableQuickTalk.png");
@@ -226,19 +227,19 @@ TEST_F(TableSceneTest, QuickTalkMenuShowsEveryPhraseAndTheQuip) {
     table->OnToolMenuCommand(2, 1);
     menu->Show(0);
     clock.Advance(1000);
-    table->OnNotify(table->m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
-    QuipBubble* quip = table->m_pQuipBubble;
+    table->OnNotify(State(table).m_pSpeakButton, UIN_BUTTON_CLICK, 0, 0);
+    QuipBubble* quip = State(table).m_pQuipBubble;
     ASSERT_TRUE(quip->IsVisible());
     EXPECT_FALSE(menu->IsVisible());
     for (int i = 0; i < 3; ++i) Draw();
     Save("TableQuip.png");
     EXPECT_GE(quip->GetX(), 0);
     EXPECT_LE(quip->GetX() + quip->GetWidth(), kTableW);
-    EXPECT_LT(quip->GetY(), table->m_pSpeakButton->GetY());
+    EXPECT_LT(quip->GetY(), State(table).m_pSpeakButton->GetY());
 }
 
 TEST_F(TableSceneTest, NoticesRequestsAndTheEgg) {
-    table->m_pEndPanel->HidePanel();
+    State(table).m_pEndPanel->HidePanel();
     frame.AddUser(2001, 7, 0, UserInfo::kStatusLookerOn);
     // A floating notice, caught on its way up.
     std::vector<uint8_t> text(281, 0);
@@ -264,7 +265,7 @@ TEST_F(TableSceneTest, NoticesRequestsAndTheEgg) {
     ASSERT_EQ(1, table->DispatchGameMessage(1067, page.data(), 148));
     for (int i = 0; i < 12; ++i) Draw();
     Save("TableNotices.png");
-    EXPECT_TRUE(table->m_pPrizeEggAni->IsVisible());
+    EXPECT_TRUE(State(table).m_pPrizeEggAni->IsVisible());
 }
 
 // The end of a game the own seat finished last, with cards still in hand:
@@ -278,8 +279,8 @@ TEST_F(TableSceneTest, AFinishedGameLeavesNoHandUnderTheStartButton) {
     };
     auto i32 = [](std::vector<uint8_t>& p, size_t at, int32_t v) { std::memcpy(&p[at], &v, 4); };
     for (int s = 0; s < 4; ++s) {
-        table->m_pSeatInfo[s]->SetName("玩家");
-        table->m_pSeatInfo[s]->Show(1);
+        State(table).m_pSeatInfo[s]->SetName("玩家");
+        State(table).m_pSeatInfo[s]->Show(1);
     }
     table->OnSize(kTableW, kTableH);
     Draw();
@@ -291,16 +292,16 @@ TEST_F(TableSceneTest, AFinishedGameLeavesNoHandUnderTheStartButton) {
     for (int i = 0; i < 12; ++i) i32(dealt, 6 + 4 * i, 3 + i);
     send(1048, {2});
     send(1053, dealt);
-    CardArea* hand = table->m_pHandArea[SEAT_OWN];
+    CardArea* hand = State(table).m_pHandArea[SEAT_OWN];
     ASSERT_EQ(12, hand->GetChildCount());
     const Rect area = hand->GetAbsRect();
-    table->m_pHandArea[SEAT_OWN]->Show(0);
+    State(table).m_pHandArea[SEAT_OWN]->Show(0);
     Draw();
     Draw();
     std::vector<uint32_t> felt;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) felt.push_back(PixelAt(x, y));
-    table->m_pHandArea[SEAT_OWN]->Show(1);
+    State(table).m_pHandArea[SEAT_OWN]->Show(1);
 
     // The three others went out; the own seat is last with its cards.
     send(1060, {1, 2, 3, 0, 4, 0, 0, 0});
@@ -313,13 +314,13 @@ TEST_F(TableSceneTest, AFinishedGameLeavesNoHandUnderTheStartButton) {
     Save("TableEnd.png");
 
     EXPECT_EQ(0, hand->GetChildCount());
-    GUI* button = table->m_pStartButton;
-    GUI* sign = table->m_pRankSign[SEAT_OWN];
+    GUI* button = State(table).m_pStartButton;
+    GUI* sign = State(table).m_pRankSign[SEAT_OWN];
     ASSERT_TRUE(button->IsVisible());
     ASSERT_TRUE(sign->IsVisible());
     const Rect covered[] = {button->GetAbsRect(), sign->GetAbsRect(),
-                            table->m_pEndPanel->GetAbsRect(),
-                            table->m_pSeatInfo[SEAT_OWN]->GetAbsRect()};
+                            State(table).m_pEndPanel->GetAbsRect(),
+                            State(table).m_pSeatInfo[SEAT_OWN]->GetAbsRect()};
     auto inside = [](const Rect& r, int x, int y) {
         return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
     };

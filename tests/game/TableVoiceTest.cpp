@@ -3,6 +3,7 @@
 // talk from a phrase list in the working folder.
 #include <gtest/gtest.h>
 
+#include "tests/game/GameAreaState.h"
 #include "PayloadKit.h"
 #include "TableTestKit.h"
 #include "engine/core/XmlParser.h"
@@ -89,10 +90,10 @@ protected:
     std::string ShownAnimations() {
         std::string out;
         for (int s = 0; s < kSeatCount; ++s) {
-            const std::pair<GUI*, const char*> kinds[] = {{table->m_pBombAni[s], "bomb"},
-                                                          {table->m_pPairRunAni[s], "pairrun"},
-                                                          {table->m_pPlaneAni[s], "plane"},
-                                                          {table->m_pDravikAni[s], "dravik"}};
+            const std::pair<GUI*, const char*> kinds[] = {{State(table).m_pBombAni[s], "bomb"},
+                                                          {State(table).m_pPairRunAni[s], "pairrun"},
+                                                          {State(table).m_pPlaneAni[s], "plane"},
+                                                          {State(table).m_pDravikAni[s], "dravik"}};
             for (const auto& [w, kind] : kinds)
                 if (w->IsVisible())
                     out += (out.empty() ? "" : " ") + std::string(kind) + std::to_string(s);
@@ -101,8 +102,8 @@ protected:
     }
     void HideAnimations() {
         for (int s = 0; s < kSeatCount; ++s)
-            for (GUI* w : {table->m_pBombAni[s], table->m_pPairRunAni[s], table->m_pPlaneAni[s],
-                           table->m_pDravikAni[s]})
+            for (GUI* w : {State(table).m_pBombAni[s], State(table).m_pPairRunAni[s], State(table).m_pPlaneAni[s],
+                           State(table).m_pDravikAni[s]})
                 w->Show(0);
     }
     int Speak(int seat, int cmdid) {
@@ -165,7 +166,7 @@ TEST_F(TableVoiceTest, EveryKindOfPlaySoundsItsNameInTheSpeakersVoice) {
     // With animations switched off only the sound remains; an empty seat
     // plays nothing at all.
     HideAnimations();
-    table->m_options.m_nNoAnimation = 1;
+    State(table).m_options.m_nNoAnimation = 1;
     CardList bomb;
     for (int suit = 1; suit <= 4; ++suit) bomb.Add(Card(Id(5, suit)));
     PlayAnalysis four;
@@ -211,8 +212,8 @@ TEST_F(TableVoiceTest, PhrasesLoadIntoTheMenuAndADuplicateNumberKeepsItsFirstEnt
     Seat();
     folder.WriteFile("SpeakList.xml", kPhrases);
     ASSERT_EQ(1, QuickTalk(1));
-    EXPECT_TRUE(table->m_pSpeakButton->IsVisible());
-    ToolMenu* menu = table->m_pToolMenu;
+    EXPECT_TRUE(State(table).m_pSpeakButton->IsVisible());
+    ToolMenu* menu = State(table).m_pToolMenu;
     ASSERT_EQ(3, menu->GetItemCount());
     EXPECT_STREQ("快点吧", menu->GetItem(0)->GetText());
     EXPECT_STREQ("second seven", menu->GetItem(1)->GetText());
@@ -242,7 +243,7 @@ TEST_F(TableVoiceTest, PhrasesLoadIntoTheMenuAndADuplicateNumberKeepsItsFirstEnt
     // The server loads the list at every game: the phrases do not pile up.
     for (int game = 0; game < 3; ++game) ASSERT_EQ(1, QuickTalk(1));
     EXPECT_EQ(3, menu->GetItemCount());
-    EXPECT_EQ(3u, table->m_speakEntries.size());
+    EXPECT_EQ(3u, State(table).m_speakEntries.size());
 
     // An edited list replaces the old phrases, in the menu and in what is said.
     folder.WriteFile("SpeakList.xml",
@@ -256,7 +257,7 @@ TEST_F(TableVoiceTest, PhrasesLoadIntoTheMenuAndADuplicateNumberKeepsItsFirstEnt
 
     // Switched off: the button goes and the menu is kept as it was.
     ASSERT_EQ(1, QuickTalk(0));
-    EXPECT_FALSE(table->m_pSpeakButton->IsVisible());
+    EXPECT_FALSE(State(table).m_pSpeakButton->IsVisible());
     EXPECT_EQ(1, menu->GetItemCount());
 }
 
@@ -268,15 +269,15 @@ TEST_F(TableVoiceTest, AMissingOrBrokenPhraseListLeavesTheMenuEmpty) {
         SCOPED_TRACE(text);
         folder.WriteFile("SpeakList.xml", text);
         ASSERT_EQ(1, QuickTalk(1));
-        EXPECT_TRUE(table->m_pSpeakButton->IsVisible());
-        EXPECT_EQ(0, table->m_pToolMenu->GetItemCount());
+        EXPECT_TRUE(State(table).m_pSpeakButton->IsVisible());
+        EXPECT_EQ(0, State(table).m_pToolMenu->GetItemCount());
         // Nor are the phrases of the list before it said any more.
         ASSERT_EQ(1, Speak(1, 7));
         EXPECT_TRUE(room.chat.empty());
     }
     std::remove((folder / "SpeakList.xml").c_str());
     ASSERT_EQ(1, QuickTalk(2));
-    EXPECT_EQ(0, table->m_pToolMenu->GetItemCount());
+    EXPECT_EQ(0, State(table).m_pToolMenu->GetItemCount());
 }
 
 TEST(SpeakListFile, LongTextsAreCutTo255BytesOnACharacterBoundary) {
