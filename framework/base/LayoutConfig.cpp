@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ClampInt.h"
 #include "engine/core/Environment.h"
 #include "engine/core/IniParser.h"
 #include "engine/gui/GUI.h"
@@ -66,10 +67,6 @@ constexpr KindName kKindNames[CT_COUNT] = {
 std::list<std::unique_ptr<ControlConfig>> g_records;
 int g_frameworkGroup = 0;
 IIniParser* g_layoutIni = nullptr;
-
-int ClampToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
 
 // atoi without its overflow: leading blanks, a sign, digits up to the first
 // other character, no digits 0; values beyond an int are clamped.
