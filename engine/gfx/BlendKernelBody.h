@@ -81,48 +81,52 @@ typename V::Reg LoadDestination(const uint32_t* p, const Lanes& lanes) {
     return v;
 }
 
-// The effective alpha of every pixel as the word pair (a', 0), from k held
-// as the pair (k, 0), so that the high word stays 0.
+// The effective alpha of every pixel as the word pair (a', 0), from the
+// alpha as the pair (a, 0) and k held as the pair (k, 0), so that the high
+// word stays 0.
 template <class V, bool Faded>
-typename V::Reg EffectiveAlpha(typename V::Reg s, typename V::Reg k) {
-    typename V::Reg a = V::template Shr32<24>(s);
+typename V::Reg EffectiveAlpha(typename V::Reg a, typename V::Reg k) {
     if constexpr (Faded) a = V::Shr16By8(V::Mul16(V::Add16(a, V::Set32(1)), k));
     return a;
 }
 
 // Modes 1 and 4 (and their tints) on one register: alpha blending with the
 // a' = 255 copy, which happens only for a = 255 at k = 255 (Faded is false
-// then).
+// then). A register of clear pixels is skipped and, unfaded, one of opaque
+// pixels copied, each on one test of a lane mask that the blend uses anyway;
+// any other register is blended whole, its clear and opaque lanes taken from
+// the destination and the source at the end, and stored once.
 template <class V, class Source, bool Faded, class Lanes>
 inline void OverStep(uint32_t* d, const uint32_t* s, const Source& source, uint32_t k,
                      const Lanes& lanes) {
     using R = typename V::Reg;
-    const R kWords = V::Set32(k);
-    const R alphaMask = V::Set32(kAlphaMask), pairs = V::Set32(kPairMask);
+    const R pairs = V::Set32(kPairMask);
     R sp = lanes.Load(s);
-    R sa = V::And(sp, alphaMask);
-    R transparent = V::CmpEq32(sa, V::Zero());
-    if (V::MoveMask(transparent) == V::kAllLanes) return;
-    // The alpha comes from the pixels as loaded, so the blend does not
+    // The masks come from the alpha as a word, (a, 0), which the green-alpha
+    // pair's weight is built from too: no separate alpha-byte mask.
+    R alpha = V::template Shr32<24>(sp);
+    R clear = V::CmpEq32(alpha, V::Zero());
+    if (V::MoveMask(clear) == V::kAllLanes) return;
+    R opaque = V::CmpEq32(alpha, V::Set32(0xFF));
+    // The weights come from the pixels as loaded, so the blend does not
     // wait for the source transform.
-    R aGreen = EffectiveAlpha<V, Faded>(sp, kWords);  // (a', 0)
-    R aPair =
-        Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
-    sp = source(sp, sa);
-    R opaque = V::CmpEq32(sa, alphaMask);
+    R transformed = source(sp, V::And(sp, V::Set32(kAlphaMask)));
     if (!Faded && V::MoveMask(opaque) == V::kAllLanes) {
-        lanes.Store(d, sp);
+        lanes.Store(d, transformed);
         return;
     }
+    R aGreen = EffectiveAlpha<V, Faded>(alpha, V::Set32(k));  // (a', 0)
+    R aPair =
+        Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
     R dp = LoadDestination<V>(d, lanes);
-    R redBlue = V::Shr16By8(V::Add16(V::Mul16(V::And(sp, pairs), aPair),
+    R redBlue = V::Shr16By8(V::Add16(V::Mul16(V::And(transformed, pairs), aPair),
                                      V::Mul16(V::And(dp, pairs), V::Xor(aPair, pairs))));
-    R greenAlpha =
-        V::Add16(V::Mul16(V::GreenAlpha(sp), aGreen),
-                 V::Mul16(V::GreenAlpha(dp), V::Xor(aGreen, V::Set32(kInverseGreenAlpha))));
+    R greenAlpha = V::Add16(
+        V::Mul16(V::GreenAlpha(transformed), aGreen),
+        V::Mul16(V::GreenAlpha(dp), V::Xor(aGreen, V::Set32(kInverseGreenAlpha))));
     R r = V::Select(V::Set32(kHighBytes), greenAlpha, redBlue);
-    if constexpr (!Faded) r = V::Select(opaque, sp, r);
-    lanes.Store(d, V::Select(transparent, dp, r));
+    if constexpr (!Faded) r = V::Select(opaque, transformed, r);
+    lanes.Store(d, V::Select(clear, dp, r));
 }
 
 template <class V, class Source, bool Faded>
@@ -151,7 +155,7 @@ inline void AddStep(uint32_t* d, const uint32_t* s, const Source& source, uint32
     R sp = lanes.Load(s);
     R sa = V::And(sp, alphaMask);
     if (V::MoveMask(V::CmpEq32(sa, V::Zero())) == V::kAllLanes) return;
-    R aGreen = EffectiveAlpha<V, true>(sp, kWords);
+    R aGreen = EffectiveAlpha<V, true>(V::template Shr32<24>(sp), kWords);
     R aPair = V::Or(aGreen, V::template Shl32<16>(aGreen));
     sp = source(sp, sa);
     R redBlue = V::Shr16By8(V::Mul16(V::And(sp, pairs), aPair));

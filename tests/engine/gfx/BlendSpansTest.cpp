@@ -184,6 +184,51 @@ TEST(BlendSpans, SimdTablesMatchTheReferenceAtEveryWidthAndStart) {
     }
 }
 
+// A source of 8-pixel groups, each all clear, all opaque, all partial or a
+// mix of the three, the groups starting `phase` pixels into the row: rows
+// that skip, copy and blend whole registers in turn, at every alignment of
+// the groups to the registers.
+std::vector<uint32_t> GroupedPixels(std::mt19937& random, int count, int phase) {
+    std::vector<uint32_t> pixels(count);
+    int kind = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == 0 || (i + phase) % 8 == 0) kind = int(random() % 4);
+        int pixelKind = kind == 3 ? int(random() % 3) : kind;
+        uint32_t alpha = pixelKind == 0 ? 0 : pixelKind == 1 ? 255 : 1 + random() % 254;
+        pixels[i] = alpha << 24 | (random() & 0xFFFFFF);
+    }
+    return pixels;
+}
+
+TEST(BlendSpans, SimdTablesMatchTheReferenceOverClearOpaqueAndPartialGroups) {
+    const BlendKernelTable& reference = ScalarBlendKernels();
+    std::mt19937 random(31);
+    const uint32_t extras[] = {255, 128, 0xFF30A0F0, 0x7F30A0F0};
+    const uint32_t guard = 0x5A5A5A5A;
+    constexpr int kLongest = 150, kGuards = 8;
+    for (const BlendKernelTable* table : Tables()) {
+        if (table == &reference) continue;
+        for (int id = 0; id < KERNEL_COUNT; ++id) {
+            for (uint32_t extra : extras) {
+                for (int phase = 0; phase < 8; ++phase) {
+                    for (int width = 0; width <= kLongest; ++width) {
+                        std::vector<uint32_t> s = GroupedPixels(random, width, phase);
+                        std::vector<uint32_t> d = SamplePixels(random, width + 2 * kGuards);
+                        std::fill_n(d.begin(), kGuards, guard);
+                        std::fill_n(d.end() - kGuards, kGuards, guard);
+                        std::vector<uint32_t> expected = d, actual = d;
+                        reference.kernels[id](expected.data() + kGuards, s.data(), width, extra);
+                        table->kernels[id](actual.data() + kGuards, s.data(), width, extra);
+                        ASSERT_EQ(actual, expected)
+                            << table->name << " " << KernelName(id) << " extra " << Hex(extra)
+                            << " width " << width << " phase " << phase;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Solid-colour blends through every table give BlendPixel's bytes at every
 // width (vector body and partial tail) and leave the pixels around alone.
 TEST(BlendSpans, ColourBlendsMatchBlendPixelInEveryTable) {
