@@ -276,11 +276,15 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repeated runs, reported by their median: the machine is shared.
+    // Repeated runs, reported by their median: the machine is shared. The
+    // repetitions of all rows run shuffled together, so that a row and the
+    // reference its ratio divides by are sampled over the same stretch of
+    // the run, not minutes apart under different loads.
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=7";
     char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, aggregates});
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, aggregates, interleaving});
     argc = int(args.size());
     argv = args.data();
     benchmark::Initialize(&argc, argv);
