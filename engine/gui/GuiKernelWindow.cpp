@@ -387,6 +387,15 @@ int GuiKernel::FrameLoop() {
                 RedrawAtSize(GetWidth(), GetHeight());
             }
         }
+        // With the next frame not due yet, straight to the wait: it ends at
+        // once for anything a pump would find now (a posted message or quit, a
+        // due timer or paint, queued desktop events, a ready descriptor or
+        // source), and the pump follows it. A frame that ran late pumps first.
+        if (topLevel && !m_polling && m_running && pw::IsWindow(m_hWnd)) {
+            elapsed = static_cast<float>(pw::PerformanceCounter() - last) * msPerTick;
+            if (elapsed < period)
+                pw::WaitMessage(static_cast<uint64_t>(std::ceil((period - elapsed) * 1000.0f)));
+        }
     }
     return 0;
 }
