@@ -161,9 +161,9 @@ inline bool PaintSurface::CommandClip(const Rect* clip, Rect* out) const {
 
 // Reserves a command and writes all of it but the flags, the fade and the
 // source, which it zeroes; the caller fills those it needs and commits.
-inline DrawCommand* PaintSurface::NewCommand(DrawCommandKind kind, const Rect& clip, uint32_t handle,
-                                      int32_t p0, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
-                                      int32_t p5) {
+inline DrawCommand* PaintSurface::NewCommand(DrawCommandKind kind, const Rect& clip,
+                                             uint32_t handle, int32_t p0, int32_t p1, int32_t p2,
+                                             int32_t p3, int32_t p4, int32_t p5) {
     DrawCommand* command = m_commands.Reserve(1);
     if (!command) return nullptr;
     command->kind = kind;
@@ -284,8 +284,8 @@ bool PaintSurface::QueueRect(const Rect* clip, int x, int y, int w, int h, uint3
 bool PaintSurface::QueueLine(const Rect* clip, int x0, int y0, int x1, int y1, uint32_t colour) {
     Rect commandClip;
     if (!CommandClip(clip, &commandClip)) return true;
-    return Queue(NewCommand(DRAW_LINE, commandClip, 0, x0, y0, int32_t(colour), x1, y1,
-                            int32_t(colour)));
+    return Queue(
+        NewCommand(DRAW_LINE, commandClip, 0, x0, y0, int32_t(colour), x1, y1, int32_t(colour)));
 }
 
 namespace {
@@ -451,8 +451,8 @@ void PaintSurface::ReplayTexture(const DrawCommand& command, const Rect& region)
         static_cast<const Texture*>(GetHandlePools()[POOL_TEXTURE].Get(command.handle));
     if (!source) return;
     const int32_t* p = command.p;
-    const Quad quad{command.handle, command.more[0], command.more[1],
-                    command.more[2], command.more[3], command.alpha};
+    const int32_t* from = command.more;
+    const Quad quad{command.handle, from[0], from[1], from[2], from[3], command.alpha};
     const int x = p[0], y = p[1], w = p[3], h = p[4];
     const uint32_t tint = uint32_t(p[2]);
     const uint32_t background = uint32_t(p[5]);

@@ -36,8 +36,8 @@ enum DrawCommandKind : uint8_t {
 };
 
 // DrawCommand::flags
-inline constexpr uint8_t DRAW_TINTED = 0x1;     // draw the texture as a silhouette in p2
-inline constexpr uint8_t DRAW_MEASURED = 0x2;   // text: p3 and p4 hold its right and bottom
+inline constexpr uint8_t DRAW_TINTED = 0x1;    // draw the texture as a silhouette in p2
+inline constexpr uint8_t DRAW_MEASURED = 0x2;  // text: p3 and p4 hold its right and bottom
 
 // One queued draw with all that its replay needs, in one cache line, so that
 // recording a frame writes one record per call and nothing else (the text
