@@ -380,11 +380,7 @@ int GuiKernel::FrameLoop() {
         if (!m_suspended && pw::IsWindow(m_hWnd)) {
             std::lock_guard lock(m_renderLock);
             m_inScene = 1;
-            m_pPainter->BeginScene(0);
-            if (m_clearColour) m_pPainter->Clear(m_clearColour);
-            InvalidateChildWindows();
-            Draw();
-            m_pPainter->EndScene(1);
+            DrawFrame();
             m_inScene = 0;
             if (m_resizePending && pw::IsWindow(m_hWnd)) {
                 m_resizePending = 0;
@@ -393,6 +389,20 @@ int GuiKernel::FrameLoop() {
         }
     }
     return 0;
+}
+
+bool GuiKernel::DrawFrame() {
+    InvalidateChildWindows();
+    Rect dirty;
+    m_pPainter->GetDirtyRect(&dirty);
+    // Taken before the walk: a widget that asks during its own drawing is
+    // drawn again in the next frame.
+    if (!std::exchange(m_pImpl->drawWanted, false) && Rect::IsEmpty(&dirty)) return false;
+    m_pPainter->BeginScene(0);
+    if (m_clearColour) m_pPainter->Clear(m_clearColour);
+    Draw();
+    m_pPainter->EndScene(1);
+    return true;
 }
 
 // What the window's child windows changed since the last frame is drawn

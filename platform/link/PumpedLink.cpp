@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 #include "platform/link/LinkPump.h"
@@ -21,6 +22,21 @@ std::vector<std::unique_ptr<PumpedLink>>& Released() {
 }
 
 int g_nPumpDepth = 0;
+
+// What one pump pass works from, kept between passes so that a pass with
+// nothing to do allocates nothing; one set for each depth of nested passes
+// (a deque: a nested pass adding a set moves none of the others).
+struct PumpScratch {
+    std::vector<PumpedLink*> links;
+    std::vector<pollfd> fds;
+    std::vector<PumpedLink*> polled;
+};
+
+PumpScratch& ScratchAtDepth(int depth) {
+    static std::deque<PumpScratch> sets;
+    while (sets.size() < static_cast<size_t>(depth)) sets.emplace_back();
+    return sets[static_cast<size_t>(depth - 1)];
+}
 
 void Compact() {
     auto& links = Links();
@@ -126,10 +142,13 @@ int PumpedLink::Deliver() {
 }
 
 int PumpLinks(int timeoutMs) {
-    ++g_nPumpDepth;
-    std::vector<PumpedLink*> links = Links();
-    std::vector<pollfd> fds;
-    std::vector<PumpedLink*> polled;
+    PumpScratch& scratch = ScratchAtDepth(++g_nPumpDepth);
+    std::vector<PumpedLink*>& links = scratch.links;
+    std::vector<pollfd>& fds = scratch.fds;
+    std::vector<PumpedLink*>& polled = scratch.polled;
+    links = Links();
+    fds.clear();
+    polled.clear();
     bool due = false;
     for (PumpedLink* link : links) {
         if (!link) continue;
