@@ -172,6 +172,11 @@ int QuipBubble::Update(float dt) {
     return GUI::Update(dt);
 }
 
+void QuipBubble::OnShow(int visible) {
+    GUI::OnShow(visible);
+    SetFrameUpdates(m_autoHide == 1 && visible);
+}
+
 void QuipBubble::OnMouseLeave() {
     if (m_autoHide == 1) {
         Show(0);

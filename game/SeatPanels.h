@@ -69,12 +69,13 @@ class QuipBubble : public GUI {
 public:
     int OnCreate(int width, int height) override;
     int Update(float dt) override;
+    void OnShow(int visible) override;
     void OnMouseLeave() override;
     void SetText(const char* text);
-    // An auto-hiding bubble looks for a press on it every frame.
+    // An auto-hiding bubble looks for a press on it every frame it shows.
     void SetAutoHide(int on) {
         m_autoHide = on;
-        SetFrameUpdates(on == 1);
+        SetFrameUpdates(on == 1 && IsVisible());
     }
 
 private:

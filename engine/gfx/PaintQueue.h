@@ -49,6 +49,13 @@ public:
         m_requested = 0;
     }
 
+    // Empties the queue without zeroing, for records that are always written
+    // whole: a frame then costs no pass over the last frame's memory.
+    void Rewind() {
+        m_used = 0;
+        m_requested = 0;
+    }
+
     uint32_t Used() const { return m_used; }
     uint32_t Capacity() const { return m_capacity; }
     const T* Data() const { return m_data; }

@@ -62,11 +62,8 @@ bool PaintSurface::Resize(int width, int height) {
 
 bool PaintSurface::Lock() {
     m_clip = Rect{};
-    m_commands.Clear();
-    m_parameters.Clear();
-    m_quads.Clear();
-    m_texts.Clear();
-    m_textBytes.Clear();
+    m_commands.Rewind();
+    m_textBytes.Rewind();
     return true;
 }
 
@@ -150,7 +147,7 @@ bool PaintSurface::DrawOnto(PaintSurface* target, int x, int y, int sx, int sy, 
 // surface clip and intersected with it otherwise; false when the two miss
 // each other (nothing to queue). Without a caller's clip the surface clip
 // stands, possibly empty (no clip).
-bool PaintSurface::CommandClip(const Rect* clip, Rect* out) const {
+inline bool PaintSurface::CommandClip(const Rect* clip, Rect* out) const {
     if (!clip || Rect::IsEmpty(clip)) {
         *out = m_clip;
         return true;
@@ -162,26 +159,36 @@ bool PaintSurface::CommandClip(const Rect* clip, Rect* out) const {
     return Rect::Intersect(out, clip, &m_clip) != 0;
 }
 
-bool PaintSurface::QueueCommand(DrawCommandKind kind, const Rect& clip, int32_t extra,
-                                uint16_t flags, const int32_t (&parameters)[6]) {
+// Reserves a command and writes all of it but the flags, the fade and the
+// source, which it zeroes; the caller fills those it needs and commits.
+inline DrawCommand* PaintSurface::NewCommand(DrawCommandKind kind, const Rect& clip,
+                                             uint32_t handle, int32_t p0, int32_t p1, int32_t p2,
+                                             int32_t p3, int32_t p4, int32_t p5) {
     DrawCommand* command = m_commands.Reserve(1);
-    ParameterUnit* units = m_parameters.Reserve(kParameterUnitsPerCommand);
-    if (!command || !units) {
-        m_commands.Drop();
-        m_parameters.Drop();
-        return false;
-    }
-    std::memcpy(units, parameters, sizeof(parameters));
+    if (!command) return nullptr;
     command->kind = kind;
-    command->flags = flags;
-    command->parameterIndex = m_parameters.Used();
-    command->parameterUnits = kParameterUnitsPerCommand;
+    command->flags = 0;
+    command->blendMode = uint8_t(m_blendMode);
+    command->alpha = 0;
+    command->handle = handle;
     command->clip = clip;
-    command->blendMode = m_blendMode;
-    command->extra = extra;
-    m_commands.Commit();
-    m_parameters.Commit();
-    return true;
+    command->p[0] = p0;
+    command->p[1] = p1;
+    command->p[2] = p2;
+    command->p[3] = p3;
+    command->p[4] = p4;
+    command->p[5] = p5;
+    command->more[0] = command->more[1] = command->more[2] = command->more[3] = 0;
+    return command;
+}
+
+// Whether (x, y, w, h) meets the image at all; the usual rectangle, one that
+// starts inside the image, is answered without the general clip.
+inline bool PaintSurface::OnImage(int x, int y, int w, int h) const {
+    if (!m_image) return false;
+    if (x >= 0 && y >= 0 && w > 0 && h > 0 && x < m_image->GetWidth() && y < m_image->GetHeight())
+        return true;
+    return m_image->ClipRect(x, y, w, h);
 }
 
 bool PaintSurface::QueueTexture(const Rect* clip, int x, int y, int w, int h, uint32_t tint,
@@ -193,25 +200,23 @@ bool PaintSurface::QueueTexture(const Rect* clip, int x, int y, int w, int h, ui
     Rect commandClip;
     if (!CommandClip(clip, &commandClip)) return true;
     const bool tiled = w != 0 && h != 0;
-    if (!m_image || !m_image->ClipRect(x, y, tiled ? w : quad->width, tiled ? h : quad->height)) {
-        return false;
-    }
+    if (!OnImage(x, y, tiled ? w : quad->width, tiled ? h : quad->height)) return false;
     tinted = tinted || tint != 0;
     uint32_t packed = 0;
     if (tinted) {
         const uint32_t alpha = (((tint >> 24) + 1) * quad->alpha) >> 8;
         packed = (tint & 0xFFFFFF) | alpha << 24;
     }
-    Quad* copy = m_quads.Reserve(1);
-    if (!copy) return false;
-    *copy = *quad;
-    const int32_t p[6] = {x, y, int32_t(packed), w, h, int32_t(background)};
-    if (!QueueCommand(DRAW_TEXTURE, commandClip, int32_t(m_quads.Used()), tinted ? DRAW_TINTED : 0,
-                      p)) {
-        m_quads.Drop();
-        return false;
-    }
-    m_quads.Commit();
+    DrawCommand* command = NewCommand(DRAW_TEXTURE, commandClip, quad->texture, x, y,
+                                      int32_t(packed), w, h, int32_t(background));
+    if (!command) return false;
+    command->flags = tinted ? DRAW_TINTED : 0;
+    command->alpha = quad->alpha;
+    command->more[0] = quad->x;
+    command->more[1] = quad->y;
+    command->more[2] = quad->width;
+    command->more[3] = quad->height;
+    m_commands.Commit();
     return true;
 }
 
@@ -234,33 +239,27 @@ bool PaintSurface::QueueText(const Rect* clip, int x, int y, int widthLimit, uin
         const int previousLimit = xfont->SetWidthLimit(widthLimit);
         extent = xfont->MeasureText(flags, text, maxChars);
         xfont->SetWidthLimit(previousLimit);
-        if (!m_image || !m_image->ClipRect(x, y, extent.width, extent.height)) return false;
+        if (!OnImage(x, y, extent.width, extent.height)) return false;
     }
 
     const size_t length = GbkByteLength(text, maxChars > 0 ? size_t(maxChars) : 0);
     if (length >= UINT32_MAX) return false;
-    TextCommand* record = m_texts.Reserve(1);
-    char* bytes = record ? m_textBytes.Reserve(uint32_t(length) + 1) : nullptr;
-    if (!bytes) {
-        m_texts.Drop();
+    char* bytes = m_textBytes.Reserve(uint32_t(length) + 1);
+    if (!bytes) return false;
+    DrawCommand* command = NewCommand(DRAW_TEXT, commandClip, font, x, y, int32_t(colour),
+                                      x + extent.width, y + extent.height, int32_t(background));
+    if (!command) {
+        m_textBytes.Drop();
         return false;
     }
     std::memcpy(bytes, text, length);
     bytes[length] = '\0';
-    record->font = font;
-    record->textOffset = m_textBytes.Used();
-    record->byteCount = uint32_t(length) + 1;
-    record->widthLimit = widthLimit;
-    record->flags = flags;
-    record->measured = measureLater ? 0 : 1;
-    const int32_t p[6] = {
-        x, y, int32_t(colour), x + extent.width, y + extent.height, int32_t(background)};
-    if (!QueueCommand(DRAW_TEXT, commandClip, int32_t(m_texts.Used()), 0, p)) {
-        m_texts.Drop();
-        m_textBytes.Drop();
-        return false;
-    }
-    m_texts.Commit();
+    command->flags = measureLater ? 0 : DRAW_MEASURED;
+    command->more[0] = int32_t(m_textBytes.Used());
+    command->more[1] = int32_t(uint32_t(length) + 1);
+    command->more[2] = widthLimit;
+    command->more[3] = int32_t(flags);
+    m_commands.Commit();
     m_textBytes.Commit();
     return true;
 }
@@ -269,24 +268,24 @@ bool PaintSurface::QueueSurface(const Rect* clip, int x, int y, int w, int h, ui
                                 uint32_t background, uint32_t surface) {
     Rect commandClip;
     if (!CommandClip(clip, &commandClip)) return true;
-    if (w != 0 && h != 0 && (!m_image || !m_image->ClipRect(x, y, w, h))) return false;
-    const int32_t p[6] = {x, y, int32_t(overlay), w, h, int32_t(background)};
-    return QueueCommand(DRAW_SURFACE, commandClip, int32_t(surface), 0, p);
+    if (w != 0 && h != 0 && !OnImage(x, y, w, h)) return false;
+    return Queue(NewCommand(DRAW_SURFACE, commandClip, surface, x, y, int32_t(overlay), w, h,
+                            int32_t(background)));
 }
 
 bool PaintSurface::QueueRect(const Rect* clip, int x, int y, int w, int h, uint32_t outline,
                              uint32_t fill) {
     Rect commandClip;
     if (!CommandClip(clip, &commandClip)) return true;
-    const int32_t p[6] = {x, y, int32_t(outline), w, h, int32_t(fill)};
-    return QueueCommand(DRAW_RECT, commandClip, 0, 0, p);
+    return Queue(
+        NewCommand(DRAW_RECT, commandClip, 0, x, y, int32_t(outline), w, h, int32_t(fill)));
 }
 
 bool PaintSurface::QueueLine(const Rect* clip, int x0, int y0, int x1, int y1, uint32_t colour) {
     Rect commandClip;
     if (!CommandClip(clip, &commandClip)) return true;
-    const int32_t p[6] = {x0, y0, int32_t(colour), x1, y1, int32_t(colour)};
-    return QueueCommand(DRAW_LINE, commandClip, 0, 0, p);
+    return Queue(
+        NewCommand(DRAW_LINE, commandClip, 0, x0, y0, int32_t(colour), x1, y1, int32_t(colour)));
 }
 
 namespace {
@@ -316,7 +315,8 @@ void CutCovered(Rect& region, const Rect& opaque) {
 // What the command paints opaque for certain: a texture drawn plainly at full
 // alpha (the columns opaque in every row of its quad, or the whole tiled area
 // of a wholly opaque quad), or a rectangle's opaque fill.
-bool PaintSurface::OpaqueArea(const DrawCommand& command, const int32_t* p, Rect* out) const {
+bool PaintSurface::OpaqueArea(const DrawCommand& command, Rect* out) const {
+    const int32_t* p = command.p;
     if (command.kind == DRAW_RECT) {
         if (uint32_t(p[5]) >> 24 != 255 || p[3] <= 0 || p[4] <= 0) return false;
         *out = XYWH(p[0], p[1], p[3], p[4]);
@@ -325,36 +325,37 @@ bool PaintSurface::OpaqueArea(const DrawCommand& command, const int32_t* p, Rect
     if (command.kind != DRAW_TEXTURE || (command.flags & DRAW_TINTED) ||
         BlendModeIndex(command.blendMode) != 0)
         return false;
-    const Quad& quad = m_quads.Data()[command.extra];
-    if (quad.alpha != 255) return false;
+    if (command.alpha != 255) return false;
     const auto* source =
-        static_cast<const Texture*>(GetHandlePools()[POOL_TEXTURE].Get(quad.texture));
+        static_cast<const Texture*>(GetHandlePools()[POOL_TEXTURE].Get(command.handle));
+    const int32_t* quad = command.more;  // x, y, width, height
     int left = 0, right = 0;
     if (!source || source == m_image.get() ||
-        !source->OpaqueColumns(quad.x, quad.y, quad.width, quad.height, &left, &right))
+        !source->OpaqueColumns(quad[0], quad[1], quad[2], quad[3], &left, &right))
         return false;
     const int x = p[0], y = p[1], w = p[3], h = p[4];
     if (w != 0 && h != 0) {
-        if (w < 0 || h < 0 || left != quad.x || right != quad.x + quad.width) return false;
+        if (w < 0 || h < 0 || left != quad[0] || right != quad[0] + quad[2]) return false;
         *out = XYWH(x, y, w, h);
         return true;
     }
-    *out = Rect{x + (left - quad.x), y, x + (right - quad.x), y + quad.height};
+    *out = Rect{x + (left - quad[0]), y, x + (right - quad[0]), y + quad[3]};
     return true;
 }
 
 // The rectangle a texture, a measured text or a rectangle's fill is drawn
 // in; false for the rest, which draw outside the region anyway.
-bool PaintSurface::DrawnBounds(const DrawCommand& command, const int32_t* p, Rect* out) const {
+bool PaintSurface::DrawnBounds(const DrawCommand& command, Rect* out) {
+    const int32_t* p = command.p;
     switch (command.kind) {
         case DRAW_TEXTURE: {
-            const Quad& quad = m_quads.Data()[command.extra];
             const bool tiled = p[3] != 0 && p[4] != 0;
-            *out = tiled ? XYWH(p[0], p[1], p[3], p[4]) : XYWH(p[0], p[1], quad.width, quad.height);
+            *out = tiled ? XYWH(p[0], p[1], p[3], p[4])
+                         : XYWH(p[0], p[1], command.more[2], command.more[3]);
             return true;
         }
         case DRAW_TEXT:
-            if (!m_texts.Data()[command.extra].measured) return false;
+            if (!(command.flags & DRAW_MEASURED)) return false;
             *out = Rect{p[0], p[1], p[3], p[4]};
             return true;
         case DRAW_RECT:
@@ -375,25 +376,22 @@ void PaintSurface::FindDrawnRegions() {
     Rect occluders[kOccluders];
     int held = 0, next = 0;
     const DrawCommand* commands = m_commands.Data();
-    const ParameterUnit* units = m_parameters.Data();
     for (uint32_t i = count; i-- > 0;) {
         const DrawCommand& command = commands[i];
         Rect region = m_dirty;
         if (!Rect::IsEmpty(&command.clip) && !Rect::Intersect(&region, &command.clip, &m_dirty))
             region = Rect{};
-        int32_t p[6];
-        std::memcpy(p, units + command.parameterIndex, sizeof p);
         // Narrowed to where the command draws, when that is known, so that a
         // cover of the command's own rectangle cuts it.
         Rect bounds;
-        if (!Rect::IsEmpty(&region) && DrawnBounds(command, p, &bounds))
+        if (!Rect::IsEmpty(&region) && DrawnBounds(command, &bounds))
             Rect::Intersect(&region, &region, &bounds);
         const Rect drawn = region;
         for (int k = 0; k < held; ++k) CutCovered(region, occluders[k]);
         m_regions[i] = region;
         if (Rect::IsEmpty(&drawn)) continue;
         Rect opaque;
-        if (OpaqueArea(command, p, &opaque) && Rect::Intersect(&opaque, &opaque, &drawn)) {
+        if (OpaqueArea(command, &opaque) && Rect::Intersect(&opaque, &opaque, &drawn)) {
             occluders[next] = opaque;
             next = (next + 1) % kOccluders;
             held = std::min(held + 1, kOccluders);
@@ -415,7 +413,6 @@ bool PaintSurface::Flush() {
     if (Rect::IsEmpty(&m_dirty) || m_commands.Used() == 0) return true;
     FindDrawnRegions();
     const DrawCommand* commands = m_commands.Data();
-    const ParameterUnit* units = m_parameters.Data();
     for (uint32_t i = 0; i < m_commands.Used(); ++i) {
         const DrawCommand& command = commands[i];
         Rect region = m_dirty;
@@ -425,23 +422,19 @@ bool PaintSurface::Flush() {
         // Lines, surfaces and outlines draw outside the region anyway; the
         // rest only inside what later opaque commands leave of it.
         region = m_regions[i];
-        // The six values fill the command's two units, three in each: copied
-        // out as they were copied in, not read on past the first unit's array.
-        int32_t p[6];
-        static_assert(sizeof p == kParameterUnitsPerCommand * sizeof(ParameterUnit));
-        std::memcpy(p, units + command.parameterIndex, sizeof p);
+        const int32_t* p = command.p;
         switch (command.kind) {
             case DRAW_TEXTURE:
-                ReplayTexture(command, p, region);
+                ReplayTexture(command, region);
                 break;
             case DRAW_TEXT:
-                ReplayText(command, p, region);
+                ReplayText(command, region);
                 break;
             case DRAW_SURFACE:
-                ReplaySurface(command, p);
+                ReplaySurface(command);
                 break;
             case DRAW_RECT:
-                ReplayRect(p, region);
+                ReplayRect(command, region);
                 break;
             case DRAW_LINE:
                 // Lines are limited to the image only, not to the region.
@@ -453,11 +446,13 @@ bool PaintSurface::Flush() {
     return true;
 }
 
-void PaintSurface::ReplayTexture(const DrawCommand& command, const int32_t* p, const Rect& region) {
-    const Quad& quad = m_quads.Data()[command.extra];
+void PaintSurface::ReplayTexture(const DrawCommand& command, const Rect& region) {
     const Texture* source =
-        static_cast<const Texture*>(GetHandlePools()[POOL_TEXTURE].Get(quad.texture));
+        static_cast<const Texture*>(GetHandlePools()[POOL_TEXTURE].Get(command.handle));
     if (!source) return;
+    const int32_t* p = command.p;
+    const int32_t* from = command.more;
+    const Quad quad{command.handle, from[0], from[1], from[2], from[3], command.alpha};
     const int x = p[0], y = p[1], w = p[3], h = p[4];
     const uint32_t tint = uint32_t(p[2]);
     const uint32_t background = uint32_t(p[5]);
@@ -487,16 +482,17 @@ void PaintSurface::ReplayTexture(const DrawCommand& command, const int32_t* p, c
     BlitInMode(image, mode, area.left, area.top, *source, sx, sy, aw, ah, quad.alpha);
 }
 
-void PaintSurface::ReplayText(const DrawCommand& command, const int32_t* p, const Rect& region) {
+void PaintSurface::ReplayText(const DrawCommand& command, const Rect& region) {
     if (Rect::IsEmpty(&region)) return;
-    const TextCommand& record = m_texts.Data()[command.extra];
-    XFont* font = static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(record.font));
+    XFont* font = static_cast<XFont*>(GetHandlePools()[POOL_XFONT].Get(command.handle));
     if (!font) return;
-    const char* text = m_textBytes.Data() + record.textOffset;
-    const int limit = font->SetWidthLimit(record.widthLimit);
+    const int32_t* p = command.p;
+    const char* text = m_textBytes.Data() + uint32_t(command.more[0]);
+    const uint32_t textFlags = uint32_t(command.more[3]);
+    const int limit = font->SetWidthLimit(command.more[2]);
     Rect drawn{p[0], p[1], p[3], p[4]};
-    if (!record.measured) {
-        const TextExtent extent = font->MeasureText(record.flags, text, 0);
+    if (!(command.flags & DRAW_MEASURED)) {
+        const TextExtent extent = font->MeasureText(textFlags, text, 0);
         drawn.right = p[0] + extent.width;
         drawn.bottom = p[1] + extent.height;
     }
@@ -507,16 +503,16 @@ void PaintSurface::ReplayText(const DrawCommand& command, const int32_t* p, cons
     }
     const uint32_t colour = font->SetTextColour(uint32_t(p[2]));
     const uint32_t back = font->SetBackColour(uint32_t(p[5]));
-    font->DrawText(m_image.get(), p[0], p[1], record.flags, text, area, command.blendMode);
+    font->DrawText(m_image.get(), p[0], p[1], textFlags, text, area, command.blendMode);
     font->SetWidthLimit(limit);
     font->SetTextColour(colour);
     font->SetBackColour(back);
 }
 
-void PaintSurface::ReplaySurface(const DrawCommand& command, const int32_t* p) {
-    auto* item =
-        static_cast<SurfaceItem*>(GetHandlePools()[POOL_SURFACE].Get(uint32_t(command.extra)));
+void PaintSurface::ReplaySurface(const DrawCommand& command) {
+    auto* item = static_cast<SurfaceItem*>(GetHandlePools()[POOL_SURFACE].Get(command.handle));
     if (!item) return;
+    const int32_t* p = command.p;
     const int x = p[0], y = p[1];
     const uint32_t overlay = uint32_t(p[2]);
     const uint32_t background = uint32_t(p[5]);
@@ -526,7 +522,8 @@ void PaintSurface::ReplaySurface(const DrawCommand& command, const int32_t* p) {
     if (HasAlpha(overlay)) m_image->BlendRect(x, y, itemWidth, itemHeight, overlay);
 }
 
-void PaintSurface::ReplayRect(const int32_t* p, const Rect& region) {
+void PaintSurface::ReplayRect(const DrawCommand& command, const Rect& region) {
+    const int32_t* p = command.p;
     const uint32_t outline = uint32_t(p[2]);
     const uint32_t fill = uint32_t(p[5]);
     if (HasAlpha(fill)) {

@@ -27,7 +27,7 @@ public:
     virtual void Draw(Texture& target, int x, int y, int w, int h) = 0;
 };
 
-enum DrawCommandKind : uint16_t {
+enum DrawCommandKind : uint8_t {
     DRAW_TEXTURE = 0,
     DRAW_TEXT = 1,
     DRAW_SURFACE = 3,
@@ -36,36 +36,28 @@ enum DrawCommandKind : uint16_t {
 };
 
 // DrawCommand::flags
-inline constexpr uint16_t DRAW_TINTED = 0x1;
+inline constexpr uint8_t DRAW_TINTED = 0x1;    // draw the texture as a silhouette in p2
+inline constexpr uint8_t DRAW_MEASURED = 0x2;  // text: p3 and p4 hold its right and bottom
 
+// One queued draw with all that its replay needs, in one cache line, so that
+// recording a frame writes one record per call and nothing else (the text
+// bytes aside). Every field is written when the command is queued.
 struct DrawCommand {
-    uint16_t kind = 0;
-    uint16_t flags = 0;  // DRAW_TINTED: draw the texture as a silhouette in p2
-    // First of the command's parameter units; 32 bits, so that no frame has
-    // more commands than it can index.
-    uint32_t parameterIndex = 0;
-    uint32_t parameterUnits = 0;
+    uint8_t kind;
+    uint8_t flags;
+    uint8_t blendMode;  // the surface's blend mode when the command was queued
+    uint8_t alpha;      // DRAW_TEXTURE: the quad's fade
+    // DRAW_TEXTURE: the quad's texture handle; DRAW_TEXT: the font handle;
+    // DRAW_SURFACE: the POOL_SURFACE handle; otherwise 0.
+    uint32_t handle;
     Rect clip;  // the caller's clip combined with the surface clip; empty = none
-    int32_t blendMode = 0;
-    // DRAW_TEXTURE: index of the quad copy; DRAW_TEXT: index of the text
-    // record; DRAW_SURFACE: the POOL_SURFACE handle; otherwise 0.
-    int32_t extra = 0;
+    int32_t p[6];
+    // DRAW_TEXTURE: the quad's source rectangle {x, y, width, height};
+    // DRAW_TEXT: {offset in the text bytes, byte count with the terminating
+    // zero, width limit, text flags}; otherwise 0.
+    int32_t more[4];
 };
-
-// Three of a command's six parameters (two units per command).
-struct ParameterUnit {
-    int32_t value[3];
-};
-
-struct TextCommand {
-    uint32_t font = 0;        // POOL_XFONT handle
-    uint32_t textOffset = 0;  // in the text bytes
-    uint32_t byteCount = 0;   // with the terminating zero
-    int32_t widthLimit = 0;
-    uint32_t flags = 0;
-    // 0: the command's right and bottom are found when it is drawn.
-    uint32_t measured = 0;
-};
+static_assert(sizeof(DrawCommand) == 64);
 
 // The image of a surface.
 class PaintLayer {
@@ -89,8 +81,6 @@ protected:
 
 class PaintSurface : public PaintLayer {
 public:
-    static constexpr uint32_t kParameterUnitsPerCommand = 2;
-
     PaintSurface() = default;
     ~PaintSurface() override;
 
@@ -147,17 +137,24 @@ public:
 private:
     bool CommandClip(const Rect* clip, Rect* out) const;
     void FindDrawnRegions();
-    bool OpaqueArea(const DrawCommand& command, const int32_t* p, Rect* out) const;
-    bool DrawnBounds(const DrawCommand& command, const int32_t* p, Rect* out) const;
-    bool QueueCommand(DrawCommandKind kind, const Rect& clip, int32_t extra, uint16_t flags,
-                      const int32_t (&parameters)[6]);
+    bool OpaqueArea(const DrawCommand& command, Rect* out) const;
+    static bool DrawnBounds(const DrawCommand& command, Rect* out);
+    DrawCommand* NewCommand(DrawCommandKind kind, const Rect& clip, uint32_t handle, int32_t p0,
+                            int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+    // Commits a command from NewCommand; false when there was none.
+    bool Queue(DrawCommand* command) {
+        if (!command) return false;
+        m_commands.Commit();
+        return true;
+    }
+    bool OnImage(int x, int y, int w, int h) const;
     int UpdateStretch();
     void StretchCopy();
     void PresentRect(PresentSink* window, const Rect& source, int x, int y);
-    void ReplayTexture(const DrawCommand& command, const int32_t* p, const Rect& region);
-    void ReplayText(const DrawCommand& command, const int32_t* p, const Rect& region);
-    void ReplaySurface(const DrawCommand& command, const int32_t* p);
-    void ReplayRect(const int32_t* p, const Rect& region);
+    void ReplayTexture(const DrawCommand& command, const Rect& region);
+    void ReplayText(const DrawCommand& command, const Rect& region);
+    void ReplaySurface(const DrawCommand& command);
+    void ReplayRect(const DrawCommand& command, const Rect& region);
 
     Rect m_full;
     Rect m_dirty;
@@ -170,9 +167,6 @@ private:
     uint32_t m_pendingClear = 0;
     Quad m_ownQuad;
     PaintQueue<DrawCommand> m_commands;
-    PaintQueue<ParameterUnit> m_parameters;
-    PaintQueue<Quad> m_quads;
-    PaintQueue<TextCommand> m_texts;
     PaintQueue<char, 1024> m_textBytes;
     // Per command in Flush: the part of the dirty area it draws in, less
     // what later opaque commands cover.

@@ -51,7 +51,7 @@ void GUI::DeleteSubtree() {
     std::deque<GUI*> children;
     children.swap(m_pImpl->children);
     m_pImpl->drawList.clear();
-    m_pImpl->orderCounter++;
+    NoteChildOrder(1);
     for (GUI* child : children) {
         // Told while it still sees its parent, as a removal tells it; unlinked
         // before deletion, so its destructor does not look for it in the list.

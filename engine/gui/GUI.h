@@ -161,6 +161,12 @@ struct GuiImpl {
     // Of a root only: the widgets that may need a per-frame update. The rest
     // of the tree is not visited by the update pass.
     std::vector<GUI*> updating;
+    // Of a root only: something in the tree may show differently since the
+    // last frame that was drawn, so the next frame walks the tree again.
+    bool drawWanted = true;
+    // Of a root only: counts changes of the order of children anywhere in the
+    // tree, so that the update pass knows when its visiting order still holds.
+    uint64_t orderChanges = 0;
 };
 
 // Copies text into a buffer of kGuiNameSize bytes, cut before the first GBK
@@ -330,6 +336,11 @@ public:
     int SetPaintClip(int x, int y, int width, int height);
     const Rect& GetStoredClipRect() const { return m_pImpl->clipRect; }
     int IsClipDirty() const { return (m_pImpl->state & GUIST_CLIP_DIRTY) != 0; }
+    // Tells the window that the next frame must walk the tree: a frame in
+    // which nothing asked for it draws nothing. Invalidate, moves, resizes,
+    // tree and content changes ask by themselves; a widget whose drawing
+    // depends on something else asks when that changes.
+    void RequestDraw();
 
     void UpdateTree(float dt);
     void UpdateChildren(float dt);
@@ -395,6 +406,10 @@ private:
     int AttachFirstTime();
     int RefuseChild(GUI* child) const;
     void ListChild(GUI* child, GUI* reference, int after);
+    // The children were added, removed or reordered.
+    void NoteChildOrder(int changes);
+    // The root of the tree this widget is in; null once it was removed.
+    GuiKernel* TreeRoot() const;
     int MoveToEnd(bool front);
     void ForgetRefusedChild(GUI* child);
     void DetachForRemoval(GUI* child, int release);

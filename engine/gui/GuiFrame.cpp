@@ -60,6 +60,7 @@ int GUI::BindAnimation(const char* animation, int firstFrame, int frameCount, in
         m_pImpl->content.kind = GUICONTENT_ANIMATION;
         GuiCopyName(m_pImpl->content.name, animation);
         if (fit) FitToContent();
+        RequestDraw();
     }
     return r;
 }
@@ -75,6 +76,7 @@ int GUI::BindImage(const char* texture, int x, int y, int w, int h, int offsetX,
         m_pImpl->content.kind = GUICONTENT_IMAGE;
         GuiCopyName(m_pImpl->content.name, texture);
         if (fit) FitToContent();
+        RequestDraw();
     }
     return r;
 }
@@ -83,6 +85,7 @@ int GUI::UnbindContent() {
     delete m_pImpl->player;
     m_pImpl->player = nullptr;
     m_pImpl->content = GuiContentRecord{};
+    RequestDraw();
     return 1;
 }
 
@@ -96,16 +99,20 @@ int GUI::FitToContent() {
 
 int GUI::SetContentFrame(int frame, int silent, int markChanged) {
     AniPlayer* player = m_pImpl->player;
-    return player ? player->GoToFrame(frame, silent, markChanged) : 0;
+    if (!player) return 0;
+    RequestDraw();
+    return player->GoToFrame(frame, silent, markChanged);
 }
 
 void GUI::PlayContent(int loops, int step, int silent) {
     if (m_pImpl->player) m_pImpl->player->Play(loops, step, silent);
     ListForUpdates();
+    RequestDraw();
 }
 
 void GUI::StopContent() {
     if (m_pImpl->player) m_pImpl->player->Stop();
+    RequestDraw();
 }
 
 int GUI::GetContentFrameCount() const {
@@ -119,6 +126,7 @@ AniPlayFrame* GUI::GetContentFrame(int index) const {
 void GUI::SetContentAlpha(int value, int mode, int frame) {
     if (m_pImpl->player) m_pImpl->player->SetAlpha(value, mode, frame);
     m_pImpl->state |= GUIST_CLIP_DIRTY;
+    RequestDraw();
 }
 
 // ---- dirty rectangles ----
@@ -157,10 +165,15 @@ Rect GUI::Invalidate(const Rect* area, int recursive) {
         m_pImpl->clipRect = widened;
     }
     m_pImpl->state |= GUIST_CLIP_DIRTY;
+    RequestDraw();
     if (recursive) {
         for (GUI* child : m_pImpl->children) child->Invalidate(nullptr, 1);
     }
     return m_pImpl->clipRect;
+}
+
+void GUI::RequestDraw() {
+    if (GuiKernel* root = TreeRoot()) root->m_pImpl->drawWanted = true;
 }
 
 Rect GUI::InvalidateNow(const Rect* area, int recursive) {
@@ -237,6 +250,7 @@ int GUI::SetPaintClip(int x, int y, int width, int height) {
 int GUI::Update(float) {
     if (AniPlayer* player = m_pImpl->player; player && player->GetLoops() != 0) {
         player->Update(m_pImpl->root ? m_pImpl->root->IsSoundMuted() : 0);
+        if (player->IsChanged()) RequestDraw();
         // Looked up again: a handler run by the player's sound cannot reach it,
         // but OnContentEnd below may unbind the content.
         if (m_pImpl->player && m_pImpl->player->GetLoops() == 0) OnContentEnd();

@@ -70,16 +70,16 @@ void GuiKernel::UpdateFrame(float dt) {
         return !keep;
     });
     if (listed.empty()) return;
-    m_updateDue.clear();
-    if (listed.size() == 1) {
-        m_updateDue.push_back({{}, listed.front()});
-    } else {
+    if (listed != m_updateSortedFor || m_pImpl->orderChanges != m_updateSortedAt) {
+        m_updateDue.clear();
         for (GUI* w : listed) {
             m_updateDue.push_back({{}, w});
-            TreePath(w, this, &m_updateDue.back().path);
+            if (listed.size() > 1) TreePath(w, this, &m_updateDue.back().path);
         }
         std::sort(m_updateDue.begin(), m_updateDue.end(),
                   [](const DueUpdate& a, const DueUpdate& b) { return a.path < b.path; });
+        m_updateSortedFor = listed;
+        m_updateSortedAt = m_pImpl->orderChanges;
     }
     m_updateRefused.clear();
     for (const DueUpdate& due : m_updateDue) {

@@ -79,6 +79,11 @@ public:
     // timer instead. Returns the previous setting.
     int SetPolling(int polling);
     int FrameLoop();
+    // One frame's drawing as the loop does it: what the child windows changed
+    // is marked dirty, then the tree is drawn and the dirty area presented.
+    // A frame in which no widget asked for a draw (GUI::RequestDraw) and
+    // nothing is dirty walks no widget. Whether the tree was drawn.
+    bool DrawFrame();
     void InvalidateChildWindows();
     int IsRunning() const { return m_running; }
     int GetFramesPerSecond() const { return m_framesPerSecond; }
@@ -198,7 +203,11 @@ private:
         std::vector<int> path;
         GUI* widget;
     };
-    // Kept between frames so that a pass allocates nothing.
+    // Kept between frames so that a pass allocates nothing, and kept in
+    // order: sorted again only when the listed widgets or the tree's order
+    // of children changed.
     std::vector<DueUpdate> m_updateDue;
+    std::vector<GUI*> m_updateSortedFor;
+    uint64_t m_updateSortedAt = 0;
     std::vector<const GUI*> m_updateRefused;
 };

@@ -380,19 +380,38 @@ int GuiKernel::FrameLoop() {
         if (!m_suspended && pw::IsWindow(m_hWnd)) {
             std::lock_guard lock(m_renderLock);
             m_inScene = 1;
-            m_pPainter->BeginScene(0);
-            if (m_clearColour) m_pPainter->Clear(m_clearColour);
-            InvalidateChildWindows();
-            Draw();
-            m_pPainter->EndScene(1);
+            DrawFrame();
             m_inScene = 0;
             if (m_resizePending && pw::IsWindow(m_hWnd)) {
                 m_resizePending = 0;
                 RedrawAtSize(GetWidth(), GetHeight());
             }
         }
+        // With the next frame not due yet, straight to the wait: it ends at
+        // once for anything a pump would find now (a posted message or quit, a
+        // due timer or paint, queued desktop events, a ready descriptor or
+        // source), and the pump follows it. A frame that ran late pumps first.
+        if (topLevel && !m_polling && m_running && pw::IsWindow(m_hWnd)) {
+            elapsed = static_cast<float>(pw::PerformanceCounter() - last) * msPerTick;
+            if (elapsed < period)
+                pw::WaitMessage(static_cast<uint64_t>(std::ceil((period - elapsed) * 1000.0f)));
+        }
     }
     return 0;
+}
+
+bool GuiKernel::DrawFrame() {
+    InvalidateChildWindows();
+    Rect dirty;
+    m_pPainter->GetDirtyRect(&dirty);
+    // Taken before the walk: a widget that asks during its own drawing is
+    // drawn again in the next frame.
+    if (!std::exchange(m_pImpl->drawWanted, false) && Rect::IsEmpty(&dirty)) return false;
+    m_pPainter->BeginScene(0);
+    if (m_clearColour) m_pPainter->Clear(m_clearColour);
+    Draw();
+    m_pPainter->EndScene(1);
+    return true;
 }
 
 // What the window's child windows changed since the last frame is drawn

@@ -65,7 +65,20 @@ void GUI::ListChild(GUI* child, GUI* reference, int after) {
         children.push_back(child);
     else
         children.insert(after ? it + 1 : it, child);
-    m_pImpl->orderCounter++;
+    NoteChildOrder(1);
+    RequestDraw();
+}
+
+void GUI::NoteChildOrder(int changes) {
+    m_pImpl->orderCounter += changes;
+    if (GuiKernel* root = TreeRoot()) root->m_pImpl->orderChanges++;
+}
+
+// A removed widget keeps its root pointer (for its painter and sound) and may
+// outlive that root: only a widget still in the tree reaches it.
+GuiKernel* GUI::TreeRoot() const {
+    GuiKernel* root = m_pImpl->root;
+    return root && (root == this || IsDescendantOf(root)) ? root : nullptr;
 }
 
 int GUI::AppendChild(GUI* child, int x, int y) {
@@ -123,7 +136,7 @@ GUI* GUI::RemoveChild(GUI* child, int release) {
     // Unlisted before any handler runs, so a handler that removes the same child
     // again finds nothing and cannot queue it for deletion twice.
     children.erase(it);
-    m_pImpl->orderCounter++;
+    NoteChildOrder(1);
     DetachForRemoval(child, release);
     return child;
 }
@@ -135,7 +148,7 @@ GUI* GUI::Detach(int release) {
 int GUI::RemoveAllChildren(int release) {
     std::deque<GUI*> removed;
     removed.swap(m_pImpl->children);
-    m_pImpl->orderCounter++;
+    NoteChildOrder(1);
     for (GUI* child : removed) DetachForRemoval(child, release);
     return static_cast<int>(removed.size());
 }
@@ -156,7 +169,7 @@ int GUI::MoveToEnd(bool front) {
             siblings.push_back(this);
         else
             siblings.push_front(this);
-        parent->m_pImpl->orderCounter += 2;
+        parent->NoteChildOrder(2);
     }
     Invalidate(nullptr, 1);
     return 1;
@@ -262,6 +275,7 @@ int GUI::SetPos(int x, int y) {
     y = Coordinate(y);
     int r = OnMoving(&x, &y);
     if (r) {
+        if (m_pImpl->pos.x != x || m_pImpl->pos.y != y) RequestDraw();
         m_pImpl->pos = {x, y};
         UpdateAbsPos();
         OnMove(x, y);
@@ -291,8 +305,10 @@ int GUI::SetSize(int width, int height) {
     m_pImpl->state |= GUIST_IN_SETSIZE;
     int r = OnSizing(&width, &height);
     if (r) {
+        const GuiSize before = m_pImpl->size;
         if (width > 0) m_pImpl->size.cx = width;
         if (height > 0) m_pImpl->size.cy = height;
+        if (m_pImpl->size.cx != before.cx || m_pImpl->size.cy != before.cy) RequestDraw();
         OnSize(m_pImpl->size.cx, m_pImpl->size.cy);
     }
     m_pImpl->state &= static_cast<uint8_t>(~GUIST_IN_SETSIZE);

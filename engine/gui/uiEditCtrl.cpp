@@ -30,7 +30,7 @@ struct uiEditCtrl::State {
     int changed = 0;
     int focused = 0;
     int caretOn = 0;
-    uint32_t nextBlink = 0;  // 0 = at the next draw
+    uint32_t nextBlink = 0;  // 0 = at the next update
     uint32_t caretColour = 0xFF000000;
     uint32_t textColour = 0xFF000000;
     uint32_t selectedTextColour = 0xFFFFFFFF;
@@ -264,9 +264,13 @@ void uiEditCtrl::OnRoleChanged(int role, int gained) {
         s.focused = gained;
         if (gained) {
             RestartBlink();
+            SetFrameUpdates(1);
             // The candidates show at the caret from the first keystroke on.
             PlaceImeWindow();
         } else {
+            SetFrameUpdates(0);
+            s.caretOn = 0;
+            s.nextBlink = 0;
             SetComposition({}, 0);
             Invalidate(nullptr, 1);
         }
@@ -412,6 +416,20 @@ void uiEditCtrl::PlaceImeWindow() {
 
 // ---- drawing ----
 
+int uiEditCtrl::Update(float dt) {
+    State& s = S();
+    // The blink runs on tick differences, so it carries on across the wrap of
+    // the 32-bit tick count.
+    const uint32_t now = static_cast<uint32_t>(pw::TickCount());
+    if (s.focused && (s.nextBlink == 0 || static_cast<int32_t>(now - s.nextBlink) >= 0)) {
+        s.caretOn = !s.caretOn;
+        s.nextBlink = now + kBlinkPeriod;
+        if (s.nextBlink == 0) s.nextBlink = 1;
+        Invalidate(nullptr, 1);
+    }
+    return GUI::Update(dt);
+}
+
 int uiEditCtrl::OnDraw(int x, int y, int width, int height) {
     // A bound content is the background.
     Rect visible;
@@ -439,21 +457,6 @@ int uiEditCtrl::OnDraw(int x, int y, int width, int height) {
             painter->DrawText(&visible, shown.left, shown.top, 0, 0, s.selectedTextColour, 0,
                               s.text.CharPtr(from), to - from);
         }
-    }
-    // The blink runs on tick differences, so it carries on across the wrap of
-    // the 32-bit tick count.
-    const uint32_t now = static_cast<uint32_t>(pw::TickCount());
-    if (s.focused) {
-        if (s.nextBlink == 0 || static_cast<int32_t>(now - s.nextBlink) >= 0) {
-            s.caretOn = !s.caretOn;
-            s.nextBlink = now + kBlinkPeriod;
-            if (s.nextBlink == 0) s.nextBlink = 1;
-            Invalidate(nullptr, 1);
-        }
-    } else if (s.caretOn) {
-        s.caretOn = 0;
-        s.nextBlink = 0;
-        Invalidate(nullptr, 1);
     }
     if (s.caretOn) {
         s.caretX = x + cx - sx;

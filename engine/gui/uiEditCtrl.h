@@ -57,6 +57,8 @@ public:
     virtual int FilterChar(unsigned character);
     virtual int OnTextChanged();
 
+    // While focused, turns the caret's blink phase when it is due.
+    int Update(float dt) override;
     int OnDraw(int x, int y, int width, int height) override;
     void OnLButton(int x, int y, int state) override;
     void OnMouseMove(int x, int y) override;

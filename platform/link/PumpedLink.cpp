@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 #include "platform/link/LinkPump.h"
@@ -21,6 +22,21 @@ std::vector<std::unique_ptr<PumpedLink>>& Released() {
 }
 
 int g_nPumpDepth = 0;
+
+// The descriptors one pump pass polls and the places in Links() of their
+// links, kept between passes so that a pass with nothing to do allocates
+// nothing; one set for each depth of nested passes (a deque: a nested pass
+// adding a set moves none of the others).
+struct PumpScratch {
+    std::vector<pollfd> fds;
+    std::vector<size_t> polled;
+};
+
+PumpScratch& ScratchAtDepth(int depth) {
+    static std::deque<PumpScratch> sets;
+    while (sets.size() < static_cast<size_t>(depth)) sets.emplace_back();
+    return sets[static_cast<size_t>(depth - 1)];
+}
 
 void Compact() {
     auto& links = Links();
@@ -126,32 +142,42 @@ int PumpedLink::Deliver() {
 }
 
 int PumpLinks(int timeoutMs) {
-    ++g_nPumpDepth;
-    std::vector<PumpedLink*> links = Links();
-    std::vector<pollfd> fds;
-    std::vector<PumpedLink*> polled;
+    PumpScratch& scratch = ScratchAtDepth(++g_nPumpDepth);
+    std::vector<pollfd>& fds = scratch.fds;
+    std::vector<size_t>& polled = scratch.polled;
+    fds.clear();
+    polled.clear();
+    // The links are walked in place, by position: slots stay where they are
+    // until the outermost pass ends (a link released or deleted meanwhile
+    // leaves a null slot), and links made during the pass wait for the next.
+    std::vector<PumpedLink*>& links = Links();
+    const size_t count = links.size();
     bool due = false;
-    for (PumpedLink* link : links) {
+    for (size_t i = 0; i < count; ++i) {
+        PumpedLink* link = links[i];
         if (!link) continue;
         due = due || link->HasDueReport();
         if (link->PollFd() >= 0) {
             fds.push_back({link->PollFd(), link->PollEvents(), 0});
-            polled.push_back(link);
+            polled.push_back(i);
         }
     }
     if (!fds.empty()) {
         if (poll(fds.data(), fds.size(), due ? 0 : timeoutMs) > 0) {
-            for (size_t i = 0; i < fds.size(); ++i)
-                if (fds[i].revents && !polled[i]->IsReleased()) polled[i]->Service(fds[i].revents);
+            for (size_t i = 0; i < fds.size(); ++i) {
+                PumpedLink* link = links[polled[i]];
+                if (fds[i].revents && link && !link->IsReleased()) link->Service(fds[i].revents);
+            }
         }
     }
     // Backends that do their work without a descriptor (connect set-up,
     // the in-memory link) get a pass too.
-    for (PumpedLink* link : links)
-        if (link && !link->IsReleased() && link->PollFd() < 0) link->Service(0);
+    for (size_t i = 0; i < count; ++i)
+        if (PumpedLink* link = links[i]; link && !link->IsReleased() && link->PollFd() < 0)
+            link->Service(0);
     int reports = 0;
-    for (PumpedLink* link : links)
-        if (link && !link->IsReleased()) reports += link->Deliver();
+    for (size_t i = 0; i < count; ++i)
+        if (PumpedLink* link = links[i]; link && !link->IsReleased()) reports += link->Deliver();
     if (--g_nPumpDepth == 0) Compact();
     return reports;
 }

@@ -30,6 +30,14 @@ struct ChildRecord {
 std::map<HWND, ChildRecord> g_children;
 std::vector<HWND> g_order;  // back to front
 std::map<HWND, RECT> g_pendingDirt;
+// Counts the pictures children were given; with the window layout's count it
+// tells TakeChildWindowDirt when nothing can have moved or changed.
+uint64_t g_pictureChanges = 0;
+struct DirtLook {
+    uint64_t layout;
+    uint64_t pictures;
+};
+std::map<HWND, DirtLook> g_lastDirtLook;  // by top window
 
 bool IsEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
@@ -123,8 +131,9 @@ void Compose(HWND parent, uint32_t* pixels, int stride, const RECT& target) {
 }
 
 bool AnyChildShownIn(HWND parent, const RECT& target) {
-    for (HWND child : ChildrenOf(parent))
-        if (!IsEmpty(Intersect(ShownArea(child), target))) return true;
+    for (HWND child : g_order)
+        if (GetParent(child) == parent && !IsEmpty(Intersect(ShownArea(child), target)))
+            return true;
     return false;
 }
 
@@ -165,9 +174,10 @@ private:
 // sink whose window is gone finds no backend sink and presents nothing.
 std::map<HWND, std::unique_ptr<ComposedSink>> g_sinks;
 
+// Front to back; nothing here changes the order while it is walked.
 HWND HitTest(HWND parent, POINT p) {
-    std::vector<HWND> children = ChildrenOf(parent);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    for (auto it = g_order.rbegin(); it != g_order.rend(); ++it) {
+        if (GetParent(*it) != parent) continue;
         RECT area = ShownArea(*it);
         if (p.x < area.left || p.x >= area.right || p.y < area.top || p.y >= area.bottom) continue;
         if (HWND inner = HitTest(*it, p)) return inner;
@@ -202,6 +212,7 @@ bool SetChildWindowPixels(HWND child, const PresentImage& image) {
             reinterpret_cast<const uint8_t*>(image.pixels) + size_t(row) * image.strideBytes,
             size_t(image.width) * 4);
     c.changed = true;
+    ++g_pictureChanges;
     return true;
 }
 
@@ -212,16 +223,22 @@ bool TakeChildWindowDirt(HWND top, RECT* dirt) {
         total = pending->second;
         g_pendingDirt.erase(pending);
     }
-    for (HWND child : g_order) {
-        if (TopOf(child) != top) continue;
-        ChildRecord& c = g_children[child];
-        RECT now = ShownArea(child);
-        if (c.changed || !SameRect(now, c.shown)) {
-            Unite(&total, c.shown);
-            Unite(&total, now);
+    const DirtLook look{internal::WindowLayoutChanges(), g_pictureChanges};
+    auto last = g_lastDirtLook.find(top);
+    if (last == g_lastDirtLook.end() || last->second.layout != look.layout ||
+        last->second.pictures != look.pictures) {
+        for (HWND child : g_order) {
+            if (TopOf(child) != top) continue;
+            ChildRecord& c = g_children[child];
+            RECT now = ShownArea(child);
+            if (c.changed || !SameRect(now, c.shown)) {
+                Unite(&total, c.shown);
+                Unite(&total, now);
+            }
+            c.shown = now;
+            c.changed = false;
         }
-        c.shown = now;
-        c.changed = false;
+        g_lastDirtLook[top] = look;
     }
     if (IsEmpty(total)) return false;
     if (dirt) *dirt = total;
@@ -260,7 +277,10 @@ void ChildWindowDestroyed(HWND child) {
         g_children.erase(it);
     }
     std::erase(g_order, child);
-    if (!GetParent(child)) g_pendingDirt.erase(child);
+    if (!GetParent(child)) {
+        g_pendingDirt.erase(child);
+        g_lastDirtLook.erase(child);
+    }
 }
 
 bool RouteMouseToChild(const MSG& msg, MSG* routed) {

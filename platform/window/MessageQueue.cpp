@@ -41,6 +41,8 @@ struct PollSource {
     int id;
     std::function<void()> poll;
     PollWait wait;
+    // Removed while a look runs: struck from the list when the outermost one ends.
+    bool removed = false;
 };
 
 // How often a caption drag follows the cursor while the loop waits.
@@ -87,6 +89,7 @@ Posted& Queue() {
 std::vector<Timer> g_timers;
 std::vector<PollSource> g_pollSources;
 int g_lastPollId = 0;
+int g_gatherDepth = 0;  // looks at the sources now running (a source may pump again)
 
 bool InRange(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
@@ -131,9 +134,19 @@ bool TakeTimer(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
 void Gather() {
     ActiveWindowSystem().PollEvents();
     internal::ContinueSystemMove();
-    // A source may remove itself (or another) while it runs.
-    std::vector<PollSource> sources = g_pollSources;
-    for (const PollSource& s : sources) s.poll();
+    // A source may add or remove sources while it runs: one added now is
+    // polled from the next look on, one removed is only marked until the
+    // outermost look ends. Each call runs on a copy, since the list may grow
+    // under it.
+    ++g_gatherDepth;
+    const size_t count = g_pollSources.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (g_pollSources[i].removed) continue;
+        const std::function<void()> poll = g_pollSources[i].poll;
+        poll();
+    }
+    if (--g_gatherDepth == 0)
+        std::erase_if(g_pollSources, [](const PollSource& s) { return s.removed; });
 }
 
 }  // namespace
@@ -249,7 +262,7 @@ bool WaitMessage(uint64_t microseconds) {
     if (IsSystemMoveActive()) wait = std::min(wait, kSystemMoveLookMicroseconds);
     // A source only names its descriptors here; none is added or removed.
     for (const PollSource& s : g_pollSources)
-        if (s.wait && s.wait(&fds)) return true;
+        if (!s.removed && s.wait && s.wait(&fds)) return true;
     Wake().Arm(true);
     // A post between the first look and the arming would not have written.
     if (PostedOrQuitWaiting()) {
@@ -263,6 +276,11 @@ bool WaitMessage(uint64_t microseconds) {
 }
 
 void RemovePollSource(int id) {
+    if (g_gatherDepth > 0) {
+        for (PollSource& s : g_pollSources)
+            if (s.id == id) s.removed = true;
+        return;
+    }
     std::erase_if(g_pollSources, [id](const PollSource& s) { return s.id == id; });
 }
 

@@ -2,6 +2,8 @@
 // tell each other. Not for use outside the window layer.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/window/PresentSink.h"
 #include "platform/window/WindowTypes.h"
 
@@ -17,6 +19,9 @@ void ClearQueue();
 // A WM_PAINT for the first window (matching `filter`, null = any) with a paint
 // due; `remove` clears the due mark.
 bool TakeDuePaint(HWND filter, MSG* msg, bool remove);
+// Grows with every change of a window's existence, place, size or
+// visibility: while it stays, every window is where it was.
+uint64_t WindowLayoutChanges();
 // Key and button state as a message leaves the queue.
 void NoteInput(const MSG& msg);
 // Moves a window that a caption drag is carrying; ends the drag at release.

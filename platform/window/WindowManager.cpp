@@ -50,6 +50,16 @@ struct SystemMove {
 std::map<std::string, WindowClass> g_classes;
 // Keyed by handle value; handles count up and are never reused.
 std::map<uintptr_t, Window> g_windows;
+// Set with every paint marked due; cleared by a look through all windows that
+// finds none, so the loop's look for a due paint costs nothing between paints.
+bool g_paintMaybeDue = false;
+// Counts every change of a window's existence, place, size or visibility.
+uint64_t g_layoutChanges = 0;
+
+void MarkPaintDue(Window* w) {
+    w->paintDue = true;
+    g_paintMaybeDue = true;
+}
 uintptr_t g_lastHandle = 0;
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
@@ -97,7 +107,8 @@ void SetVisible(HWND hwnd, bool visible) {
     Window* w = Find(hwnd);
     if (!w || w->visible == visible || w->messageOnly) return;
     w->visible = visible;
-    if (visible) w->paintDue = true;
+    ++g_layoutChanges;
+    if (visible) MarkPaintDue(w);
     ActiveWindowSystem().ShowNative(hwnd, !visible       ? NativeShow::Hidden
                                           : w->minimized ? NativeShow::Minimized
                                           : w->maximized ? NativeShow::Maximized
@@ -113,7 +124,8 @@ void Place(HWND hwnd, const RECT& rect, UINT flags) {
     if (Width(rect) == Width(w->rect) && Height(rect) == Height(w->rect)) flags |= SWP_NOSIZE;
     if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
         w->rect = rect;
-        if (!(flags & SWP_NOSIZE) && !(flags & SWP_NOREDRAW)) w->paintDue = true;
+        ++g_layoutChanges;
+        if (!(flags & SWP_NOSIZE) && !(flags & SWP_NOREDRAW)) MarkPaintDue(w);
         if (!w->messageOnly) ActiveWindowSystem().PlaceNative(hwnd, rect);
     }
     SendPosChanged(hwnd, flags);
@@ -156,6 +168,7 @@ HWND CreateWindowEx(UINT exStyle, const char* className, const char* caption, UI
     if (parent && !IsWindow(parent)) return nullptr;
     HWND hwnd = reinterpret_cast<HWND>(++g_lastHandle);
     Window& w = g_windows[Key(hwnd)];
+    ++g_layoutChanges;
     w.className = className;
     w.wc = cls->second.wc;
     w.wc.lpszClassName = w.className.c_str();
@@ -206,6 +219,7 @@ bool DestroyWindow(HWND hwnd) {
     internal::QueueWindowDestroyed(hwnd);
     if (!Find(hwnd)->messageOnly) ActiveWindowSystem().DestroyNative(hwnd);
     g_windows.erase(Key(hwnd));
+    ++g_layoutChanges;
     return true;
 }
 
@@ -381,7 +395,7 @@ PresentSink* GetWindowPresentSink(HWND hwnd) {
 }
 
 void InvalidateWindow(HWND hwnd) {
-    if (Window* w = Find(hwnd)) w->paintDue = true;
+    if (Window* w = Find(hwnd)) MarkPaintDue(w);
 }
 
 void UpdateWindow(HWND hwnd) {
@@ -558,7 +572,7 @@ void NativeShown(HWND hwnd, NativeShow show) {
             if (w->minimized) {
                 w->minimized = false;
                 if (w->visible) ActiveWindowSystem().ShowNative(hwnd, NativeShow::Normal);
-                w->paintDue = true;
+                MarkPaintDue(w);
                 SendSize(hwnd);
             } else if (w->maximized) {
                 w->maximized = false;
@@ -601,7 +615,12 @@ void ResetWindows() {
 
 namespace internal {
 
+uint64_t WindowLayoutChanges() {
+    return g_layoutChanges;
+}
+
 bool TakeDuePaint(HWND filter, MSG* msg, bool remove) {
+    if (!g_paintMaybeDue) return false;
     for (auto& [key, w] : g_windows) {
         HWND hwnd = reinterpret_cast<HWND>(key);
         if (!w.paintDue || !w.visible || (filter && filter != hwnd)) continue;
@@ -609,6 +628,8 @@ bool TakeDuePaint(HWND filter, MSG* msg, bool remove) {
         *msg = {hwnd, WM_PAINT, 0, 0, 0};
         return true;
     }
+    // A hidden window's paint waits for it to show, which marks it again.
+    if (!filter) g_paintMaybeDue = false;
     return false;
 }
 

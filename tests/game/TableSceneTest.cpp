@@ -84,10 +84,8 @@ protected:
         scene.Close();
     }
     void Draw() {
-        root.UpdateTree(1.0f / 30);
-        painter->BeginScene(0);
-        root.Draw();
-        painter->EndScene(1);
+        root.UpdateFrame(1.0f / 30);
+        root.DrawFrame();
     }
     void Save(const char* name) {
         const std::string png = platform::files::ExecutableFolder() + name;

@@ -187,7 +187,8 @@ public:
         // A pump with nothing arrived reads the connection in vain several
         // times: the desktop is asked only when its connection or Xlib's
         // queue has something, or when the quiet interval ran out.
-        if (now - m_lastPump >= kPumpIntervalMs && PumpDue(now)) {
+        m_lookDeferred = now - m_lastPump < kPumpIntervalMs;
+        if (!m_lookDeferred && PumpDue(now)) {
             m_lastPump = now;
             SDL_PumpEvents();
         }
@@ -196,13 +197,18 @@ public:
             m_translator.Translate(e);
     }
 
-    // Reading the X connection before the wait also takes what Xlib has
-    // already buffered, which the descriptor would not show.
+    // Before the wait: what reaches the X connection after the last look ends
+    // the wait's poll at once, so the connection itself is read here only
+    // when the last look left it unread; what Xlib has already buffered
+    // (which the descriptor would not show) and the quiet interval always
+    // make a pump.
     bool EventsWaiting() override {
         const Uint64 now = SDL_GetTicks64();
-        if (PumpDue(now)) {
+        if (now - m_lastPump >= kQuietPumpIntervalMs || DesktopBuffered() ||
+            (m_lookDeferred && DesktopHasInput())) {
             SDL_PumpEvents();
             m_lastPump = now;
+            m_lookDeferred = false;
         }
         return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
     }
@@ -309,11 +315,17 @@ private:
     // Whether the desktop has sent something SDL has not taken: bytes on the
     // connection, or events Xlib already read into its queue (which the
     // descriptor would not show). Always true without a connection to watch.
-    bool DesktopHasInput() const {
+    // Events Xlib has read from the connection and not handed out yet (no I/O).
+    bool DesktopBuffered() const {
         if (m_desktopFd < 0) return true;
 #if defined(SDL_VIDEO_DRIVER_X11)
         if (m_display && XEventsQueued(m_display, QueuedAlready) > 0) return true;
 #endif
+        return false;
+    }
+
+    bool DesktopHasInput() const {
+        if (DesktopBuffered()) return true;
         pollfd fd{m_desktopFd, POLLIN, 0};
         return ::poll(&fd, 1, 0) > 0;
     }
@@ -402,6 +414,9 @@ private:
     std::map<Uint32, HWND> m_byId;
     SdlEventTranslator m_translator{*this};
     Uint64 m_lastPump = 0;
+    // The last look came within kPumpIntervalMs of a pump and left the
+    // connection unread.
+    bool m_lookDeferred = true;
     int m_desktopFd = -1;
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* m_display = nullptr;

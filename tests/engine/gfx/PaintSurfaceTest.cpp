@@ -87,6 +87,26 @@ TEST_F(PaintSurfaceTest, CommandsOutsideTheDirtyRectangleDrawNothing) {
     EXPECT_EQ(Pixel(55, 52), kBlack);
 }
 
+// Widgets widen the dirty area while they draw: what was queued while nothing
+// was dirty must still be drawn when a later call of the same frame makes its
+// place dirty.
+TEST_F(PaintSurfaceTest, CommandsQueuedBeforeALaterInvalidationOfTheFrameAreDrawn) {
+    const uint32_t font = CreateXFontByName("宋体", 12, 0, 0);
+    ASSERT_NE(font, 0u);
+    const Quad sprite = Sprite();
+    Frame([&] {
+        EXPECT_TRUE(m_surface.QueueTexture(nullptr, 50, 50, 0, 0, 0, 0, &sprite, false));
+        EXPECT_TRUE(m_surface.QueueText(nullptr, 0, 20, 0, 0, kRed, 0, font, "abc", 0));
+        EXPECT_TRUE(m_surface.QueueRect(nullptr, 70, 0, 10, 10, 0, kBlue));
+        Invalidate({0, 0, 100, 80});
+    });
+    EXPECT_EQ(Pixel(52, 52), kRed);
+    EXPECT_EQ(Pixel(1, 21), kRed);
+    EXPECT_EQ(Pixel(75, 5), kBlue);
+    EXPECT_EQ(m_sink.Presented(), (std::vector<PresentedRect>{{0, 0, 100, 80}}));
+    DestroyXFont(font);
+}
+
 TEST_F(PaintSurfaceTest, TwoInvalidationsPresentOneBoundingRectangle) {
     Invalidate({10, 10, 20, 20});
     Invalidate({50, 40, 60, 70});

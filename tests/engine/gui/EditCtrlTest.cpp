@@ -382,7 +382,7 @@ TEST_F(EditCtrlTest, TheCaretBlinksEveryHalfSecondWhileFocused) {
     Frame();
     EXPECT_EQ(kGround, PixelAt(20, 41));  // not focused: no caret
     Focus();
-    // A phase turns in a draw and shows in the next frame's repaint.
+    // A phase turns in an update and shows in that frame's repaint.
     std::string phases;
     for (int step : {0, 499, 1, 250, 250, 500}) {
         clock.Advance(static_cast<uint64_t>(step));
@@ -405,6 +405,41 @@ TEST_F(EditCtrlTest, TheCaretBlinksEveryHalfSecondWhileFocused) {
     Frame();
     Frame();
     EXPECT_EQ(kGround, PixelAt(20, 41));
+}
+
+// A focused edit that nobody types into costs a drawn frame only when its
+// caret turns; unfocused, it costs none.
+TEST_F(EditCtrlTest, AnIdleEditDrawsOnlyWhenItsCaretTurns) {
+    pw::ManualClock clock(1000);
+    pw::ScopedClock scoped(clock);
+    edit->SetCaretColor(0xFFFF0000);
+    Focus();
+    Frame();
+    ASSERT_EQ(0xFF0000u, PixelAt(20, 41));
+    // 60 frames of 33 ms: the phase turns at 528, 1056 and 1584 ms.
+    std::string drawn;
+    std::string caret;
+    for (int i = 1; i <= 60; ++i) {
+        clock.Advance(33);
+        root.UpdateFrame(1.0f / 30);
+        if (root.DrawFrame()) {
+            drawn += std::to_string(i) + " ";
+            caret += PixelAt(20, 41) == 0xFF0000 ? '|' : '.';
+        }
+    }
+    EXPECT_EQ("16 32 48 ", drawn);
+    EXPECT_EQ(".|.", caret);
+    root.SetFocusWidget(nullptr);
+    root.UpdateFrame(1.0f / 30);
+    EXPECT_TRUE(root.DrawFrame());
+    EXPECT_EQ(kGround, PixelAt(20, 41));
+    drawn.clear();
+    for (int i = 1; i <= 60; ++i) {
+        clock.Advance(33);
+        root.UpdateFrame(1.0f / 30);
+        if (root.DrawFrame()) drawn += std::to_string(i) + " ";
+    }
+    EXPECT_EQ("", drawn);
 }
 
 TEST_F(EditCtrlTest, SelectionIsDrawnInItsColours) {

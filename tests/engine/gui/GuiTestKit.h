@@ -389,14 +389,12 @@ protected:
         Mouse(pw::WM_MOUSEWHEEL, x, y, static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
     }
     void MoveCursorOff() { pw::headless::SetCursorPos({0, 0}); }
-    // One pass of the frame loop: hover check, update, then a scene that draws
-    // the tree and presents the dirty area.
+    // One pass of the frame loop: hover check, update, then the frame's
+    // drawing (nothing walked when nothing asked for it).
     void Frame() {
         root.CheckHover();
         root.UpdateFrame(1.0f / 30);
-        painter->BeginScene(0);
-        root.Draw();
-        painter->EndScene(1);
+        root.DrawFrame();
     }
     void Present() {
         painter->BeginScene(0);

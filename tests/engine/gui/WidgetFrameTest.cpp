@@ -515,6 +515,88 @@ TEST_F(WidgetFrame, AListedWidgetLeavesItsRoot) {
     delete stray;
 }
 
+// A frame in which nothing changed walks no widget and presents nothing;
+// every kind of change makes the next frame draw it, once.
+TEST_F(WidgetFrame, OnlyAFrameAfterAChangeWalksTheTree) {
+    RecordingWidget* w = Card(100, 100);
+    RecordingWidget* other = Card(200, 100);
+    log.Take();
+    EXPECT_FALSE(root.DrawFrame());
+    EXPECT_EQ("", log.Take({"Draw"}));
+    EXPECT_EQ("none", TakePresented());
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool draws;
+    };
+    const std::vector<Case> cases = {
+        {"invalidate", [&] { w->Invalidate(nullptr, 0); }, true},
+        {"move", [&] { w->SetPos(110, 100); }, true},
+        {"move to where it is", [&] { w->SetPos(110, 100); }, false},
+        {"resize", [&] { w->SetSize(20, 20); }, true},
+        {"same size", [&] { w->SetSize(20, 20); }, false},
+        {"hide", [&] { w->Show(0); }, true},
+        {"show", [&] { w->Show(1); }, true},
+        {"rename", [&] { w->SetName("renamed"); }, false},
+        {"content frame", [&] { w->SetContentFrame(0, 1, 1); }, true},
+        {"content alpha", [&] { w->SetContentAlpha(100, 2, -1); }, true},
+        {"raise", [&] { other->SendToBack(); }, true},
+        {"new widget", [&] { Add(&root, "new", 300, 10, 5, 5); }, true},
+        {"content unbound", [&] { other->UnbindContent(); }, true},
+        {"removed", [&] { other->Detach(1); }, true},
+        {"painter dirt", [&] { painter->InvalidateXYWH(0, 0, 5, 5); }, true},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_EQ(c.draws, root.DrawFrame()) << c.change;
+        EXPECT_FALSE(root.DrawFrame()) << "the frame after: " << c.change;
+    }
+    // What a draw shows is what a walk in every frame would have shown: the
+    // card moved off its old place, at its new alpha, the other one gone.
+    EXPECT_EQ(kGround, PixelAt(102, 103));
+    EXPECT_NE(kGround, PixelAt(112, 103));
+    EXPECT_NE(kRed, PixelAt(112, 103));
+    EXPECT_EQ(kGround, PixelAt(202, 103));
+}
+
+// A widget that asks for a draw while it is drawn is drawn again next frame.
+TEST_F(WidgetFrame, AChangeMadeWhileDrawingIsDrawnInTheNextFrame) {
+    RecordingWidget* w = Card(100, 100);
+    int draws = 0;
+    w->on["Draw"] = [&] {
+        if (++draws == 1) w->SetPos(150, 100);
+    };
+    w->Invalidate(nullptr, 0);
+    EXPECT_TRUE(root.DrawFrame());
+    EXPECT_EQ(kRed, PixelAt(102, 103));  // drawn where it was when the pass came
+    EXPECT_TRUE(root.DrawFrame());
+    EXPECT_EQ(kGround, PixelAt(102, 103));
+    EXPECT_EQ(kRed, PixelAt(152, 103));
+    EXPECT_FALSE(root.DrawFrame());
+    EXPECT_EQ(2, draws);
+}
+
+// A playing animation draws every frame it changes; once it ended the frames
+// are quiet again and it still shows its last picture.
+TEST_F(WidgetFrame, APlayingAnimationDrawsUntilItEnds) {
+    RecordingWidget* w = Add(&root, "flash", 10, 10, 10, 10);
+    ASSERT_EQ(1, w->BindAnimation("Game.Flash", 0, 0, 1));
+    Frame();
+    w->PlayContent(1, 1, 1);
+    // Green, blue, yellow played once: two changes, then the end changes nothing.
+    std::string drawn;
+    std::vector<uint32_t> shown;
+    for (int i = 0; i < 8; ++i) {
+        root.UpdateFrame(1.0f / 30);
+        drawn += root.DrawFrame() ? 'D' : '.';
+        shown.push_back(PixelAt(15, 15));
+    }
+    EXPECT_EQ("DD......", drawn);
+    EXPECT_EQ((std::vector<uint32_t>{kBlue, kYellow, kYellow, kYellow, kYellow, kYellow, kYellow,
+                                     kYellow}),
+              shown);
+}
+
 TEST_F(WidgetFrame, RemovingMarksTheAreaAtOnce) {
     RecordingWidget* p = Add(&root, "p", 0, 0, 100, 100);
     RecordingWidget* c = Add(p, "c", 10, 10, 30, 40);

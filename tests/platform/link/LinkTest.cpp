@@ -326,6 +326,32 @@ TEST_F(ConnectedTcp, ASinkMayReleaseTheLinkInsideAReport) {
     EXPECT_EQ("connect ok, receive", sink.Events());
 }
 
+// Two links with bytes waiting in the same pass: the first one's report
+// releases the second, which that pass then neither services nor reports.
+TEST(TcpLinkTest, AReportMayReleaseALinkTheSamePassWouldServiceNext) {
+    Listener listener;
+    RecordingSink firstSink, secondSink;
+    LinkPtr first = NewTcpLink(&firstSink);
+    LinkPtr second = NewTcpLink(&secondSink);
+    first->Connect(listener.port, "127.0.0.1");
+    ASSERT_TRUE(PumpUntil([&] { return !firstSink.events.empty(); }));
+    Fd firstPeer(listener.Accept());
+    second->Connect(listener.port, "127.0.0.1");
+    ASSERT_TRUE(PumpUntil([&] { return !secondSink.events.empty(); }));
+    Fd secondPeer(listener.Accept());
+    ASSERT_GE(secondPeer.fd, 0);
+    firstSink.onReceive = [&](LinkConnection*) { second.reset(); };
+    ASSERT_EQ(3, write(secondPeer.fd, "two", 3));
+    ASSERT_EQ(3, write(firstPeer.fd, "one", 3));
+    usleep(20000);  // both sockets readable before the pass
+    PumpLinks(0);
+    EXPECT_FALSE(second);
+    EXPECT_EQ("one", firstSink.received);
+    EXPECT_EQ("connect ok", secondSink.Events());
+    PumpIdle();
+    EXPECT_EQ("connect ok", secondSink.Events());
+}
+
 TEST(MemoryLinkTest, KeepsTheOrderRulesAndRecordsFrames) {
     RecordingSink sink;
     LinkPtr owner(MemoryLink::Create(kLinkInterfaceVersion, 0));

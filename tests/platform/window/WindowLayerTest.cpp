@@ -286,6 +286,54 @@ TEST_F(WindowLayer, PollSourcesRunWhenTheQueueIsEmptyAndMayPost) {
     EXPECT_EQ(polls, 2);
 }
 
+// A source that removes others, itself or adds one while the sources are
+// polled: a removed source runs no more, not even later in the same look, an
+// added one runs from the next look on, and a pump from inside a source
+// polls the others without running the list twice over.
+TEST_F(WindowLayer, PollSourcesMayChangeTheListWhileTheyRun) {
+    std::string ran;
+    int first = 0, second = 0, third = 0, added = 0, firstRuns = 0;
+    MSG m;
+    first = AddPollSource([&] {
+        ran += 'a';
+        if (++firstRuns == 1) {
+            RemovePollSource(second);
+            added = AddPollSource([&] { ran += 'd'; });
+            PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);  // a nested look
+        }
+    });
+    second = AddPollSource([&] { ran += 'b'; });
+    third = AddPollSource([&] {
+        ran += 'c';
+        RemovePollSource(third);
+    });
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    // The nested look ran the first (not again into a third look) and the third,
+    // which removed itself; the outer look then found the second and the third gone.
+    EXPECT_EQ(ran, "aacd");
+    ran.clear();
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    EXPECT_EQ(ran, "ad");
+    RemovePollSource(first);
+    RemovePollSource(added);
+    ran.clear();
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    EXPECT_EQ(ran, "");
+}
+
+// A paint marked while the window is hidden waits until it shows; the look
+// for due paints that found none meanwhile does not lose it.
+TEST_F(WindowLayer, APaintOfAHiddenWindowComesWhenItShows) {
+    HWND hwnd = Make();
+    InvalidateWindow(hwnd);
+    EXPECT_EQ(Pump(), (std::vector<UINT>{}));
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_EQ(Pump(), (std::vector<UINT>{WM_PAINT}));
+    EXPECT_EQ(Pump(), (std::vector<UINT>{}));
+    InvalidateWindow(hwnd);
+    EXPECT_EQ(Pump(), (std::vector<UINT>{WM_PAINT}));
+}
+
 TEST_F(WindowLayer, AWaitEndsAtOnceWhenSomethingIsWaitingAndRunsOutOtherwise) {
     ManualClock clock(1000);
     ScopedClock useClock(clock);
