@@ -108,13 +108,13 @@ inline void OverStep(uint32_t* d, const uint32_t* s, const Source& source, uint3
     R clear = V::CmpEq32(alpha, V::Zero());
     if (V::MoveMask(clear) == V::kAllLanes) return;
     R opaque = V::CmpEq32(alpha, V::Set32(0xFF));
-    // The weights come from the pixels as loaded, so the blend does not
-    // wait for the source transform.
     R transformed = source(sp, V::And(sp, V::Set32(kAlphaMask)));
     if (!Faded && V::MoveMask(opaque) == V::kAllLanes) {
         lanes.Store(d, transformed);
         return;
     }
+    // The weights come from the pixels as loaded, so the blend does not
+    // wait for the source transform.
     R aGreen = EffectiveAlpha<V, Faded>(alpha, V::Set32(k));  // (a', 0)
     R aPair =
         Faded ? V::Or(aGreen, V::template Shl32<16>(aGreen)) : V::AlphaPair(sp);  // (a', a')
