@@ -330,6 +330,27 @@ bool Texture::DrawQuad(ModeBlit blit, int x, int y, int w, int h, const Texture&
     // Tiles of the sprite's size, or one tile of the destination's when it
     // is the smaller; only the tiles that meet the area are visited.
     int64_t tileWidth = std::min(w, sw), tileHeight = std::min(h, sh);
+    // An opaque tile drawn at full strength is a copy whatever lies beneath:
+    // once the first band of tiles is in, each later row of the area is the
+    // row one tile above it, copied across the whole area at once (a few
+    // wide copies in place of one short copy per tile and row).
+    const Rect image = {0, 0, m_width, m_height};
+    Rect shown;
+    int left = 0, right = 0;
+    if (blit == &Texture::AlphaBlitFaded && (fade & 0xFF) == 255 && &source != this &&
+        Rect::Intersect(&shown, &area, &image) && shown.bottom - shown.top > tileHeight &&
+        source.OpaqueColumns(sx, sy, int(tileWidth), int(tileHeight), &left, &right) &&
+        left == sx && right == sx + tileWidth) {
+        const int bandBottom = int(shown.top + tileHeight);
+        const Rect band = {shown.left, shown.top, shown.right, bandBottom};
+        DrawQuad(blit, x, y, w, h, source, sx, sy, sw, sh, fade, &band);
+        ForgetOpaqueRuns();
+        const size_t bytes = size_t(shown.right - shown.left) * 4;
+        for (int row = bandBottom; row < shown.bottom; ++row)
+            std::memcpy(m_pixels + ptrdiff_t(row) * m_stride + shown.left,
+                        m_pixels + ptrdiff_t(row - tileHeight) * m_stride + shown.left, bytes);
+        return true;
+    }
     for (int64_t row = (area.top - y) / tileHeight; y + row * tileHeight < area.bottom; ++row) {
         for (int64_t column = (area.left - x) / tileWidth; x + column * tileWidth < area.right;
              ++column) {

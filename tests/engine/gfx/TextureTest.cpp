@@ -324,9 +324,9 @@ TEST(Texture, ModeBlitsFadesAndTints) {
     EXPECT_EQ(Hex(e.Row(0)[0]), "FF414141");
 }
 
+// With the sprite's opaque runs known (as for every decoded image), rows
+// after the first band of tiles are copied from the band: the same pixels.
 TEST(Texture, TiledQuadsRepeatTheSpriteAndCutItOff) {
-    Texture sprite(12, 12, 0);
-    Number(sprite);
     struct {
         const char* what;
         int x, y, w, h;
@@ -337,23 +337,54 @@ TEST(Texture, TiledQuadsRepeatTheSpriteAndCutItOff) {
         {"two rows, the second cut", 0, 0, 20, 15, false, {}},
         {"smaller than the sprite: top-left part", 3, 3, 4, 6, false, {}},
         {"clipped", 1, 2, 28, 18, true, {5, 4, 17, 13}},
+        {"clipped to start inside a band", 2, 1, 25, 23, true, {0, 7, 31, 24}},
+        {"past every edge of the image", -7, -5, 50, 40, false, {}},
+        {"clipped past the image's bottom", -3, 2, 40, 40, true, {1, 0, 30, 60}},
+        {"one tile high", 0, 4, 32, 10, false, {}},
     };
-    // The sprite is the 10 x 10 square at (1, 1) of the numbered texture.
-    for (const auto& c : cases) {
-        Texture dest(32, 24, 0);
-        const Rect* clip = c.clipped ? &c.clip : nullptr;
-        ASSERT_TRUE(dest.DrawQuadAlpha(c.x, c.y, c.w, c.h, sprite, 1, 1, 10, 10, 255, clip))
-            << c.what;
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 32; ++x) {
-                bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-                if (clip)
-                    inside = inside && x >= clip->left && x < clip->right && y >= clip->top &&
-                             y < clip->bottom;
-                uint32_t expected = inside ? sprite.Row(1 + (y - c.y) % 10)[1 + (x - c.x) % 10] : 0;
-                ASSERT_EQ(Hex(dest.Row(y)[x]), Hex(expected)) << c.what << " at " << x << "," << y;
-            }
+    for (bool runsKnown : {false, true}) {
+        Texture sprite(12, 12, 0);
+        Number(sprite);
+        if (runsKnown) sprite.FindOpaqueRuns();
+        // Read through a const view: a writable row forgets the runs.
+        const Texture& pixels = sprite;
+        // The sprite is the 10 x 10 square at (1, 1) of the numbered texture.
+        for (const auto& c : cases) {
+            Texture dest(32, 24, 0);
+            const Rect* clip = c.clipped ? &c.clip : nullptr;
+            ASSERT_TRUE(dest.DrawQuadAlpha(c.x, c.y, c.w, c.h, sprite, 1, 1, 10, 10, 255, clip))
+                << c.what;
+            ASSERT_EQ(runsKnown, sprite.GetOpaqueRuns() != nullptr);
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                    if (clip)
+                        inside = inside && x >= clip->left && x < clip->right &&
+                                 y >= clip->top && y < clip->bottom;
+                    uint32_t expected =
+                        inside ? pixels.Row(1 + (y - c.y) % 10)[1 + (x - c.x) % 10] : 0;
+                    ASSERT_EQ(Hex(dest.Row(y)[x]), Hex(expected))
+                        << c.what << (runsKnown ? ", runs known" : "") << " at " << x << ","
+                        << y;
+                }
+        }
     }
+    // A tile with a pixel that is not opaque is blended, not copied, in
+    // every row of tiles.
+    Texture sprite(12, 12, 0);
+    Number(sprite);
+    sprite.GetPixels()[3 * sprite.GetStride() + 4] = 0x80FFFFFFu;
+    sprite.FindOpaqueRuns();
+    Texture dest(32, 24, 0xFF000000);
+    ASSERT_TRUE(dest.DrawQuadAlpha(0, 0, 32, 24, sprite, 1, 1, 10, 10, 255, nullptr));
+    Texture one(1, 1, 0xFF000000);
+    ASSERT_TRUE(one.AlphaBlit(0, 0, sprite, 4, 3, 1, 1));
+    for (int y : {2, 12, 22}) EXPECT_EQ(Hex(dest.Row(y)[3]), Hex(one.Row(0)[0])) << y;
+}
+
+TEST(Texture, TiledQuadsRejectNothingDrawable) {
+    Texture sprite(12, 12, 0);
+    Number(sprite);
     Texture dest(32, 24, 0xFF000000);
     Rect apart = {30, 30, 40, 40};
     EXPECT_FALSE(dest.DrawQuadAdd(0, 0, 10, 10, sprite, 0, 0, 10, 10, 255, &apart));
