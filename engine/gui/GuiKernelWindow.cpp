@@ -344,6 +344,10 @@ int GuiKernel::FrameLoop() {
     uint64_t last = pw::PerformanceCounter();
     if (!m_pPainter) return 0;
     const bool topLevel = pw::GetParent(m_hWnd) == nullptr;
+    // The rest of the period, cut short by anything a pump would find.
+    const auto waitRest = [&](float elapsed) {
+        pw::WaitMessage(static_cast<uint64_t>(std::ceil((period - elapsed) * 1000.0f)));
+    };
     while (m_running) {
         if (topLevel) {
             MSG msg;
@@ -368,7 +372,7 @@ int GuiKernel::FrameLoop() {
             if (m_polling || !topLevel)
                 pw::Sleep(static_cast<uint32_t>(m_sleep));
             else if (m_running)
-                pw::WaitMessage(static_cast<uint64_t>(std::ceil((period - elapsed) * 1000.0f)));
+                waitRest(elapsed);
             continue;
         }
         last = now;
@@ -393,8 +397,7 @@ int GuiKernel::FrameLoop() {
         // source), and the pump follows it. A frame that ran late pumps first.
         if (topLevel && !m_polling && m_running && pw::IsWindow(m_hWnd)) {
             elapsed = static_cast<float>(pw::PerformanceCounter() - last) * msPerTick;
-            if (elapsed < period)
-                pw::WaitMessage(static_cast<uint64_t>(std::ceil((period - elapsed) * 1000.0f)));
+            if (elapsed < period) waitRest(elapsed);
         }
     }
     return 0;

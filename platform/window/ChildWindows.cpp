@@ -96,21 +96,16 @@ RECT ShownArea(HWND child) {
     return area;
 }
 
-std::vector<HWND> ChildrenOf(HWND parent) {
-    std::vector<HWND> children;
-    for (HWND h : g_order)
-        if (GetParent(h) == parent) children.push_back(h);
-    return children;
-}
-
 void AddDirt(HWND top, const RECT& r) {
     if (!IsEmpty(r)) Unite(&g_pendingDirt[top], r);
 }
 
 // Lays the children of `parent` over `pixels`, which hold the area `target`
-// of the top window (stride in pixels).
+// of the top window (stride in pixels), back to front. Nothing here (nor in
+// AnyChildShownIn or HitTest) changes g_order while it is walked.
 void Compose(HWND parent, uint32_t* pixels, int stride, const RECT& target) {
-    for (HWND child : ChildrenOf(parent)) {
+    for (HWND child : g_order) {
+        if (GetParent(child) != parent) continue;
         RECT area = Intersect(ShownArea(child), target);
         if (IsEmpty(area)) continue;
         auto it = g_children.find(child);
@@ -174,7 +169,7 @@ private:
 // sink whose window is gone finds no backend sink and presents nothing.
 std::map<HWND, std::unique_ptr<ComposedSink>> g_sinks;
 
-// Front to back; nothing here changes the order while it is walked.
+// Front to back.
 HWND HitTest(HWND parent, POINT p) {
     for (auto it = g_order.rbegin(); it != g_order.rend(); ++it) {
         if (GetParent(*it) != parent) continue;
